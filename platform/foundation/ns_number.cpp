@@ -156,10 +156,13 @@ NSComparisonResult NSNumber::compare(NSNumber* other) const {
     bool aNaN = std::isnan(a), bNaN = std::isnan(b);
     return aNaN == bNaN ? NSOrderedSame : (aNaN ? NSOrderedAscending : NSOrderedDescending);
   }
-  bool aBig = code_[0] == 'Q', bBig = other->code_[0] == 'Q';
-  if (aBig || bBig) {
-    if (aBig && bBig) return v_.u < other->v_.u ? NSOrderedAscending : (v_.u > other->v_.u ? NSOrderedDescending : NSOrderedSame);
-    return aBig ? NSOrderedDescending : NSOrderedAscending;  // 'Q' exceeds every signed value
+  bool aUnsigned = code_[0] == 'Q', bUnsigned = other->code_[0] == 'Q';
+  if (aUnsigned || bUnsigned) {
+    // A negative signed value is below every unsigned one; otherwise compare unsigned.
+    if (!aUnsigned && v_.i < 0) return NSOrderedAscending;
+    if (!bUnsigned && other->v_.i < 0) return NSOrderedDescending;
+    unsigned long long a = v_.u, b = other->v_.u;
+    return a < b ? NSOrderedAscending : (a > b ? NSOrderedDescending : NSOrderedSame);
   }
   return v_.i < other->v_.i ? NSOrderedAscending : (v_.i > other->v_.i ? NSOrderedDescending : NSOrderedSame);
 }

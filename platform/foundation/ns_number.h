@@ -59,7 +59,9 @@ class VOQ_EXPORT NSNumber : public NSValue {
 
   bool isFloat() const { return code_[0] == 'f' || code_[0] == 'd'; }
 
-  // A new number (caller releases) of a type code c s i q Q f d.
+  // A new number (caller releases). createSigned takes any integer code a subclass may
+  // report (c C s S i I l L q Q), for numbers the factories do not make, such as a
+  // small value of type 'Q'; the bits of value are kept.
   static NSNumber* createSigned(char code, long long value);
   static NSNumber* createUnsigned(unsigned long long value);  // 'q' or 'Q'
   static NSNumber* createFloat(char code, double value);      // 'f' or 'd'

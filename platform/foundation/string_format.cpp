@@ -158,8 +158,23 @@ bool convert(std::u16string& out, Spec& spec, va_list* args) {
       return true;
     }
     case 's': {
-      const char* s = va_arg(*args, const char*);
       std::u16string text;
+      if (spec.length == Length::L) {  // wchar_t text: UTF-32 here
+        const wchar_t* w = va_arg(*args, const wchar_t*);
+        if (!w) text = u"(null)";
+        for (size_t k = 0; w && w[k] && (spec.precision < 0 || k < size_t(spec.precision)); ++k) {
+          char32_t cp = char32_t(w[k]);
+          if (cp >= 0x10000 && cp <= 0x10FFFF) {
+            text.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
+            text.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+          } else {
+            text.push_back(cp < 0x10000 ? char16_t(cp) : char16_t(0xFFFD));
+          }
+        }
+        pad(out, text, spec);
+        return true;
+      }
+      const char* s = va_arg(*args, const char*);
       if (!s) {
         text = u"(null)";
       } else {

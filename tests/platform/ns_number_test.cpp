@@ -65,6 +65,13 @@ TEST_F(Numbers, Getters) {
   EXPECT_EQ(NSNumber::numberWithInt(-42)->stringValue()->utf8(), "-42");
   EXPECT_EQ(big->descriptionText(), "18446744073709551615");
   EXPECT_EQ(NSNumber::numberWithBool(true)->descriptionText(), "1");
+
+  // Type codes the factories do not give, as other number classes report them.
+  NSNumber* q = NSNumber::createSigned('Q', 1LL << 40);
+  EXPECT_STREQ(q->objCType(), "Q");
+  EXPECT_EQ(q->unsignedLongLongValue(), 1ULL << 40);
+  EXPECT_TRUE(q->isEqualToNumber(NSNumber::numberWithLongLong(1LL << 40)));
+  q->release();
 }
 
 TEST_F(Numbers, EqualityAcrossTypes) {
