@@ -80,13 +80,8 @@ std::string HostString::utf8() const {
       break;
     default: break;
   }
-#if VOQ_HOST_TEXT_CONVERSION
   std::string out;
   return convertBytes(raw, encoding(), kEncodingUTF8, out) ? out : std::string();
-#else
-  if (encoding() == kEncodingUTF8) return raw;
-  throw UsageError("text conversion is not available in this build");
-#endif
 }
 
 intptr_t HostString::refCount() const {

@@ -33,9 +33,7 @@ void buildRuntime(const Options& options) {
   addClassEntries(*r);
   addPropertyEntries(*r);
   addStringEntries(*r);
-#if VOQ_HOST_TEXT_CONVERSION
   addStringConversionEntries(*r);
-#endif
   addExceptionEntries(*r);
   addMemoryBlockEntries(*r);
   addArrayEntries(*r);

@@ -7,8 +7,17 @@ namespace voqhost {
 
 namespace {
 
+// The host keeps UTF-16 and UTF-32 text in the machine's byte order, without a byte
+// order mark; CF's plain forms would look for a mark and otherwise read big-endian,
+// so the host names the order explicitly. Unknown text is read as Mac Roman.
 uint32_t effective(uint32_t encoding) {
-  return encoding == kEncodingUnknown ? kEncodingMacRoman : encoding;
+  constexpr bool little = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+  switch (encoding) {
+    case kEncodingUnknown: return kEncodingMacRoman;
+    case kEncodingUTF16: return little ? kCFStringEncodingUTF16LE : kCFStringEncodingUTF16BE;
+    case kEncodingUTF32: return little ? kCFStringEncodingUTF32LE : kCFStringEncodingUTF32BE;
+    default: return encoding;
+  }
 }
 
 // A CFString owned by this scope.
@@ -27,6 +36,7 @@ CFStringRef createFromBytes(std::string_view bytes, uint32_t encoding) {
 bool getBytes(CFStringRef s, uint32_t encoding, std::string& out) {
   CFIndex length = CFStringGetLength(s);
   CFIndex needed = 0;
+  encoding = effective(encoding);
   CFIndex done = CFStringGetBytes(s, CFRangeMake(0, length), encoding, '?', false, nullptr, 0,
                                   &needed);
   if (done != length) return false;
