@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
-VOQ_DEFINE_CLASS(CGPath, NSObject)
+#include "corefoundation/cf_base.h"
+
+VOQ_DEFINE_CF_CLASS(CGPath, NSObject, cf::newTypeID())
+
+CFTypeID CGPathGetTypeID() { return CGPath::classObject()->cfTypeID; }
 
 namespace {
 

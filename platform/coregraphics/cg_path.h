@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "corefoundation/cf_base.h"
 #include "coregraphics/cg_affine_transform.h"
 #include "objc/object.h"
 
@@ -37,6 +38,8 @@ class VOQ_EXPORT CGPath : public NSObject {
 };
 
 using CGPathRef = const CGPath*;
+
+VOQ_EXPORT CFTypeID CGPathGetTypeID();
 using CGMutablePathRef = CGPath*;
 
 // Each Create returns a new path that the caller releases.
