@@ -13,6 +13,10 @@ namespace voq::carbon {
 struct ItemIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;
+  // Birth time where the file system keeps one, so that an inode number used again
+  // for a new item does not revive FSRefs of the old one; zero otherwise.
+  int64_t birthSeconds = 0;
+  uint32_t birthNanoseconds = 0;
   bool directory = false;
   bool volumeRoot = false;
 };

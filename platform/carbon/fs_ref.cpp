@@ -2,6 +2,7 @@
 // paths and FSRefs.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -25,6 +26,9 @@ constexpr UInt8 kFlagVolumeRoot = 0x02;
 constexpr size_t kFlagsOffset = 5;
 constexpr size_t kDeviceOffset = 8;
 constexpr size_t kInodeOffset = 16;
+constexpr size_t kBirthSecondsOffset = 24;
+constexpr size_t kBirthNanosecondsOffset = 32;
+constexpr size_t kEnd = 36;
 
 void encode(const ItemIdentity& identity, FSRef* ref) {
   std::memset(ref->hidden, 0, sizeof ref->hidden);
@@ -34,6 +38,9 @@ void encode(const ItemIdentity& identity, FSRef* ref) {
                                                  (identity.volumeRoot ? kFlagVolumeRoot : 0));
   std::memcpy(ref->hidden + kDeviceOffset, &identity.device, sizeof identity.device);
   std::memcpy(ref->hidden + kInodeOffset, &identity.inode, sizeof identity.inode);
+  std::memcpy(ref->hidden + kBirthSecondsOffset, &identity.birthSeconds, sizeof identity.birthSeconds);
+  std::memcpy(ref->hidden + kBirthNanosecondsOffset, &identity.birthNanoseconds,
+              sizeof identity.birthNanoseconds);
 }
 
 bool decode(const FSRef* ref, ItemIdentity* identity) {
@@ -45,7 +52,10 @@ bool decode(const FSRef* ref, ItemIdentity* identity) {
   identity->volumeRoot = (flags & kFlagVolumeRoot) != 0;
   std::memcpy(&identity->device, ref->hidden + kDeviceOffset, sizeof identity->device);
   std::memcpy(&identity->inode, ref->hidden + kInodeOffset, sizeof identity->inode);
-  for (size_t i = kInodeOffset + sizeof identity->inode; i < sizeof ref->hidden; ++i)
+  std::memcpy(&identity->birthSeconds, ref->hidden + kBirthSecondsOffset, sizeof identity->birthSeconds);
+  std::memcpy(&identity->birthNanoseconds, ref->hidden + kBirthNanosecondsOffset,
+              sizeof identity->birthNanoseconds);
+  for (size_t i = kEnd; i < sizeof ref->hidden; ++i)
     if (ref->hidden[i] != 0) return false;
   return true;
 }
@@ -116,17 +126,32 @@ OSErr errorForPath(const char* path, int error) {
   }
 }
 
-bool isVolumeRoot(const std::string& path, const struct stat& st) {
-  if (path == "/") return true;
-#ifdef STATX_ATTR_MOUNT_ROOT
+// The identity of the item at a path; errno is left set when it cannot be read.
+bool readIdentity(const std::string& path, ItemIdentity* id) {
   struct statx sx;
-  if (statx(AT_FDCWD, path.c_str(), AT_STATX_DONT_SYNC, STATX_BASIC_STATS, &sx) == 0 &&
-      (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
-    return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-#endif
-  struct stat parent;
-  if (stat(parentPath(path).c_str(), &parent) != 0) return false;
-  return parent.st_dev != st.st_dev || parent.st_ino == st.st_ino;
+  if (statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+    return false;
+  id->device = static_cast<uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor));  // as st_dev
+  id->inode = sx.stx_ino;
+  if (sx.stx_mask & STATX_BTIME) {
+    id->birthSeconds = sx.stx_btime.tv_sec;
+    id->birthNanoseconds = sx.stx_btime.tv_nsec;
+  }
+  id->directory = S_ISDIR(sx.stx_mode);
+  id->volumeRoot = false;
+  if (!id->directory) return true;
+  if (path == "/") {
+    id->volumeRoot = true;
+  } else if (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) {
+    id->volumeRoot = (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  } else {
+    struct statx parent;
+    id->volumeRoot = statx(AT_FDCWD, parentPath(path).c_str(), AT_STATX_SYNC_AS_STAT,
+                           STATX_BASIC_STATS, &parent) == 0 &&
+                     (parent.stx_dev_major != sx.stx_dev_major ||
+                      parent.stx_dev_minor != sx.stx_dev_minor || parent.stx_ino == sx.stx_ino);
+  }
+  return true;
 }
 
 struct FreeDeleter {
@@ -139,14 +164,9 @@ OSErr makeRef(const char* path, FSRef* ref, ItemIdentity* identity, std::string*
   if (!path || !*path || !ref) return paramErr;
   std::unique_ptr<char, FreeDeleter> real(realpath(path, nullptr));
   if (!real) return errorForPath(path, errno);
-  struct stat st;
-  if (stat(real.get(), &st) != 0) return errorForPath(real.get(), errno);
   std::string canonical = real.get();
   ItemIdentity id;
-  id.device = static_cast<uint64_t>(st.st_dev);
-  id.inode = static_cast<uint64_t>(st.st_ino);
-  id.directory = S_ISDIR(st.st_mode);
-  id.volumeRoot = id.directory && isVolumeRoot(canonical, st);
+  if (!readIdentity(canonical, &id)) return errorForPath(canonical.c_str(), errno);
   pathCache().remember(id, canonical);
   encode(id, ref);
   if (identity) *identity = id;
@@ -160,9 +180,9 @@ OSErr resolveRef(const FSRef* ref, std::string* path, ItemIdentity* identity) {
   if (!decode(ref, &id)) return errFSBadFSRef;
   std::string found;
   if (!pathCache().find(id, &found)) return fnfErr;
-  struct stat st;
-  if (stat(found.c_str(), &st) != 0 || static_cast<uint64_t>(st.st_dev) != id.device ||
-      static_cast<uint64_t>(st.st_ino) != id.inode)
+  ItemIdentity now;
+  if (!readIdentity(found, &now) || now.device != id.device || now.inode != id.inode ||
+      now.birthSeconds != id.birthSeconds || now.birthNanoseconds != id.birthNanoseconds)
     return fnfErr;
   if (path) *path = std::move(found);
   if (identity) *identity = id;
@@ -218,7 +238,9 @@ OSErr FSCompareFSRefs(const FSRef* ref1, const FSRef* ref2) {
   if (!ref1 || !ref2) return paramErr;
   ItemIdentity a, b;
   if (!decode(ref1, &a) || !decode(ref2, &b)) return errFSBadFSRef;
-  if (a.device == b.device && a.inode == b.inode) return noErr;
+  if (a.device == b.device && a.inode == b.inode && a.birthSeconds == b.birthSeconds &&
+      a.birthNanoseconds == b.birthNanoseconds)
+    return noErr;
   return a.device != b.device ? diffVolErr : errFSRefsDifferent;
 }
 
