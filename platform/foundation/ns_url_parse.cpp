@@ -145,9 +145,10 @@ std::string removeDotSegments(std::string_view input) {
     } else if (in.rfind("/./", 0) == 0) {
       in.erase(0, 2);
     } else if (in == "/.") {
-      in = "/";
+      in.assign(1, '/');
     } else if (in.rfind("/../", 0) == 0 || in == "/..") {
-      in = in == "/.." ? "/" : in.substr(3);
+      if (in == "/..") in.assign(1, '/');
+      else in.erase(0, 3);
       size_t last = out.rfind('/');
       out.erase(last == std::string::npos ? 0 : last);
     } else if (in == "." || in == "..") {
