@@ -6,7 +6,7 @@
 
 #include "foundation/ns_calendar_date_fields.h"
 
-VOQ_DEFINE_CLASS(NSDate, NSObject, "timeIntervalSinceReferenceDate", "timeIntervalSince1970",
+VOQ_DEFINE_CF_CLASS(NSDate, NSObject, cf::newTypeID(), "timeIntervalSinceReferenceDate", "timeIntervalSince1970",
                  "timeIntervalSinceNow", "timeIntervalSinceDate:", "dateByAddingTimeInterval:",
                  "isEqualToDate:", "compare:", "initWithTimeIntervalSinceReferenceDate:",
                  "initWithTimeIntervalSince1970:", "initWithTimeIntervalSinceNow:")
@@ -85,3 +85,15 @@ NSUInteger NSDate::hash() const {
 std::string NSDate::descriptionText() const {
   return voq::calendar::formatFields(voq::calendar::fieldsFor(interval_, 0), 0);
 }
+
+CFAbsoluteTime CFAbsoluteTimeGetCurrent() { return VOQCurrentTimeIntervalSinceReferenceDate(); }
+
+CFDateRef CFDateCreate(CFAllocatorRef, CFAbsoluteTime at) {
+  return NSDate::alloc()->initWithTimeIntervalSinceReferenceDate(at);
+}
+
+CFAbsoluteTime CFDateGetAbsoluteTime(CFDateRef date) {
+  return date ? date->timeIntervalSinceReferenceDate() : 0.0;
+}
+
+CFTypeID CFDateGetTypeID() { return NSDate::classObject()->cfTypeID; }

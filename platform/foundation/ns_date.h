@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "corefoundation/cf_base.h"
 #include "objc/object.h"
 
 using NSTimeInterval = double;
@@ -57,3 +58,10 @@ class VOQ_EXPORT NSDate : public NSObject {
 
 // Seconds since the reference date, now.
 VOQ_EXPORT NSTimeInterval VOQCurrentTimeIntervalSinceReferenceDate();
+
+// Core Foundation names for the same objects. CFDateCreate hands out one reference.
+using CFDateRef = NSDate*;
+VOQ_EXPORT CFAbsoluteTime CFAbsoluteTimeGetCurrent();
+VOQ_EXPORT CFDateRef CFDateCreate(CFAllocatorRef allocator, CFAbsoluteTime at);
+VOQ_EXPORT CFAbsoluteTime CFDateGetAbsoluteTime(CFDateRef date);  // 0 for null
+VOQ_EXPORT CFTypeID CFDateGetTypeID();

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
+#include "corefoundation/cf_base.h"
 #include "foundation/ns_date.h"
 #include "objc/object.h"
 
@@ -25,6 +27,8 @@ class VOQ_EXPORT NSTimeZone : public NSObject {
   static NSTimeZone* localTimeZone();
   // An autoreleased reference to the default zone of this moment.
   static NSTimeZone* defaultTimeZone();
+  // The same with one reference for the caller (no pool needed).
+  static NSTimeZone* copyDefaultTimeZone();
   // A null zone puts the system zone back.
   static void setDefaultTimeZone(NSTimeZone* zone);
   // Reads TZ and /etc/localtime again (tzset).
@@ -54,6 +58,8 @@ class VOQ_EXPORT NSTimeZone : public NSObject {
   // seconds since 2001-01-01 00:00 on this zone's clock: a time that occurs twice
   // gives the earlier moment, a time skipped by a change is moved past the gap.
   int64_t momentForLocalSeconds(int64_t localSeconds) const;
+  // The name under the Get rule (made on first use, kept while the zone lives).
+  NSString* nameNoCopy() const;
 
   bool isEqual(const NSObject* other) const override;
   NSUInteger hash() const override;
@@ -62,7 +68,7 @@ class VOQ_EXPORT NSTimeZone : public NSObject {
 
  protected:
   NSTimeZone() = default;
-  ~NSTimeZone() override = default;
+  ~NSTimeZone() override;
 
  private:
   enum class Kind { kRules, kSystem, kFollowsDefault };
@@ -74,4 +80,16 @@ class VOQ_EXPORT NSTimeZone : public NSObject {
   Kind kind_ = Kind::kRules;
   std::string name_;
   std::shared_ptr<const voq::tz::ZoneRules> rules_;
+  mutable std::once_flag nameOnce_;
+  mutable NSString* nameString_ = nullptr;  // for CFTimeZoneGetName; one reference held
 };
+
+// Core Foundation names for the same objects. Copy functions hand out one reference.
+using CFTimeZoneRef = NSTimeZone*;
+VOQ_EXPORT CFTimeZoneRef CFTimeZoneCopySystem();
+VOQ_EXPORT CFTimeZoneRef CFTimeZoneCopyDefault();
+VOQ_EXPORT CFTimeZoneRef CFTimeZoneCreateWithName(CFAllocatorRef allocator, CFStringRef name, Boolean tryAbbrev);
+// The name as it was when first asked, valid while the zone lives.
+VOQ_EXPORT CFStringRef CFTimeZoneGetName(CFTimeZoneRef zone);
+VOQ_EXPORT CFTimeInterval CFTimeZoneGetSecondsFromGMT(CFTimeZoneRef zone, CFAbsoluteTime at);
+VOQ_EXPORT CFTypeID CFTimeZoneGetTypeID();
