@@ -13,7 +13,6 @@
 #include "objc/object.h"
 
 class NSString;
-class NSNumber;
 
 class VOQ_EXPORT NSURL : public NSObject {
   VOQ_DECLARE_CLASS(NSURL)
@@ -37,7 +36,6 @@ class VOQ_EXPORT NSURL : public NSObject {
   NSString* relativeString() const;  // as given
   NSString* scheme() const;
   NSString* host() const;            // percent-decoded, without "[...]"
-  NSNumber* port() const;
   NSString* query() const;
   NSString* fragment() const;
   // Percent-decoded path of the resolved URL without a trailing '/' ("/" stays);
@@ -75,16 +73,21 @@ class VOQ_EXPORT NSURL : public NSObject {
   const std::string& absoluteText() const { return absolute_; }
   const std::string& relativeText() const { return relative_; }
   const voq::url::Parts& parts() const { return parts_; }  // of the resolved URL
-  // The decoded path, trailing '/' removed as path() does, as bytes.
+  // Decoded parts as bytes: the path (trailing '/' removed as path() does), its last
+  // component, the extension ("" when none) and the host (empty when none).
   std::string decodedPath() const;
   std::string decodedLastComponent() const;
+  std::string decodedExtension() const;
+  std::string decodedHost() const;
   // Returned under the Get rule (valid while the URL lives).
   NSString* relativeStringNoCopy() const;
-  // A new URL (one reference for the caller) from a checked string, or null.
+  // New URLs with one reference for the caller, or null; none is autoreleased.
   static NSURL* createWithText(const std::string& text, NSURL* base);
   static NSURL* createFileURL(const std::string& path, bool isDirectory);
-  // The URL with `rawPath` (percent-encoded) as its path.
-  NSURL* createWithPath(const std::string& rawPath) const;
+  NSURL* createWithPath(const std::string& rawPath) const;  // rawPath percent-encoded
+  NSURL* createAppending(const std::string& component, bool isDirectory) const;
+  NSURL* createDeletingLastComponent() const;
+  NSURL* createAbsolute() const;  // this URL, retained, when it has no base
 
  protected:
   NSURL() = default;
