@@ -9,6 +9,8 @@
 #include "foundation/ns_url.h"
 
 using CFURLRef = NSURL*;
+// Error objects are not made by this platform; the type exists for the signatures.
+using CFErrorRef = NSObject*;
 
 using CFURLPathStyle = CFIndex;
 enum : CFURLPathStyle {
