@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corefoundation/cf_base.h"
 #include "coregraphics/raster/compositor.h"
 #include "coregraphics/raster/coverage.h"
 #include "coregraphics/raster/image_draw.h"
 #include "coregraphics/raster/pixman_image.h"
 
-VOQ_DEFINE_CLASS(CGContext, NSObject)
+VOQ_DEFINE_CF_CLASS(CGContext, NSObject, cf::newTypeID())
+
+CFTypeID CGContextGetTypeID() { return CGContext::classObject()->cfTypeID; }
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "corefoundation/cf_base.h"
 #include "coregraphics/cg_affine_transform.h"
 #include "coregraphics/cg_bitmap_info.h"
 #include "coregraphics/cg_blend_mode.h"
@@ -86,6 +87,8 @@ class VOQ_EXPORT CGContext : public NSObject {
 };
 
 using CGContextRef = CGContext*;
+
+VOQ_EXPORT CFTypeID CGContextGetTypeID();
 
 VOQ_EXPORT CGContextRef CGContextRetain(CGContextRef context);  // null-safe
 VOQ_EXPORT void CGContextRelease(CGContextRef context);         // null-safe
