@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string text(NSString* s) { return s ? s->UTF8String() : "<null>"; }
+std::string text(NSString* s) { return s ? s->utf8() : "<null>"; }
 
 class AppKitTest : public voq::test::BooksTest {};
 

@@ -21,7 +21,7 @@ namespace {
 constexpr double kSince1970 = 978307200.0;
 
 NSString* str(const char* text) { return NSString::stringWithUTF8String(text); }
-std::string text(NSString* s) { return s ? s->UTF8String() : "<null>"; }
+std::string text(NSString* s) { return s ? s->utf8() : "<null>"; }
 
 // What the C library makes of a local wall-clock time (seconds since the reference date).
 double cLibraryMoment(int year, int month, int day, int hour, int minute, int second) {

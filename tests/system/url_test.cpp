@@ -15,7 +15,7 @@
 namespace {
 
 NSString* str(const std::string& text) { return NSString::stringWithUTF8String(text.c_str()); }
-std::string text(NSString* s) { return s ? s->UTF8String() : "<null>"; }
+std::string text(NSString* s) { return s ? s->utf8() : "<null>"; }
 
 // Releases a Create/Copy result at the end of the scope.
 template <class T>
