@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 
 #include "appkit/codecs/pixel_buffer.h"
 
@@ -24,4 +25,8 @@ codecs::PixelBuffer makeImage(const LayoutCase& c, uint32_t w, uint32_t h, uint3
 // Alpha only 0 or full, for formats with one-bit transparency.
 void makeAlphaBinary(codecs::PixelBuffer& px);
 
+}  // namespace voq::testing
+
+namespace voq::testing {
+inline void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 }  // namespace voq::testing
