@@ -2,11 +2,35 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
 VOQ_DEFINE_CLASS(NSAutoreleasePool, NSObject, "drain", "addObject:")
 
 namespace {
 thread_local std::vector<NSAutoreleasePool*> poolStack;
+
+struct RaisedObject {
+  id object = nullptr;
+  ~RaisedObject() {
+    if (object) object->release();
+  }
+};
+thread_local RaisedObject raised;
+
+// Once no exception is unwinding or being handled, the raised object is no longer
+// needed by anyone who did not retain it.
+void dropRaisedObjectIfDone() {
+  if (!raised.object || std::uncaught_exceptions() > 0 || std::current_exception()) return;
+  id object = raised.object;
+  raised.object = nullptr;
+  object->release();
+}
+}  // namespace
+
+void objc::keepRaisedObject(id object) {
+  id previous = raised.object;
+  raised.object = object;
+  if (previous) previous->release();
 }
 
 NSAutoreleasePool* NSAutoreleasePool::init() {
@@ -28,6 +52,7 @@ NSAutoreleasePool::~NSAutoreleasePool() {
   while (poolStack.back() != this) poolStack.back()->release();
   drainContents();
   poolStack.pop_back();
+  dropRaisedObjectIfDone();
 }
 
 void NSAutoreleasePool::drainContents() {

@@ -30,6 +30,12 @@ class VOQ_EXPORT NSAutoreleasePool : public NSObject {
 
 namespace objc {
 
+// Keeps an object being raised as an exception alive while the stack unwinds through
+// pools that would release it. Takes over one reference, which is given back at the
+// next call on this thread, when a pool is released outside any exception handler,
+// or when the thread ends.
+VOQ_EXPORT void keepRaisedObject(id object);
+
 // A pool for the length of a scope, released on every path out of it.
 class AutoreleasePool {
  public:

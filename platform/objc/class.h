@@ -66,9 +66,11 @@ VOQ_EXPORT long totalLiveObjects();
 // "NSImage: 2, NSString: 1" for the classes with live instances; for test failures.
 VOQ_EXPORT std::string liveObjectReport();
 
-// Raised by senders when a receiver cannot answer a selector.
+// Raised by senders when a receiver cannot answer a selector: NSInvalidArgumentException
+// with "-[Class sel]: unrecognized selector sent to instance 0x..." (or "+[...] ... class").
 [[noreturn]] VOQ_EXPORT void raiseUnrecognizedSelector(const char* receiverClass, SEL sel,
-                                                      bool classSide);
+                                                      bool classSide,
+                                                      const void* receiver = nullptr);
 
 }  // namespace objc
 

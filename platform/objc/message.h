@@ -12,7 +12,7 @@ template <class R = id, class... A>
 R send(NSObject* receiver, SEL sel, A... args) {
   if (!receiver) return R();
   IMP imp = receiver->class_()->methodImplementation(sel);
-  if (!imp) raiseUnrecognizedSelector(receiver->className(), sel, false);
+  if (!imp) raiseUnrecognizedSelector(receiver->className(), sel, false, receiver);
   return reinterpret_cast<R (*)(id, SEL, A...)>(imp)(receiver, sel, args...);
 }
 
@@ -20,7 +20,7 @@ template <class R = id, class... A>
 R sendClass(Class cls, SEL sel, A... args) {
   if (!cls) return R();
   IMP imp = cls->classMethodImplementation(sel);
-  if (!imp) raiseUnrecognizedSelector(cls->name.c_str(), sel, true);
+  if (!imp) raiseUnrecognizedSelector(cls->name.c_str(), sel, true, cls);
   return reinterpret_cast<R (*)(Class, SEL, A...)>(imp)(cls, sel, args...);
 }
 

@@ -1,0 +1,53 @@
+#include "coregraphics/cg_data_provider.h"
+
+VOQ_DEFINE_CLASS(CGDataProvider, NSObject)
+
+CGDataProvider* CGDataProvider::initWithData(void* info, const void* data, size_t size,
+                                             CGDataProviderReleaseDataCallback release) {
+  if (!data && size) {
+    this->release();
+    return nullptr;
+  }
+  bytes_ = static_cast<const uint8_t*>(data);
+  size_ = size;
+  info_ = info;
+  releaseCallback_ = release;
+  return this;
+}
+
+CGDataProvider* CGDataProvider::initWithBytes_owner(const void* data, size_t size,
+                                                    NSObject* owner) {
+  if (!data && size) {
+    release();
+    return nullptr;
+  }
+  bytes_ = static_cast<const uint8_t*>(data);
+  size_ = size;
+  owner_ = objc::Ref<NSObject>::retain(owner);
+  return this;
+}
+
+CGDataProvider* CGDataProvider::initWithBuffer(cg::AlignedBuffer buffer) {
+  buffer_ = std::move(buffer);
+  bytes_ = buffer_.data();
+  size_ = buffer_.size();
+  return this;
+}
+
+CGDataProvider::~CGDataProvider() {
+  if (releaseCallback_) releaseCallback_(info_, bytes_, size_);
+}
+
+CGDataProviderRef CGDataProviderCreateWithData(void* info, const void* data, size_t size,
+                                               CGDataProviderReleaseDataCallback release) {
+  return CGDataProvider::alloc()->initWithData(info, data, size, release);
+}
+
+CGDataProviderRef CGDataProviderRetain(CGDataProviderRef provider) {
+  if (provider) provider->retain();
+  return provider;
+}
+
+void CGDataProviderRelease(CGDataProviderRef provider) {
+  if (provider) provider->release();
+}

@@ -1,0 +1,206 @@
+#include "coregraphics/raster/image_draw.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "coregraphics/cg_image.h"
+#include "coregraphics/raster/compositor.h"
+#include "coregraphics/raster/coverage.h"
+#include "coregraphics/raster/pixel_convert.h"
+#include "coregraphics/raster/pixman_image.h"
+#include "coregraphics/raster/scratch.h"
+#include "coregraphics/resample/resampler.h"
+
+namespace cg::raster {
+namespace {
+
+constexpr double kEpsilon = 1e-6;
+
+bool near(double a, double b) { return std::fabs(a - b) < kEpsilon; }
+bool integral(double v) { return near(v, std::round(v)); }
+
+// The image's pixels as pixman reads them: its own memory when pixman knows the
+// format, otherwise a converted premultiplied copy.
+struct Pixels {
+  Scratch copy;
+  PixmanImage image;
+  const uint8_t* data = nullptr;
+  size_t stride = 0;
+  pixman_format_code_t format = PIXMAN_a8r8g8b8;
+  int width = 0, height = 0;
+
+  int channels() const {
+    int bpp = PIXMAN_FORMAT_BPP(format);
+    return bpp == 32 ? 4 : bpp == 8 ? 1 : 3;
+  }
+  // Memory byte of a 32-bit pixel that holds alpha, or -1.
+  int alphaLane() const {
+    if (PIXMAN_FORMAT_A(format) == 0 || channels() != 4) return -1;
+    int type = PIXMAN_FORMAT_TYPE(format);
+    bool alphaHigh = type == PIXMAN_TYPE_ARGB || type == PIXMAN_TYPE_ABGR;
+    bool little = std::endian::native == std::endian::little;
+    return alphaHigh == little ? 3 : 0;
+  }
+};
+
+// withFourOrOne: the resampler needs 4 or 1 bytes per pixel, so 24-bit RGB is converted.
+bool preparePixels(const CGImage& img, bool withFourOrOne, Pixels& p) {
+  const PixelLayout& layout = img.layout();
+  p.width = int(img.width());
+  p.height = int(img.height());
+  pixman_format_code_t native = img.decode() ? pixman_format_code_t(0) : pixmanFormatOf(layout);
+  bool aligned = (reinterpret_cast<uintptr_t>(img.bytes()) & 3) == 0 && img.bytesPerRow() % 4 == 0;
+  if (withFourOrOne && PIXMAN_FORMAT_BPP(native) == 24) native = pixman_format_code_t(0);
+  if (native && aligned) {
+    p.data = img.bytes();
+    p.stride = img.bytesPerRow();
+    p.format = native;
+  } else {
+    p.stride = size_t(p.width) * 4;
+    p.copy = Scratch::borrow(p.stride * size_t(p.height));
+    if (!p.copy) return false;
+    for (int y = 0; y < p.height; ++y)
+      readRow(layout, img.bytes() + size_t(y) * img.bytesPerRow(), 0, size_t(p.width),
+              reinterpret_cast<uint32_t*>(p.copy.data() + size_t(y) * p.stride), img.decode());
+    p.data = p.copy.data();
+    p.format = PIXMAN_a8r8g8b8;
+  }
+  // pixman only reads source images; the cast does not lead to writes.
+  p.image = wrapBits(p.format, p.width, p.height, const_cast<uint8_t*>(p.data), p.stride);
+  if (!p.image) return false;
+  if (p.format == PIXMAN_g8) pixman_image_set_indexed(p.image.get(), grayPalette());
+  return true;
+}
+
+bool setTransform(pixman_image_t* image, const Affine& inverse, pixman_filter_t filter) {
+  pixman_f_transform f;
+  pixman_f_transform_init_identity(&f);
+  f.m[0][0] = inverse.a;
+  f.m[0][1] = inverse.c;
+  f.m[0][2] = inverse.tx;
+  f.m[1][0] = inverse.b;
+  f.m[1][1] = inverse.d;
+  f.m[1][2] = inverse.ty;
+  pixman_transform t;
+  if (!pixman_transform_from_pixman_f_transform(&t, &f)) return false;
+  pixman_image_set_transform(image, &t);
+  pixman_image_set_filter(image, filter, nullptr, 0);
+  pixman_image_set_repeat(image, PIXMAN_REPEAT_PAD);
+  return true;
+}
+
+bool invert(const Affine& m, Affine& out) {
+  double det = m.a * m.d - m.b * m.c;
+  if (!std::isfinite(det) || std::fabs(det) < 1e-12) return false;
+  out.a = m.d / det;
+  out.b = -m.b / det;
+  out.c = -m.c / det;
+  out.d = m.a / det;
+  out.tx = -(m.tx * out.a + m.ty * out.c);
+  out.ty = -(m.tx * out.b + m.ty * out.d);
+  return true;
+}
+
+// The image resampled to exactly the pixels of box, then composited without filter.
+bool drawResampled(Surface& s, const Shape& shape, const Affine& m, const CGImage& img,
+                   resample::Filter filter, CGBlendMode mode, uint8_t alpha) {
+  Pixels p;
+  if (!preparePixels(img, true, p)) return false;
+  const Box& box = shape.box;
+  const int channels = p.channels();
+  const size_t stride = (size_t(box.width()) * size_t(channels) + 3) & ~size_t(3);
+  Scratch out = Scratch::borrow(stride * size_t(box.height()));
+  if (!out) return false;
+  resample::AxisMap ax{(box.x0 + 0.5 - m.tx) / m.a, 1 / m.a};
+  resample::AxisMap ay{(box.y0 + 0.5 - m.ty) / m.d, 1 / m.d};
+  resample::Options options;
+  options.channels = channels;
+  options.alphaLane = p.alphaLane();
+  if (!resample::resample({p.data, p.stride, p.width, p.height},
+                          {out.data(), stride, box.width(), box.height()}, ax, ay, filter,
+                          options))
+    return false;
+  p.image.reset();
+  PixmanImage scaled = wrapBits(p.format, box.width(), box.height(), out.data(), stride);
+  if (!scaled) return false;
+  if (p.format == PIXMAN_g8) pixman_image_set_indexed(scaled.get(), grayPalette());
+  return composite(s, box, mode, Source{scaled.get(), -box.x0, -box.y0}, alpha,
+                   shape.mask.get());
+}
+
+}  // namespace
+
+Sampling samplingFor(CGInterpolationQuality quality, bool reducing, bool unitScale) {
+  switch (quality) {
+    case kCGInterpolationNone: return Sampling::Nearest;
+    case kCGInterpolationLow: return Sampling::Bilinear;
+    case kCGInterpolationMedium: return reducing ? Sampling::Triangle : Sampling::Bilinear;
+    case kCGInterpolationHigh: return unitScale ? Sampling::Bilinear : Sampling::Lanczos;
+    case kCGInterpolationDefault:
+    default:
+      return reducing ? Sampling::Lanczos : Sampling::Bilinear;
+  }
+}
+
+bool drawImage(Surface& s, const Box& clip, const Affine& m, const CGImage& img,
+               CGBlendMode mode, uint8_t alpha, CGInterpolationQuality quality, bool antialias) {
+  const double w = double(img.width()), h = double(img.height());
+  const double scaleLimit = 1e-9 * (std::fabs(m.a) + std::fabs(m.d) + std::fabs(m.b) + std::fabs(m.c));
+  const bool axisAligned = std::fabs(m.b) <= scaleLimit && std::fabs(m.c) <= scaleLimit &&
+                           m.a != 0 && m.d != 0;
+
+  if (axisAligned) {
+    double x0 = m.tx, x1 = m.tx + m.a * w, y0 = m.ty, y1 = m.ty + m.d * h;
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    Shape shape = rectShape(x0, y0, x1, y1, clip, antialias);
+    if (shape.failed) return false;
+    if (shape.box.empty()) return true;
+    const bool unit = near(std::fabs(m.a), 1) && near(std::fabs(m.d), 1);
+    const bool reducing = std::fabs(m.a) < 1 - kEpsilon || std::fabs(m.d) < 1 - kEpsilon;
+    const bool whole = integral(m.tx) && integral(m.ty);
+
+    if (unit && whole && m.a > 0 && m.d > 0) {
+      Pixels p;
+      if (!preparePixels(img, false, p)) return false;
+      return composite(s, shape.box, mode,
+                       Source{p.image.get(), -int(std::lround(m.tx)), -int(std::lround(m.ty))},
+                       alpha, shape.mask.get());
+    }
+    Sampling sampling = unit && whole ? Sampling::Nearest : samplingFor(quality, reducing, unit);
+    if (sampling == Sampling::Lanczos || sampling == Sampling::Triangle)
+      return drawResampled(s, shape, m, img,
+                           sampling == Sampling::Lanczos ? resample::Filter::Lanczos3
+                                                         : resample::Filter::Triangle,
+                           mode, alpha);
+    Pixels p;
+    if (!preparePixels(img, false, p)) return false;
+    Affine inverse;
+    if (!invert(m, inverse)) return true;
+    if (!setTransform(p.image.get(), inverse,
+                      sampling == Sampling::Nearest ? PIXMAN_FILTER_NEAREST
+                                                    : PIXMAN_FILTER_BILINEAR))
+      return false;  // beyond pixman's fixed-point range
+    return composite(s, shape.box, mode, Source{p.image.get(), 0, 0}, alpha, shape.mask.get());
+  }
+
+  // Rotated or sheared: pixman samples through the inverse map.
+  Affine inverse;
+  if (!invert(m, inverse)) return true;
+  const double corners[4][2] = {{m.tx, m.ty},
+                                {m.a * w + m.tx, m.b * w + m.ty},
+                                {m.a * w + m.c * h + m.tx, m.b * w + m.d * h + m.ty},
+                                {m.c * h + m.tx, m.d * h + m.ty}};
+  Shape shape = quadShape(corners, clip, antialias);
+  if (shape.failed) return false;
+  if (shape.box.empty()) return true;
+  Pixels p;
+  if (!preparePixels(img, false, p)) return false;
+  if (!setTransform(p.image.get(), inverse,
+                    quality == kCGInterpolationNone ? PIXMAN_FILTER_NEAREST
+                                                    : PIXMAN_FILTER_BILINEAR))
+    return false;  // beyond pixman's fixed-point range
+  return composite(s, shape.box, mode, Source{p.image.get(), 0, 0}, alpha, shape.mask.get());
+}
+
+}  // namespace cg::raster

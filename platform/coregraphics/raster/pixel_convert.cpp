@@ -1,0 +1,154 @@
+#include "coregraphics/raster/pixel_convert.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace cg::raster {
+namespace {
+
+uint32_t pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+void read8(const PixelLayout& p, const uint8_t* row, size_t x, size_t count, uint32_t* out) {
+  const int bpp = p.bitsPerPixel / 8;
+  const int as = p.alphaSlot();
+  const int oa = as >= 0 ? p.byteOfSlot(as) : 0;
+  const uint8_t* px = row + x * bpp;
+  if (p.colorComponents == 0) {
+    for (size_t i = 0; i < count; ++i, px += bpp) out[i] = uint32_t(px[oa]) << 24;
+    return;
+  }
+  const bool premultiply = p.hasAlpha() && !p.premultiplied();
+  const bool clampToAlpha = p.hasAlpha() && p.premultiplied();
+  if (p.colorComponents == 1) {
+    const int og = p.byteOfSlot(p.colorSlot(0));
+    for (size_t i = 0; i < count; ++i, px += bpp) {
+      uint32_t a = as >= 0 ? px[oa] : 255, g = px[og];
+      if (premultiply) g = mul255(g, a);
+      else if (clampToAlpha) g = std::min(g, a);
+      out[i] = pack(a, g, g, g);
+    }
+    return;
+  }
+  const int orr = p.byteOfSlot(p.colorSlot(0));
+  const int og = p.byteOfSlot(p.colorSlot(1));
+  const int ob = p.byteOfSlot(p.colorSlot(2));
+  for (size_t i = 0; i < count; ++i, px += bpp) {
+    uint32_t a = as >= 0 ? px[oa] : 255, r = px[orr], g = px[og], b = px[ob];
+    if (premultiply) {
+      r = mul255(r, a);
+      g = mul255(g, a);
+      b = mul255(b, a);
+    } else if (clampToAlpha) {
+      r = std::min(r, a);
+      g = std::min(g, a);
+      b = std::min(b, a);
+    }
+    out[i] = pack(a, r, g, b);
+  }
+}
+
+uint32_t to8(uint32_t v16) { return (v16 * 255 + 32767) / 65535; }
+uint32_t mul65535(uint32_t a, uint32_t b) { return uint32_t((uint64_t(a) * b + 32767) / 65535); }
+
+void read16(const PixelLayout& p, const uint8_t* row, size_t x, size_t count, uint32_t* out) {
+  const int bpp = p.bitsPerPixel / 8;
+  int hi[4], lo[4];
+  for (int s = 0; s < p.slots(); ++s) {
+    hi[s] = p.physicalByte(2 * s);
+    lo[s] = p.physicalByte(2 * s + 1);
+  }
+  auto value = [&](const uint8_t* px, int slot) {
+    return (uint32_t(px[hi[slot]]) << 8) | px[lo[slot]];
+  };
+  const int as = p.alphaSlot();
+  const bool premultiply = p.hasAlpha() && !p.premultiplied();
+  const uint8_t* px = row + x * bpp;
+  for (size_t i = 0; i < count; ++i, px += bpp) {
+    uint32_t a = as >= 0 ? value(px, as) : 65535;
+    uint32_t c[3] = {0, 0, 0};
+    if (p.colorComponents == 1) {
+      c[0] = c[1] = c[2] = value(px, p.colorSlot(0));
+    } else if (p.colorComponents == 3) {
+      for (int k = 0; k < 3; ++k) c[k] = value(px, p.colorSlot(k));
+    }
+    for (uint32_t& v : c) v = premultiply ? mul65535(v, a) : std::min(v, a);
+    out[i] = pack(to8(a), to8(c[0]), to8(c[1]), to8(c[2]));
+  }
+}
+
+// Any layout, one component at a time in floating point.
+void readGeneric(const PixelLayout& p, const uint8_t* row, size_t x, size_t count,
+                 uint32_t* out, const CGFloat* decode) {
+  const int bpc = p.bitsPerComponent;
+  const double maxValue = bpc < 32 ? double((1u << bpc) - 1) : 1.0;
+  auto component = [&](size_t pixel, int slot) -> double {
+    if (bpc < 8) {
+      size_t bit = pixel * size_t(p.bitsPerPixel) + size_t(slot) * bpc;
+      uint32_t v = (row[bit / 8] >> (8 - bpc - int(bit % 8))) & ((1u << bpc) - 1);
+      return v / maxValue;
+    }
+    const uint8_t* px = row + pixel * size_t(p.bitsPerPixel / 8);
+    int bytes = bpc / 8;
+    uint32_t v = 0;
+    for (int j = 0; j < bytes; ++j) v = (v << 8) | px[p.physicalByte(slot * bytes + j)];
+    if (p.floatComponents) {
+      float f = std::bit_cast<float>(v);
+      return std::isnan(f) ? 0.0 : std::clamp(double(f), 0.0, 1.0);
+    }
+    return v / maxValue;
+  };
+  const int as = p.alphaSlot();
+  for (size_t i = 0; i < count; ++i) {
+    size_t pixel = x + i;
+    double a = as >= 0 ? component(pixel, as) : 1.0;
+    double c[4] = {0, 0, 0, 0};
+    for (int k = 0; k < p.colorComponents; ++k) {
+      c[k] = component(pixel, p.colorSlot(k));
+      if (decode)
+        c[k] = std::clamp(decode[2 * k] + c[k] * (double(decode[2 * k + 1]) - decode[2 * k]), 0.0, 1.0);
+    }
+    // Work on straight colour, then premultiply once.
+    if (p.hasAlpha() && p.premultiplied() && p.colorComponents) {
+      for (int k = 0; k < p.colorComponents; ++k) c[k] = a > 0 ? std::min(c[k] / a, 1.0) : 0.0;
+    }
+    double r = 0, g = 0, b = 0;
+    switch (p.colorComponents) {
+      case 1: r = g = b = c[0]; break;
+      case 3: r = c[0]; g = c[1]; b = c[2]; break;
+      case 4: {
+        double k = 1 - c[3];
+        r = (1 - c[0]) * k;
+        g = (1 - c[1]) * k;
+        b = (1 - c[2]) * k;
+        break;
+      }
+      default: break;
+    }
+    auto q = [](double v) { return uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    out[i] = pack(q(a), q(r * a), q(g * a), q(b * a));
+  }
+}
+
+}  // namespace
+
+void readRow(const PixelLayout& p, const uint8_t* row, size_t x, size_t count, uint32_t* out,
+             const CGFloat* decode) {
+  if (!decode && p.model != kCGColorSpaceModelCMYK && !p.floatComponents) {
+    if (p.bitsPerComponent == 8) return read8(p, row, x, count, out);
+    if (p.bitsPerComponent == 16) return read16(p, row, x, count, out);
+  }
+  readGeneric(p, row, x, count, out, decode);
+}
+
+void writeGrayRow(const uint32_t* words, size_t count, uint8_t* out) {
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t w = words[i];
+    uint32_t r = (w >> 16) & 0xFF, g = (w >> 8) & 0xFF, b = w & 0xFF;
+    out[i] = uint8_t((r * 77 + g * 150 + b * 29 + 128) >> 8);
+  }
+}
+
+}  // namespace cg::raster
