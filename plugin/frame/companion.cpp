@@ -1,7 +1,6 @@
 #include "frame/companion.h"
 
 #include "foundation/ns_exception.h"
-#include "foundation/ns_value.h"
 #include "objc/message.h"
 
 namespace voq {
@@ -31,27 +30,6 @@ bool CompanionPrepareExceptions() {
 
 REALobject CompanionNewException(NSException* exception) {
   return sendIfAnswered<REALobject>(NSException::classObject(), "NewNSExceptionVOQ:", exception);
-}
-
-REALobject CompanionNewQTKitView(id view) {
-  return sendIfAnswered<REALobject>(NSValue::classObject(), "NewQTKitNSViewVOQ:", view);
-}
-
-REALobject CompanionTimeObject(NSValue* value, SEL selector) {
-  if (!value || !value->respondsToSelector(selector)) return nullptr;
-  return objc::send<REALobject>(value, selector);
-}
-
-NSValue* CompanionTimeValue(SEL selector, REALobject timeObject) {
-  return objc::sendClass<NSValue*>(NSValue::classObject(), selector, timeObject);
-}
-
-id CompanionWrapHostObject(REALobject object) {
-  return objc::sendClass<id>(objc_getClass("VOQREALobjectWrapper"), "wrap:", object);
-}
-
-REALobject CompanionUnwrapHostObject(id wrapper) {
-  return objc::send<REALobject>(wrapper, "unwrap");
 }
 
 }  // namespace voq

@@ -75,7 +75,7 @@ REALmemoryBlock NewMemoryBlockRB(long long bytes, void** data) {
   if (data) *data = nullptr;
   try {
     if (bytes >= 1 && bytes <= 0x7FFFFFFE) {
-      REALmemoryBlock made = REALNewMemoryBlock(static_cast<int32_t>(bytes));
+      REALmemoryBlock made = REALNewMemoryBlock(static_cast<RBInteger>(bytes));
       HostObject block(made);
       if (void* pointer = made ? REALMemoryBlockGetPtr(made) : nullptr) {
         if (data) *data = pointer;

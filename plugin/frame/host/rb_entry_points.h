@@ -13,7 +13,7 @@ struct REALpictureDescription;
 struct FSRef;
 struct FSSpec;
 struct HFSUniStr255;
-struct CGImage;
+class CGImage;
 
 // Objects.
 inline constinit voq::HostFunction<REALobject(const char* className)> REALnewInstance{
@@ -26,8 +26,9 @@ inline constinit voq::HostFunction<REALclassRef(const char* className)> REALGetC
     "pluginObjectType"};
 inline constinit voq::HostFunction<void*(REALobject, const char* declaration)>
     REALLoadObjectMethod{"REALLoadObjectMethod"};
-inline constinit voq::HostFunction<void*(const char* declaration)> REALLoadFrameworkMethod{
-    "REALLoadGlobalMethod"};
+// A global method by module ("" or null for the global namespace) and declaration.
+inline constinit voq::HostFunction<void*(const char* module, const char* declaration)>
+    REALLoadFrameworkMethod{"REALLoadGlobalMethod"};
 inline constinit voq::HostFunction<void(REALclassDefinition*)> REALRegisterClass{
     "PluginRegisterClass"};
 
@@ -124,7 +125,7 @@ inline constinit voq::HostFunction<RBInteger(REALpicture)> REALGetPictureType{
     "PluginPictureGetType"};
 
 // Memory blocks.
-inline constinit voq::HostFunction<REALmemoryBlock(int32_t bytes)> REALNewMemoryBlock{
+inline constinit voq::HostFunction<REALmemoryBlock(RBInteger bytes)> REALNewMemoryBlock{
     "newMemoryBlock"};
 inline constinit voq::HostFunction<void*(REALmemoryBlock)> REALMemoryBlockGetPtr{
     "memoryBlockGetPtr"};
