@@ -70,7 +70,7 @@ inline constinit voq::HostFunction<REALobject(RBBoolean)> REALNewVariantBoolean{
 
 // Arrays. Element type codes of REALCreateArray: 3 strings, 4 objects.
 inline constinit voq::HostFunction<RBInteger(REALarray)> REALGetArrayUBound{"RuntimeUBound"};
-inline constinit voq::HostFunction<REALarray(RBInteger elementType, RBInteger upperBound)>
+inline constinit voq::HostFunction<REALarray(int32_t elementType, RBInteger upperBound)>
     REALCreateArray{"RuntimeArrayCreateSingleDimBoundedArray"};
 using REALStringArrayInsertProc = void (*)(REALarray, RBInteger index, REALstring);
 using REALObjectArrayInsertProc = void (*)(REALarray, RBInteger index, REALobject);
