@@ -10,9 +10,10 @@ void RegisterGeometryClasses(int recordVersion);
 void RegisterWrapperClasses(int recordVersion);
 // CGImageVOQ, CFObjectVOQ and its subclasses: word 0 the object, word 2 the 'RBCF' tag.
 void RegisterCoreFoundationClasses(int recordVersion);
-// NSExceptionVOQ, the host exception that carries an NSException.
+// NSExceptionVOQ, the host exception that carries an NSException, with the class
+// messages "NewNSExceptionVOQ:" and "PrepareNSExceptionVOQ" of NSException.
 void RegisterExceptionClass(int recordVersion);
-// "GetInstancesDictionaryVOQ", "PrepareNSExceptionVOQ" and "NewNSExceptionVOQ:".
-void AddNSExceptionMessages();
+// "GetInstancesDictionaryVOQ" of NSException: the instance registry the companion owns.
+void AddInstancesDictionary();
 
 }  // namespace companion

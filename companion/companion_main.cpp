@@ -37,5 +37,5 @@ extern "C" __attribute__((visibility("default"))) void REALPluginMain(companion:
   RegisterWrapperClasses(recordVersion);
   RegisterCoreFoundationClasses(recordVersion);
   RegisterExceptionClass(recordVersion);
-  AddNSExceptionMessages();
+  AddInstancesDictionary();
 }

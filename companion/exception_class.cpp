@@ -1,11 +1,15 @@
-// NSExceptionVOQ: the host exception class (a RuntimeException) that carries an
-// NSException, with the exception's reason as its Message.
+// NSExceptionVOQ, the host exception class (a RuntimeException) that carries an
+// NSException with the exception's reason as its Message, and the class messages that
+// make one ("NewNSExceptionVOQ:") and prepare exception handling ("PrepareNSExceptionVOQ").
+#include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "class_records.h"
 #include "companion_classes.h"
 #include "corefoundation/cf_string.h"
 #include "foundation/ns_exception.h"
+#include "foundation/ns_log.h"
 #include "foundation/ns_string.h"
 #include "objc/class.h"
 
@@ -54,6 +58,33 @@ HostObject newNSExceptionVOQ(Class, SEL, NSException* exception) {
   return object;
 }
 
+std::terminate_handler gPreviousTerminate = nullptr;
+
+// An NSException nobody caught is logged before the process ends.
+[[noreturn]] void logUncaughtNSException() {
+  if (std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (NSException* exception) {
+      if (exception) {
+        NSLog(CFSTR("Uncaught NSException %@: %@"), exception->name(), exception->reason());
+      }
+    } catch (...) {
+    }
+  }
+  if (gPreviousTerminate) gPreviousTerminate();
+  std::abort();
+}
+
+// "PrepareNSExceptionVOQ": installs the log of uncaught NSExceptions, once.
+void prepareNSException(Class, SEL) {
+  static const bool installed = [] {
+    gPreviousTerminate = std::set_terminate(logUncaughtNSException);
+    return true;
+  }();
+  (void)installed;
+}
+
 }  // namespace
 
 void RegisterExceptionClass(int recordVersion) {
@@ -64,6 +95,8 @@ void RegisterExceptionClass(int recordVersion) {
                           recordVersion);
   class_addClassMethod(NSException::classObject(), "NewNSExceptionVOQ:",
                        reinterpret_cast<IMP>(newNSExceptionVOQ), "^v@:@");
+  class_addClassMethod(NSException::classObject(), "PrepareNSExceptionVOQ",
+                       reinterpret_cast<IMP>(prepareNSException), "v@:");
 }
 
 }  // namespace companion
