@@ -2,6 +2,7 @@
 // instance registry shared by the plug-ins of its family (AppKit object -> host object).
 #include "companion_classes.h"
 #include "corefoundation/cf_dictionary.h"
+#include "foundation/ns_dictionary.h"
 #include "foundation/ns_exception.h"
 #include "objc/class.h"
 
