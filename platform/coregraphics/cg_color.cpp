@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-VOQ_DEFINE_CLASS(CGColor, NSObject)
+#include "corefoundation/cf_base.h"
+
+VOQ_DEFINE_CF_CLASS(CGColor, NSObject, cf::newTypeID())
+
+CFTypeID CGColorGetTypeID() { return CGColor::classObject()->cfTypeID; }
 
 namespace {
 

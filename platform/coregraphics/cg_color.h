@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "corefoundation/cf_base.h"
 #include "coregraphics/cg_color_space.h"
 #include "coregraphics/cg_geometry.h"
 
@@ -33,6 +34,8 @@ class VOQ_EXPORT CGColor : public NSObject {
 };
 
 using CGColorRef = CGColor*;
+
+VOQ_EXPORT CFTypeID CGColorGetTypeID();
 
 // Each Create returns a new colour that the caller releases.
 VOQ_EXPORT CGColorRef CGColorCreate(CGColorSpaceRef space, const CGFloat* components);

@@ -2,7 +2,14 @@
 
 #include <cstring>
 
-VOQ_DEFINE_CLASS(CGColorSpace, NSObject)
+#include "corefoundation/cf_string.h"
+#include "foundation/ns_string.h"
+
+#include "corefoundation/cf_base.h"
+
+VOQ_DEFINE_CF_CLASS(CGColorSpace, NSObject, cf::newTypeID())
+
+CFTypeID CGColorSpaceGetTypeID() { return CGColorSpace::classObject()->cfTypeID; }
 
 namespace {
 
@@ -80,6 +87,29 @@ CGColorSpaceRef createColorSpaceNamed(const char* name) {
 }
 
 }  // namespace cg
+
+const CFStringRef kCGColorSpaceGenericRGB = CFSTR("kCGColorSpaceGenericRGB");
+const CFStringRef kCGColorSpaceGenericGray = CFSTR("kCGColorSpaceGenericGray");
+const CFStringRef kCGColorSpaceGenericCMYK = CFSTR("kCGColorSpaceGenericCMYK");
+const CFStringRef kCGColorSpaceSRGB = CFSTR("kCGColorSpaceSRGB");
+const CFStringRef kCGColorSpaceGenericGrayGamma2_2 = CFSTR("kCGColorSpaceGenericGrayGamma2_2");
+const CFStringRef kCGColorSpaceLinearSRGB = CFSTR("kCGColorSpaceLinearSRGB");
+const CFStringRef kCGColorSpaceGenericRGBLinear = CFSTR("kCGColorSpaceGenericRGBLinear");
+
+CGColorSpaceRef CGColorSpaceCreateWithName(CFStringRef name) {
+  return name ? cg::createColorSpaceNamed(name->UTF8String()) : nullptr;
+}
+
+CFStringRef CGColorSpaceGetName(CGColorSpaceRef space) {
+  const char* name = space ? space->nameText() : nullptr;
+  return name ? CFStringMakeConstantString(name) : nullptr;
+}
+
+CFStringRef CGColorSpaceCopyName(CGColorSpaceRef space) {
+  CFStringRef name = CGColorSpaceGetName(space);
+  if (name) name->retain();
+  return name;
+}
 
 CGColorSpaceRef CGColorSpaceCreateDeviceRGB() {
   return cg::createColorSpace(cg::ColorSpaceKind::DeviceRGB);

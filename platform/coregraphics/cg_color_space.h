@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "corefoundation/cf_base.h"
 #include "objc/object.h"
 
 enum CGColorSpaceModel : int32_t {
@@ -68,6 +69,8 @@ class VOQ_EXPORT CGColorSpace : public NSObject {
 
 using CGColorSpaceRef = CGColorSpace*;
 
+VOQ_EXPORT CFTypeID CGColorSpaceGetTypeID();
+
 // Each returns a new space that the caller releases.
 VOQ_EXPORT CGColorSpaceRef CGColorSpaceCreateDeviceRGB();
 VOQ_EXPORT CGColorSpaceRef CGColorSpaceCreateDeviceGray();
@@ -78,6 +81,22 @@ VOQ_EXPORT void CGColorSpaceRelease(CGColorSpaceRef space);            // null-s
 // Colour components of the space, alpha not counted; 0 for null.
 VOQ_EXPORT size_t CGColorSpaceGetNumberOfComponents(CGColorSpaceRef space);
 VOQ_EXPORT CGColorSpaceModel CGColorSpaceGetModel(CGColorSpaceRef space);
+
+// Names of the spaces, for CGColorSpaceCreateWithName.
+VOQ_EXPORT extern const CFStringRef kCGColorSpaceGenericRGB;
+VOQ_EXPORT extern const CFStringRef kCGColorSpaceGenericGray;
+VOQ_EXPORT extern const CFStringRef kCGColorSpaceGenericCMYK;
+VOQ_EXPORT extern const CFStringRef kCGColorSpaceSRGB;
+VOQ_EXPORT extern const CFStringRef kCGColorSpaceGenericGrayGamma2_2;
+VOQ_EXPORT extern const CFStringRef kCGColorSpaceLinearSRGB;
+VOQ_EXPORT extern const CFStringRef kCGColorSpaceGenericRGBLinear;
+
+// A new space for one of the names above; null for any other name.
+VOQ_EXPORT CGColorSpaceRef CGColorSpaceCreateWithName(CFStringRef name);
+// The space's name (a reference the caller releases), or null for device spaces.
+VOQ_EXPORT CFStringRef CGColorSpaceCopyName(CGColorSpaceRef space);
+// The same without a reference of the caller's own.
+VOQ_EXPORT CFStringRef CGColorSpaceGetName(CGColorSpaceRef space);
 
 namespace cg {
 // A new space for a Core Graphics name given as text ("kCGColorSpaceGenericRGB"), null

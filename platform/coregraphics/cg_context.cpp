@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corefoundation/cf_base.h"
 #include "coregraphics/raster/compositor.h"
 #include "coregraphics/raster/coverage.h"
 #include "coregraphics/raster/image_draw.h"
 #include "coregraphics/raster/pixman_image.h"
 
-VOQ_DEFINE_CLASS(CGContext, NSObject)
+VOQ_DEFINE_CF_CLASS(CGContext, NSObject, cf::newTypeID())
+
+CFTypeID CGContextGetTypeID() { return CGContext::classObject()->cfTypeID; }
 
 namespace {
 
@@ -194,6 +197,21 @@ void CGContextSetFillColor(CGContextRef context, const CGFloat* components) {
   CGColorSpace* space = context->state().fillSpace.get();
   CGColorSpaceModel model = space ? space->model() : kCGColorSpaceModelRGB;
   context->state().fill = cg::rgbaFromComponents(model, components);
+}
+
+void CGContextSetRGBStrokeColor(CGContextRef context, CGFloat red, CGFloat green, CGFloat blue,
+                                CGFloat alpha) {
+  if (!context) return;
+  context->state().stroke = {clamp01(red), clamp01(green), clamp01(blue), clamp01(alpha)};
+}
+
+void CGContextSetGrayStrokeColor(CGContextRef context, CGFloat gray, CGFloat alpha) {
+  CGContextSetRGBStrokeColor(context, gray, gray, gray, alpha);
+}
+
+void CGContextSetStrokeColorWithColor(CGContextRef context, CGColorRef color) {
+  if (!context || !color) return;
+  context->state().stroke = color->rgba();
 }
 
 void CGContextSetAlpha(CGContextRef context, CGFloat alpha) {

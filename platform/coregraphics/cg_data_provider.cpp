@@ -1,6 +1,10 @@
 #include "coregraphics/cg_data_provider.h"
 
-VOQ_DEFINE_CLASS(CGDataProvider, NSObject)
+#include "corefoundation/cf_base.h"
+
+VOQ_DEFINE_CF_CLASS(CGDataProvider, NSObject, cf::newTypeID())
+
+CFTypeID CGDataProviderGetTypeID() { return CGDataProvider::classObject()->cfTypeID; }
 
 CGDataProvider* CGDataProvider::initWithData(void* info, const void* data, size_t size,
                                              CGDataProviderReleaseDataCallback release) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "corefoundation/cf_base.h"
 #include "coregraphics/raster/aligned_buffer.h"
 #include "objc/object.h"
 
@@ -37,6 +38,8 @@ class VOQ_EXPORT CGDataProvider : public NSObject {
 };
 
 using CGDataProviderRef = CGDataProvider*;
+
+VOQ_EXPORT CFTypeID CGDataProviderGetTypeID();
 
 // A provider over memory the caller keeps valid until the release callback runs (the
 // callback may be null). Null data with a non-zero size gives null.

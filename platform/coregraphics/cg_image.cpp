@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-VOQ_DEFINE_CLASS(CGImage, NSObject)
+#include "corefoundation/cf_base.h"
+
+VOQ_DEFINE_CF_CLASS(CGImage, NSObject, cf::newTypeID())
+
+CFTypeID CGImageGetTypeID() { return CGImage::classObject()->cfTypeID; }
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "corefoundation/cf_base.h"
 #include "coregraphics/cg_bitmap_info.h"
 #include "coregraphics/cg_color_space.h"
 #include "coregraphics/cg_data_provider.h"
@@ -54,6 +55,8 @@ class VOQ_EXPORT CGImage : public NSObject {
 };
 
 using CGImageRef = CGImage*;
+
+VOQ_EXPORT CFTypeID CGImageGetTypeID();
 
 // A new image (the caller releases it) that reads provider's bytes. Formats: 1, 2, 4,
 // 8 or 16 bits per component, or 32-bit floats; grey, RGB or CMYK with or without alpha
