@@ -11,6 +11,7 @@
 #include "host/property_access.h"
 #include "host/runtime.h"
 #include "host/variants.h"
+#include "objc/class.h"
 
 namespace voqhost {
 
@@ -220,6 +221,16 @@ Value Host::getShared(std::string_view className, std::string_view property) {
   return fromRaw(readSharedProperty(*p), p->type, c.name + "." + p->name);
 }
 
+void Host::setShared(std::string_view className, std::string_view property, const Value& value) {
+  const HostClass& c = needClass(className);
+  const PropertyDef* p = c.findSharedProperty(property);
+  if (!p || !p->writable())
+    throw UsageError(c.name + " has no writable shared property " + std::string(property));
+  dropStalePending("writing " + p->name);
+  CallTemporaries temps;
+  writeSharedProperty(*p, toRaw(value, p->type, temps, c.name + "." + p->name));
+}
+
 Value Host::constant(std::string_view className, std::string_view name) const {
   const HostClass& c = needClass(className);
   const ConstantDef* k = c.findConstant(name);
@@ -333,6 +344,7 @@ std::string Books::describe() const {
     }
     out += "]";
   }
+  out += ", " + std::to_string(platformObjects) + " platform object(s)";
   if (exceptionPending) out += ", an exception pending";
   return out;
 }
@@ -343,15 +355,18 @@ Books Host::books() const {
   b.liveStrings = rt().liveStrings();
   for (const auto& c : rt().classes())
     if (long n = c->live.load()) b.liveByClass[c->name] = n;
+  b.platformObjects = objc::totalLiveObjects();
   b.exceptionPending = rt().hasPending();
   return b;
 }
 
 std::string Host::unbalanced(const Books& before, const Books& after) {
   if (before.liveObjects == after.liveObjects && before.liveStrings == after.liveStrings &&
-      before.liveByClass == after.liveByClass)
+      before.liveByClass == after.liveByClass && before.platformObjects == after.platformObjects)
     return {};
-  return "before: " + before.describe() + "; after: " + after.describe();
+  std::string out = "before: " + before.describe() + "; after: " + after.describe();
+  if (before.platformObjects != after.platformObjects) out += "; platform: " + objc::liveObjectReport();
+  return out;
 }
 
 long Host::calls(std::string_view entry) const {

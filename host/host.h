@@ -48,6 +48,7 @@ struct Books {
   long liveObjects = 0;
   long liveStrings = 0;
   std::map<std::string, long> liveByClass;
+  long platformObjects = 0;  // live objects of the object model (immortal ones not counted)
   bool exceptionPending = false;
   std::string describe() const;
 };
@@ -88,7 +89,10 @@ class Host {
                  std::vector<Value> args = {});
   Value callShared(std::string_view className, std::string_view declaration,
                    std::vector<Value> args = {});
+  // Shared properties: the getter is called as (parameter), the setter as
+  // (parameter, value).
   Value getShared(std::string_view className, std::string_view property);
+  void setShared(std::string_view className, std::string_view property, const Value& value);
   Value constant(std::string_view className, std::string_view name) const;
   Value callGlobal(std::string_view declaration, std::vector<Value> args = {});
 
@@ -112,8 +116,8 @@ class Host {
 
   // Books and counters.
   Books books() const;
-  // "" when `after` has the same live objects and strings as `before`, otherwise a
-  // description of the difference.
+  // "" when `after` has the same live host objects (per class), host strings and
+  // platform objects as `before`, otherwise a description of the difference.
   static std::string unbalanced(const Books& before, const Books& after);
   long calls(std::string_view entry) const;  // calls of one entry point by plug-ins
   std::map<std::string, long> callCounts() const;

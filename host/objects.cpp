@@ -112,7 +112,10 @@ REALobjectStruct* PluginNewInstance(const char* className) {
   VOQ_HOST_ENTRY("PluginNewInstance") return nullptr;
   Runtime* rt = runtime();
   if (!className) return nullptr;
-  return rt->newObject(rt->findClass(className));
+  const HostClass* cls = rt->findClass(className);
+  // Classes host code cannot name (arrays) are made only by their own entry points.
+  if (!cls || cls->name.front() == '<') return nullptr;
+  return rt->newObject(cls);
 }
 
 void REALLockObject(REALobjectStruct* obj) {

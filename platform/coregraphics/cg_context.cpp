@@ -199,6 +199,21 @@ void CGContextSetFillColor(CGContextRef context, const CGFloat* components) {
   context->state().fill = cg::rgbaFromComponents(model, components);
 }
 
+void CGContextSetRGBStrokeColor(CGContextRef context, CGFloat red, CGFloat green, CGFloat blue,
+                                CGFloat alpha) {
+  if (!context) return;
+  context->state().stroke = {clamp01(red), clamp01(green), clamp01(blue), clamp01(alpha)};
+}
+
+void CGContextSetGrayStrokeColor(CGContextRef context, CGFloat gray, CGFloat alpha) {
+  CGContextSetRGBStrokeColor(context, gray, gray, gray, alpha);
+}
+
+void CGContextSetStrokeColorWithColor(CGContextRef context, CGColorRef color) {
+  if (!context || !color) return;
+  context->state().stroke = color->rgba();
+}
+
 void CGContextSetAlpha(CGContextRef context, CGFloat alpha) {
   if (context) context->state().alpha = clamp01(alpha);
 }

@@ -25,6 +25,7 @@ struct GraphicsState {
   CGAffineTransform ctm = CGAffineTransformIdentity;
   raster::Box clip;                          // in pixels, rows from the top
   std::array<float, 4> fill{0, 0, 0, 1};     // straight (not premultiplied) RGBA
+  std::array<float, 4> stroke{0, 0, 0, 1};   // kept for callers; nothing strokes here
   objc::Ref<CGColorSpace> fillSpace;         // for CGContextSetFillColor; null = device RGB
   float alpha = 1;
   CGBlendMode blendMode = kCGBlendModeNormal;
@@ -114,6 +115,12 @@ VOQ_EXPORT void CGContextSetFillColorWithColor(CGContextRef context, CGColorRef 
 VOQ_EXPORT void CGContextSetFillColorSpace(CGContextRef context, CGColorSpaceRef space);
 // Components of the fill space plus alpha.
 VOQ_EXPORT void CGContextSetFillColor(CGContextRef context, const CGFloat* components);
+
+// The stroke colour is part of the state, though this library strokes nothing.
+VOQ_EXPORT void CGContextSetRGBStrokeColor(CGContextRef context, CGFloat red, CGFloat green,
+                                           CGFloat blue, CGFloat alpha);
+VOQ_EXPORT void CGContextSetGrayStrokeColor(CGContextRef context, CGFloat gray, CGFloat alpha);
+VOQ_EXPORT void CGContextSetStrokeColorWithColor(CGContextRef context, CGColorRef color);
 
 VOQ_EXPORT void CGContextSetAlpha(CGContextRef context, CGFloat alpha);  // clamped to 0..1
 VOQ_EXPORT void CGContextSetBlendMode(CGContextRef context, CGBlendMode mode);

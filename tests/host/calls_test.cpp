@@ -256,6 +256,10 @@ TEST_F(Calls, SharedMethodsAndConstants) {
   EXPECT_EQ(host().constant("TestDerived", "kNegative").integer(), -3) << "inherited";
   EXPECT_THROW(host().constant("TestBase", "kNothing"), UsageError);
 
+  host().setShared("TestBase", "Counter", 1005);  // the setter receives the parameter 1000
+  EXPECT_EQ(host().getShared("TestDerived", "counter").integer(), 1005);
+  EXPECT_THROW(host().getShared("TestBase", "Count"), UsageError) << "not shared";
+
   HostObject legacy = host().callShared("LegacyThing", "Make(v as integer) as LegacyThing", {3})
                           .object();
   EXPECT_EQ(legacy.get("Value").integer(), 3);

@@ -55,6 +55,7 @@ TEST_F(Objects, ReferenceCountsDecideWhenAnObjectGoes) {
 TEST_F(Objects, UnknownClassesGiveNil) {
   EXPECT_EQ(newInstance("NoSuchClass"), nullptr);
   EXPECT_EQ(newInstance(nullptr), nullptr);
+  EXPECT_EQ(newInstance("<array>"), nullptr) << "arrays come from their own entry point";
   EXPECT_EQ(classRef("NoSuchClass"), nullptr);
   EXPECT_THROW(host().newInstance("NoSuchClass"), UsageError);
 }

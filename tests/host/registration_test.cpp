@@ -80,7 +80,10 @@ TEST_F(Registration, ModernClassRecordIsReadFieldByField) {
   EXPECT_THAT(declarations(c.sharedMethods),
               ElementsAre("Trace as String", "ClearTrace", "Create(count as integer) as TestBase",
                           "Version as Double"));
-  EXPECT_TRUE(c.sharedProperties.empty());
+  ASSERT_EQ(c.sharedProperties.size(), 1u);
+  EXPECT_EQ(c.sharedProperties[0].name, "Counter");
+  EXPECT_TRUE(c.sharedProperties[0].shared);
+  EXPECT_EQ(c.sharedProperties[0].param, 1000u);
   EXPECT_TRUE(c.events.empty());
 }
 

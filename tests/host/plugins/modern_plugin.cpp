@@ -242,6 +242,9 @@ REALobjectStruct* sharedCreate(intptr_t count) {
   if (o) base(o)->count = count;
   return o;
 }
+intptr_t gCounter = 0;
+intptr_t getCounter(intptr_t param) { return gCounter + param; }
+void setCounter(intptr_t param, intptr_t v) { gCounter = v - param; }
 double sharedVersion() {
   auto f = entry<double (*)()>("REALGetRBVersion");
   return f ? f() : -1.0;
@@ -308,6 +311,10 @@ Word gBaseShared[] = {
     F_(sharedVersion), 0, W("Version as Double"), 0x4, 0, 0,
 };
 
+Word gBaseSharedProperties[] = {
+    0, W("Counter"), W("Integer"), 0x6, F_(getCounter), F_(setCounter), 1000, 0, 0, 0, 0, 0,
+};
+
 Word gBase[29] = {
     13, W("TestBase"), 0, sizeof(BaseData), 0, F_(baseConstructor), F_(baseDestructor),
     W(gBaseProperties), sizeof gBaseProperties / sizeof(Word) / 12,
@@ -315,7 +322,7 @@ Word gBase[29] = {
     0, 0, 0, 0, 0, 0, 0,
     W(gBaseConstants), sizeof gBaseConstants / sizeof(Word) / 5,
     0x4,
-    0, 0,
+    W(gBaseSharedProperties), 1,
     W(gBaseShared), sizeof gBaseShared / sizeof(Word) / 6,
     0, 0, 0, 0,
 };
