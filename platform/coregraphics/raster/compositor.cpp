@@ -197,6 +197,12 @@ bool composite(Surface& dst, const Box& box, CGBlendMode mode, const Source& src
                  reinterpret_cast<const uint32_t*>(sBits.data() + size_t(y) * stride), size_t(w));
     pixman_image_composite32(PIXMAN_OP_SRC, dImg.get(), nullptr, view.image(), 0, 0, 0, 0,
                              view.x(), view.y(), w, h);
+  } else if (op.op == PIXMAN_OP_CLEAR && !coverage &&
+             pixman_fill(pixman_image_get_data(view.image()),
+                         pixman_image_get_stride(view.image()) / 4,
+                         PIXMAN_FORMAT_BPP(pixman_image_get_format(view.image())), view.x(),
+                         view.y(), w, h, 0)) {
+    // Cleared as memset would: pixman's general CLEAR is several times slower.
   } else if (!coverage || op.kind == Kind::Bounded) {
     pixman_image_composite32(op.op, src.image, mask, view.image(), sx, sy, 0, 0, view.x(),
                              view.y(), w, h);
