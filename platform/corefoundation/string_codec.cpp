@@ -410,9 +410,31 @@ EncodeResult encodeBytes(const char16_t* chars, size_t count, Kind kind, uint8_t
   return {i, sink.written};
 }
 
+// True when the next four units are ASCII.
+inline bool allASCII4(const char16_t* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return (w & 0xFF80FF80FF80FF80ULL) == 0;
+}
+
 EncodeResult encodeUTF8(const char16_t* chars, size_t count, uint8_t lossByte, Sink& sink) {
   size_t i = 0;
   while (i < count) {
+    if (sink.buffer) {
+      // ASCII runs four units at a time while the buffer has room.
+      size_t room = sink.capacity - sink.written;
+      while (i + 4 <= count && room >= 4 && allASCII4(chars + i)) {
+        uint8_t* d = sink.buffer + sink.written;
+        d[0] = uint8_t(chars[i]);
+        d[1] = uint8_t(chars[i + 1]);
+        d[2] = uint8_t(chars[i + 2]);
+        d[3] = uint8_t(chars[i + 3]);
+        sink.written += 4;
+        room -= 4;
+        i += 4;
+      }
+      if (i >= count) break;
+    }
     char32_t u = chars[i];
     if (u < 0x80) {
       if (!sink.fits(1)) break;

@@ -81,6 +81,7 @@ class VOQ_EXPORT NSString : public NSObject {
   // Unicode data may start with a byte-order mark, which is consumed.
   NSString* initWithBytes_length_encoding(const void* bytes, NSUInteger length,
                                           NSStringEncoding encoding);
+  NSString* initWithData_encoding(NSData* data, NSStringEncoding encoding);
   NSString* initWithFormat(NSString* format, ...);
   NSString* initWithFormat_arguments(NSString* format, va_list args);
 
@@ -98,6 +99,10 @@ class VOQ_EXPORT NSString : public NSObject {
   bool canBeConvertedToEncoding(NSStringEncoding encoding) const;
   NSUInteger lengthOfBytesUsingEncoding(NSStringEncoding encoding) const;  // 0 if impossible
   NSUInteger maximumLengthOfBytesUsingEncoding(NSStringEncoding encoding) const;
+  // Unicode encodings start with a byte-order mark (UTF-16 and UTF-32, not UTF-8).
+  NSData* dataUsingEncoding(NSStringEncoding encoding) const;
+  // With lossy, characters the encoding lacks become '?'.
+  NSData* dataUsingEncoding_allowLossyConversion(NSStringEncoding encoding, bool lossy) const;
   // The path as the file system takes it: UTF-8, as file names on this system are
   // stored (no decomposition). Raises NSCharacterConversionException when the text has
   // a lone surrogate or an embedded NUL.
@@ -119,6 +124,7 @@ class VOQ_EXPORT NSString : public NSObject {
   NSString* substringWithRange(NSRange range) const;
   NSString* stringByReplacingOccurrencesOfString_withString(NSString* target,
                                                             NSString* replacement) const;
+  NSArray* componentsSeparatedByString(NSString* separator) const;
   NSString* lowercaseString() const;
   NSString* uppercaseString() const;
   NSString* decomposedStringWithCanonicalMapping() const;
@@ -140,6 +146,7 @@ class VOQ_EXPORT NSString : public NSObject {
   NSString* stringByDeletingLastPathComponent() const;
   NSString* stringByDeletingPathExtension() const;
   NSString* stringByAppendingPathExtension(NSString* extension) const;  // null if invalid
+  NSArray* pathComponents() const;  // "/" first for absolute paths
   bool isAbsolutePath() const;
   NSString* stringByExpandingTildeInPath() const;
 

@@ -1,7 +1,8 @@
 // The formatter behind +[NSString stringWithFormat:], NSLog and CFStringCreateWithFormat:
 // printf conversions (flags, width, precision, * arguments, the hh h l ll q L z t j
 // length modifiers), %@ for an object's description ("(null)" for nil), %C for one
-// unichar and %S for a NUL-terminated unichar string. %s takes UTF-8 bytes. Positional
+// unichar and %S for a NUL-terminated unichar string. %s takes UTF-8 bytes, %ls wide
+// (UTF-32) text. Positional
 // arguments (%1$d) are not supported: such a conversion is copied as text and ends
 // the reading of arguments. %n writes nothing.
 #pragma once

@@ -269,6 +269,13 @@ TEST_F(CFStrings, GetBytesStopsAtWholeCharacters) {
   EXPECT_EQ(CFStringGetBytes(s.str, CFRangeMake(3, 2), kCFStringEncodingUTF8, 0, false, buffer, 16, &used), 0);
   EXPECT_EQ(CFStringGetBytes(s.str, CFRangeMake(0, 1), 0x0A01, 0, false, buffer, 16, &used), 0);
 
+  Owned ascii(CFStringCreateWithCString(nullptr, "0123456789", kCFStringEncodingASCII));
+  for (CFIndex room = 0; room <= 10; ++room) {
+    EXPECT_EQ(CFStringGetBytes(ascii.str, CFRangeMake(0, 10), kCFStringEncodingUTF8, 0, false, buffer, room, &used), room);
+    EXPECT_EQ(used, room);
+  }
+  EXPECT_EQ(std::memcmp(buffer, "0123456789", 10), 0);
+
   char small[4];
   EXPECT_FALSE(CFStringGetCString(s.str, small, sizeof small, kCFStringEncodingUTF8));
   char exact[9];

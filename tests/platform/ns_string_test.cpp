@@ -238,6 +238,7 @@ TEST_F(Strings, FormatConversions) {
       {"100% sure", NSString::stringWithFormat("%d%% sure", 100)},
       {"x\xC3\xA9y w\xC3\xA9", NSString::stringWithFormat("x%Cy %S", unichar(0x00E9), wide)},
       {"A", NSString::stringWithFormat("%c", 'A')},
+      {"w\xC3\xA9\xF0\x9F\x98\x80|w", NSString::stringWithFormat("%ls|%.1ls", L"w\u00E9\U0001F600", L"wide")},
       {"[   5][5   ]", NSString::stringWithFormat("[%*d][%-*d]", 4, 5, 4, 5)},
       {"0x0", NSString::stringWithFormat("%p", static_cast<void*>(nullptr))},
       {"1 %y %d", NSString::stringWithFormat("%d %y %d", 1, 2)},  // unknown: rest as text

@@ -42,20 +42,24 @@ struct Header {
   uint32_t csType = 0, profileOffset = 0, profileSize = 0;
 };
 
-// A channel described by a bit mask, scaled to 8 bits.
+// A channel described by a bit mask, scaled to 8 bits by repeating its bits (5-bit
+// 0b10110 becomes 0b10110101), as other BMP readers do; wider channels keep their top
+// 8 bits.
 struct Channel {
   uint32_t mask = 0;
-  int shift = 0;
-  uint32_t max = 0;
+  int shift = 0, bits = 0;
   explicit Channel(uint32_t m = 0) : mask(m) {
     if (!m) return;
     shift = std::countr_zero(m);
-    max = m >> shift;
+    bits = std::bit_width(m >> shift);
   }
   uint8_t operator()(uint32_t px) const {
     if (!mask) return 255;
     uint32_t v = (px & mask) >> shift;
-    return static_cast<uint8_t>((v * 255u + max / 2) / max);
+    if (bits >= 8) return static_cast<uint8_t>(v >> (bits - 8));
+    uint32_t out = 0;
+    for (int filled = 0; filled < 8; filled += bits) out |= filled + bits <= 8 ? v << (8 - filled - bits) : v >> (filled + bits - 8);
+    return static_cast<uint8_t>(out);
   }
 };
 
@@ -66,7 +70,7 @@ bool readHeader(const Input& in, Header* h) {
   const uint32_t hs = h->headerSize;
   if (hs == 12) {
     h->os2v1 = true;
-  } else if (hs >= 16 && hs <= 64 && hs != 40 && hs % 4 == 0) {
+  } else if (hs >= 16 && hs <= 64 && hs % 4 == 0 && hs != 40 && hs != 52 && hs != 56) {
     h->os2v2 = true;
   } else if (hs != 40 && hs != 52 && hs != 56 && hs != 108 && hs != 124) {
     return false;

@@ -12,6 +12,9 @@ namespace voq::codecs {
 namespace {
 
 constexpr double kMetersPerInch = 0.0254;
+constexpr png_alloc_size_t kMaxChunkBytes = 16 << 20;
+constexpr png_byte kIgnoredChunks[] = "bKGD\0cHRM\0eXIf\0hIST\0iTXt\0oFFs\0pCAL\0sCAL\0sBIT\0sPLT\0sTER\0tEXt\0tIME\0zTXt";
+constexpr int kIgnoredChunkCount = 14;
 
 void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void pngWarning(png_structp, png_const_charp) {}
@@ -133,6 +136,10 @@ bool readPng(png_structp png, png_infop info, PngDecodeState* st) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &st->input, pngRead);
   png_set_user_limits(png, 0x7fffffff, 0x7fffffff);  // decodeLimits() decides
+  // Chunks we do not use are skipped unread: libpng would buffer (and clear) a text
+  // chunk of whatever length a file declares, gigabytes included.
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, kIgnoredChunkCount);
   png_read_info(png, info);
   if (!preparePngLayout(png, info, st)) return false;
   if (st->interlaced) {

@@ -65,7 +65,7 @@ bool describePage(TIFF* tif, Page* p) {
       p->colorSamples = 1;
       p->palette = true;
       uint16_t *r, *g, *b;
-      if (p->bps > 8 || !TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b)) return false;
+      if (p->bps > 16 || !TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b)) return false;
       p->map[0] = r, p->map[1] = g, p->map[2] = b;
       for (uint32_t i = 0; i < (1u << p->bps) && !p->map16; ++i)
         p->map16 = r[i] > 255 || g[i] > 255 || b[i] > 255;
@@ -264,11 +264,16 @@ std::optional<DecodedImage> decodeWithTags(TIFF* tif, Page& p) {
   if (!fitsLimits(p.w, p.h, uint64_t(p.bps) * p.spp)) return std::nullopt;
   raw.planeBytes = raw.rowBytes * p.h;
   const bool asIs = storedAsIs(p);
+  // Codecs other than the common ones may report a strip complete without writing
+  // all of it (ThunderScan does on short data), so their output starts blank.
+  const bool common = p.compression == COMPRESSION_NONE || p.compression == COMPRESSION_LZW ||
+                      p.compression == COMPRESSION_ADOBE_DEFLATE || p.compression == COMPRESSION_DEFLATE ||
+                      p.compression == COMPRESSION_PACKBITS || p.compression == COMPRESSION_JPEG;
   if (asIs) {
-    if (raw.rowBytes != layout->bytesPerRow || !image.pixels.allocate(false)) return std::nullopt;
+    if (raw.rowBytes != layout->bytesPerRow || !image.pixels.allocate(!common)) return std::nullopt;
     raw.data = image.pixels.bytes.data();
   } else {
-    raw.owned = ByteBuffer::allocate(raw.planeBytes * raw.planes, false);
+    raw.owned = ByteBuffer::allocate(raw.planeBytes * raw.planes, !common);
     if (!raw.owned) return std::nullopt;
     raw.data = raw.owned.data();
   }

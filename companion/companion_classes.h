@@ -1,0 +1,19 @@
+// The helper host classes the companion registers, by family, and the class messages
+// it adds to NSException. Each Register function runs once, from REALPluginMain.
+#pragma once
+
+namespace companion {
+
+// NSRectVOQ, NSSizeVOQ, NSPointVOQ, NSRangeVOQ: plain values, fields as properties.
+void RegisterGeometryClasses(int recordVersion);
+// One-word wrappers of AppKit and Foundation objects; destroying one releases the object.
+void RegisterWrapperClasses(int recordVersion);
+// CGImageVOQ, CFObjectVOQ and its subclasses: word 0 the object, word 2 the 'RBCF' tag.
+void RegisterCoreFoundationClasses(int recordVersion);
+// NSExceptionVOQ, the host exception that carries an NSException, with the class
+// messages "NewNSExceptionVOQ:" and "PrepareNSExceptionVOQ" of NSException.
+void RegisterExceptionClass(int recordVersion);
+// "GetInstancesDictionaryVOQ" of NSException: the instance registry the companion owns.
+void AddInstancesDictionary();
+
+}  // namespace companion

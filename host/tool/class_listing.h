@@ -1,0 +1,12 @@
+// The text listing of a registered class that `voq-host list` prints.
+#pragma once
+
+#include <string>
+
+#include "host/host_class.h"
+
+namespace voqhost {
+
+std::string describeClass(const HostClass& cls);
+
+}  // namespace voqhost

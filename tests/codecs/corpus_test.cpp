@@ -1,0 +1,35 @@
+// Every file of the corpus, broken ones included, goes through the decoders (first
+// image and all images) without a crash, and what decodes has a consistent buffer.
+#include <gtest/gtest.h>
+
+#include "appkit/codecs/codec.h"
+#include "testdata.h"
+
+namespace voq::testing {
+namespace {
+
+class CorpusTest : public ::testing::TestWithParam<CorpusFile> {};
+
+TEST_P(CorpusTest, DecodesOrRefusesCleanly) {
+  const CorpusFile& f = GetParam();
+  std::vector<uint8_t> bytes = readCorpusFile(f);
+  auto first = codecs::decodeImage(bytes);
+  auto all = codecs::decodeAllImages(bytes);
+  if (first) {
+    const codecs::PixelLayout& l = first->pixels.layout;
+    EXPECT_GT(l.width, 0u) << f.path;
+    EXPECT_GE(first->pixels.bytes.size(), l.totalBytes()) << f.path;
+    EXPECT_FALSE(all.empty()) << f.path << ": first image decodes, the list is empty";
+  }
+  for (const auto& image : all) EXPECT_GE(image.pixels.bytes.size(), image.pixels.layout.totalBytes()) << f.path;
+  // Truncated copies of small files must not crash either.
+  if (bytes.size() < 64 * 1024 && first)
+    for (size_t cut : {bytes.size() / 2, bytes.size() * 9 / 10, size_t(40)})
+      if (cut < bytes.size()) codecs::decodeImage(std::span(bytes.data(), cut));
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTest, ::testing::ValuesIn(corpus()),
+                         [](const auto& info) { return testName(info.param.path); });
+
+}  // namespace
+}  // namespace voq::testing

@@ -1,0 +1,242 @@
+// What each format reads into the properties and writes from them: resolution,
+// orientation, gamma, interlacing, ICC profiles, progressive, EXIF, TIFF compression.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "appkit/codecs/codec.h"
+#include "appkit/codecs/exif.h"
+#include "oracle.h"
+#include "test_images.h"
+#include "testdata.h"
+
+namespace voq::testing {
+namespace {
+
+using codecs::ColorModel;
+using codecs::ExifDictionary;
+using codecs::ExifValue;
+using codecs::FileType;
+
+std::optional<codecs::DecodedImage> decodeCorpus(const std::string& path) {
+  return codecs::decodeImage(readFile(testdataDir() + "/" + path));
+}
+
+const ExifValue* find(const ExifDictionary& d, const std::string& key) {
+  for (const auto& [k, v] : d)
+    if (k == key) return &v;
+  return nullptr;
+}
+
+struct ReadCase {
+  const char* path;
+  double dpiX, dpiY;
+  int orientation;
+  std::optional<double> gamma;
+  std::optional<uint32_t> compression;
+};
+
+class ReadPropertiesTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadPropertiesTest, ReadsWhatTheFileSays) {
+  const ReadCase& c = GetParam();
+  auto image = decodeCorpus(c.path);
+  ASSERT_TRUE(image) << c.path;
+  const auto& p = image->properties;
+  EXPECT_NEAR(p.dpiX, c.dpiX, 0.01) << c.path;
+  EXPECT_NEAR(p.dpiY, c.dpiY, 0.01) << c.path;
+  EXPECT_EQ(p.orientation, c.orientation) << c.path;
+  if (c.gamma) {
+    ASSERT_TRUE(p.gamma) << c.path;
+    EXPECT_NEAR(*p.gamma, *c.gamma, 1e-4) << c.path;
+  } else {
+    EXPECT_FALSE(p.gamma) << c.path;
+  }
+  EXPECT_EQ(p.tiffCompression, c.compression) << c.path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, ReadPropertiesTest,
+    ::testing::Values(ReadCase{"png/pngsuite/g07n0g16.png", 72, 72, 1, 0.7, {}},
+                      ReadCase{"png/pngsuite/basn2c08.png", 72, 72, 1, 1.0, {}},
+                      ReadCase{"png/pngsuite/cdfn2c08.png", 72, 72, 1, 1.0, {}},    // pHYs without a unit
+                      ReadCase{"png/pngsuite/cdun2c08.png", 25.4, 25.4, 1, 1.0, {}},  // 1000 per metre
+                      ReadCase{"jpeg/pillow/exif-200dpcm.jpg", 508, 508, 1, {}, {}},
+                      ReadCase{"jpeg/pillow/exif-72dpi-int.jpg", 72, 72, 1, {}, {}},
+                      ReadCase{"jpeg/pillow/hopper_orientation_6.jpg", 72, 72, 6, {}, {}},
+                      ReadCase{"bmp/g/pal8nonsquare.bmp", 72, 36, 1, {}, {}},
+                      ReadCase{"bmp/other/hopper.bmp", 96, 96, 1, {}, {}},
+                      ReadCase{"tiff/pillow/g4_orientation_6.tif", 96, 96, 6, {}, 4},
+                      ReadCase{"tiff/pillow/tiff_adobe_deflate.tif", 72, 72, 1, {}, 8},
+                      ReadCase{"tiff/libtiffpic/quad-jpeg.tif", 72, 72, 1, {}, 6}),
+    [](const auto& info) { return testName(info.param.path); });
+
+TEST(PngProperties, GammaInterlacingProfileAndResolutionRoundTrip) {
+  codecs::PixelBuffer px = makeImage({"RGBA8", ColorModel::RGB, true, 8}, 19, 11, 4);
+  codecs::ImageProperties props;
+  props.gamma = 0.45455;
+  props.interlaced = true;
+  props.dpiX = 144;
+  props.dpiY = 300;
+  auto icc = readFile(testdataDir() + "/png/other/monkey16.png");
+  auto monkey = codecs::decodeImage(icc);
+  ASSERT_TRUE(monkey && !monkey->properties.iccProfile.empty());
+  props.iccProfile = monkey->properties.iccProfile;
+  auto encoded = codecs::encodeImage(FileType::PNG, px, props);
+  ASSERT_TRUE(encoded);
+  auto decoded = codecs::decodeImage(*encoded);
+  ASSERT_TRUE(decoded);
+  EXPECT_NEAR(*decoded->properties.gamma, 0.45455, 1e-5);
+  EXPECT_EQ(decoded->properties.interlaced, true);
+  EXPECT_NEAR(decoded->properties.dpiX, 144, 0.05);
+  EXPECT_NEAR(decoded->properties.dpiY, 300, 0.05);
+  EXPECT_EQ(decoded->properties.iccProfile, props.iccProfile);
+  EXPECT_EQ(compare(toRgba(decoded->pixels, 8, false), toRgba(px, 8, false)).maxDiff, 0u);
+
+  auto plain = codecs::decodeImage(*codecs::encodeImage(FileType::PNG, px, {}));
+  EXPECT_FALSE(plain->properties.interlaced);
+  EXPECT_FALSE(plain->properties.gamma);
+  EXPECT_EQ(plain->properties.dpiX, 72);
+}
+
+TEST(JpegProperties, ProgressiveAndResolutionRoundTrip) {
+  codecs::PixelBuffer px = makeImage({"RGB8", ColorModel::RGB, false, 8}, 40, 30, 4);
+  for (bool progressive : {false, true}) {
+    codecs::ImageProperties props;
+    props.progressive = progressive;
+    props.dpiX = props.dpiY = 300;
+    auto decoded = codecs::decodeImage(*codecs::encodeImage(FileType::JPEG, px, props));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->properties.progressive, progressive);
+    EXPECT_EQ(decoded->properties.dpiX, 300);
+  }
+}
+
+TEST(JpegProperties, CameraExifIsReadByTagName) {
+  auto image = decodeCorpus("jpeg/exif-samples/Canon_40D.jpg");
+  ASSERT_TRUE(image && image->properties.exif);
+  const ExifDictionary& exif = *image->properties.exif;
+  const ExifValue* date = find(exif, "DateTimeOriginal");
+  ASSERT_TRUE(date);
+  EXPECT_EQ(std::get<std::string>(date->value), "2008:05:30 15:56:01");
+  const ExifValue* exposure = find(exif, "ExposureTime");
+  ASSERT_TRUE(exposure);
+  EXPECT_NEAR(std::get<double>(exposure->value), 1.0 / 160, 1e-9);
+  const ExifValue* iso = find(exif, "ISOSpeedRatings");
+  ASSERT_TRUE(iso);
+  EXPECT_EQ(std::get<int64_t>(iso->value), 100);
+  const ExifValue* version = find(exif, "ExifVersion");
+  ASSERT_TRUE(version);
+  EXPECT_EQ(std::get<std::string>(version->value), "0221");
+  EXPECT_FALSE(find(exif, "MakerNote"));
+}
+
+TEST(JpegProperties, DamagedExifIsSkippedNotFatal) {
+  for (const char* path : {"jpeg/pillow/invalid-exif.jpg", "jpeg/pillow/exif-dpi-zerodivision.jpg",
+                           "jpeg/exif-samples/invalid/image00971.jpg", "jpeg/pillow/hopper_bad_exif.jpg"}) {
+    auto image = decodeCorpus(path);
+    EXPECT_TRUE(image) << path;
+  }
+}
+
+TEST(JpegProperties, ExifDictionaryRoundTrips) {
+  ExifDictionary exif = {
+      {"DateTimeOriginal", ExifValue{std::string("2024:01:02 03:04:05")}},
+      {"ExposureTime", ExifValue{0.004}},
+      {"FNumber", ExifValue{2.8}},
+      {"ExposureBiasValue", ExifValue{-0.5}},
+      {"ISOSpeedRatings", ExifValue{std::vector<ExifValue>{ExifValue{int64_t(200)}, ExifValue{int64_t(400)}}}},
+      {"PixelXDimension", ExifValue{int64_t(40)}},
+      {"UserComment", ExifValue{std::string("caf\xC3\xA9 au lait")}},
+      {"LensModel", ExifValue{std::string("EF 50mm")}},
+      {"ExifVersion", ExifValue{std::string("0231")}},
+      {"NotATag", ExifValue{int64_t(1)}},
+  };
+  codecs::ImageProperties props;
+  props.exif = exif;
+  codecs::PixelBuffer px = makeImage({"Gray8", ColorModel::Gray, false, 8}, 40, 30, 4);
+  auto decoded = codecs::decodeImage(*codecs::encodeImage(FileType::JPEG, px, props));
+  ASSERT_TRUE(decoded && decoded->properties.exif);
+  const ExifDictionary& back = *decoded->properties.exif;
+  EXPECT_EQ(std::get<std::string>(find(back, "DateTimeOriginal")->value), "2024:01:02 03:04:05");
+  EXPECT_NEAR(std::get<double>(find(back, "ExposureTime")->value), 0.004, 1e-12);
+  EXPECT_NEAR(std::get<double>(find(back, "FNumber")->value), 2.8, 1e-12);
+  EXPECT_NEAR(std::get<double>(find(back, "ExposureBiasValue")->value), -0.5, 1e-12);
+  EXPECT_EQ(find(back, "ISOSpeedRatings")->value, exif[4].second.value);
+  EXPECT_EQ(std::get<int64_t>(find(back, "PixelXDimension")->value), 40);
+  EXPECT_EQ(std::get<std::string>(find(back, "UserComment")->value), "caf\xC3\xA9 au lait");
+  EXPECT_EQ(std::get<std::string>(find(back, "LensModel")->value), "EF 50mm");
+  EXPECT_EQ(std::get<std::string>(find(back, "ExifVersion")->value), "0231");
+  EXPECT_FALSE(find(back, "NotATag"));
+}
+
+TEST(ExifParser, SurvivesDamage) {
+  ExifDictionary exif = {{"DateTimeOriginal", ExifValue{std::string("2024:01:02 03:04:05")}},
+                         {"FNumber", ExifValue{2.8}}};
+  std::vector<uint8_t> segment = codecs::buildExifSegment(exif);
+  ASSERT_GT(segment.size(), 6u);
+  std::span<const uint8_t> tiff(segment.data() + 6, segment.size() - 6);
+  ASSERT_TRUE(codecs::parseExif(tiff));
+  // Every truncation and every single-byte change parses or refuses cleanly.
+  for (size_t n = 0; n < tiff.size(); ++n) codecs::parseExif(tiff.first(n));
+  std::vector<uint8_t> copy(tiff.begin(), tiff.end());
+  for (size_t i = 0; i < copy.size(); ++i)
+    for (uint8_t v : {uint8_t(0), uint8_t(0xFF), uint8_t(copy[i] ^ 0x80)}) {
+      uint8_t old = copy[i];
+      copy[i] = v;
+      codecs::parseExif(copy);
+      copy[i] = old;
+    }
+  // An IFD that points at itself ends.
+  std::vector<uint8_t> loop = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x69, 0x87, 4, 0, 1, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0};
+  auto info = codecs::parseExif(loop);
+  ASSERT_TRUE(info);
+  EXPECT_TRUE(info->exif.empty());
+}
+
+TEST(TiffProperties, ExifOfATiffPage) {
+  auto image = decodeCorpus("tiff/libtiffpic/dscf0013.tif");
+  ASSERT_TRUE(image && image->properties.exif);
+  EXPECT_TRUE(find(*image->properties.exif, "FNumber"));
+  EXPECT_TRUE(find(*image->properties.exif, "DateTimeOriginal"));
+}
+
+TEST(TiffProperties, PagesAreCounted) {
+  EXPECT_EQ(codecs::decodeAllImages(readFile(testdataDir() + "/tiff/pillow/multipage.tiff")).size(), 3u);
+  EXPECT_EQ(codecs::decodeAllImages(readFile(testdataDir() + "/png/pngsuite/basn0g01.png")).size(), 1u);
+}
+
+TEST(TiffProperties, ProfileAndResolutionRoundTrip) {
+  codecs::PixelBuffer px = makeImage({"RGB16", ColorModel::RGB, false, 16}, 9, 9, 4);
+  codecs::ImageProperties props;
+  props.dpiX = 600;
+  props.dpiY = 150;
+  props.iccProfile = {1, 2, 3, 4, 5, 6, 7, 8};
+  auto decoded = codecs::decodeImage(*codecs::encodeImage(FileType::TIFF, px, props));
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->properties.dpiX, 600);
+  EXPECT_EQ(decoded->properties.dpiY, 150);
+  EXPECT_EQ(decoded->properties.iccProfile, props.iccProfile);
+}
+
+TEST(DetectFileType, BySignature) {
+  struct {
+    std::vector<uint8_t> bytes;
+    std::optional<FileType> type;
+  } cases[] = {
+      {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, FileType::PNG},
+      {{0xFF, 0xD8, 0xFF, 0xE0}, FileType::JPEG},
+      {{'G', 'I', 'F', '8', '9', 'a'}, FileType::GIF},
+      {{'G', 'I', 'F', '8', '7', 'a'}, FileType::GIF},
+      {{'I', 'I', 42, 0, 8, 0, 0, 0}, FileType::TIFF},
+      {{'M', 'M', 0, 42, 0, 0, 0, 8}, FileType::TIFF},
+      {{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, FileType::BMP},
+      {{'B', 'M'}, std::nullopt},
+      {{'%', 'P', 'D', 'F'}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(codecs::detectFileType(c.bytes), c.type);
+}
+
+}  // namespace
+}  // namespace voq::testing

@@ -1,0 +1,14 @@
+# voq_plugin_test_configurations(test config...): one more ctest entry of the test
+# binary per host configuration, each "name:ENV=value,ENV=value".
+function(voq_plugin_test_configurations test)
+  foreach(config ${ARGN})
+    string(REPLACE ":" ";" parts "${config}")
+    list(GET parts 0 suffix)
+    list(GET parts 1 settings)
+    string(REPLACE "," ";" settings "${settings}")
+    add_test(NAME ${test}_${suffix} COMMAND ${test})
+    set_tests_properties(${test}_${suffix} PROPERTIES
+      ENVIRONMENT "VOQ_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata;VOQ_SOURCE_DIR=${PROJECT_SOURCE_DIR};VOQ_BUILD_DIR=${PROJECT_BINARY_DIR};${settings}"
+      TIMEOUT 900)
+  endforeach()
+endfunction()
