@@ -1,6 +1,8 @@
 // CGImage: the formats it accepts and how each draws, what it refuses, sub-images, and
 // that an image of a context is a copy.
 #include "cg_test_support.h"
+#include "corefoundation/cf_data.h"
+#include "foundation/ns_data.h"
 
 using namespace cgtest;
 
@@ -224,6 +226,31 @@ TEST_F(ImageTest, DecodeArrayInvertsComponents) {
   EXPECT_EQ(rgbaAt(c.get(), 0, 0), (RGBA{255, 255, 255, 255}));
   EXPECT_EQ(rgbaAt(c.get(), 1, 0), (RGBA{0, 0, 0, 255}));
   EXPECT_EQ(rgbaAt(c.get(), 0, 1), (RGBA{191, 191, 191, 255}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageTest, ProvidersOverDataKeepAnUnchangingCopy) {
+  CGDataProviderRef provider;
+  {
+    objc::AutoreleasePool inner;
+    NSMutableData* data = NSMutableData::dataWithLength(8);
+    static_cast<uint8_t*>(data->mutableBytes())[0] = 200;
+    provider = CGDataProviderCreateWithCFData(data);
+    static_cast<uint8_t*>(data->mutableBytes())[0] = 1;
+  }
+  ASSERT_TRUE(provider);
+  EXPECT_EQ(provider->size(), 8u);
+  EXPECT_EQ(provider->bytes()[0], 200);
+  CFDataRef copy = CGDataProviderCopyData(provider);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(CFDataGetLength(copy), 8);
+  EXPECT_EQ(CFDataGetBytePtr(copy)[0], 200);
+  CFRelease(copy);
+  CGDataProviderRelease(provider);
+  EXPECT_EQ(CGDataProviderCreateWithCFData(nullptr), nullptr);
 }
 
 }  // namespace
