@@ -116,9 +116,16 @@ class DestView {
     // pixman leaves whatever it likes in a skip byte; keep it 0xFF, as images made from
     // the context then read it.
     if (s_.skipByte >= 0) {
+      uint32_t mask = 0;
+      std::memset(reinterpret_cast<uint8_t*>(&mask) + s_.skipByte, 0xFF, 1);
       for (size_t y = 0; y < h; ++y) {
-        uint8_t* p = s_.data + (box_.y0 + y) * s_.stride + size_t(box_.x0) * 4 + s_.skipByte;
-        for (size_t x = 0; x < w; ++x) p[4 * x] = 0xFF;
+        uint8_t* p = s_.data + (box_.y0 + y) * s_.stride + size_t(box_.x0) * 4;
+        for (size_t x = 0; x < w; ++x) {
+          uint32_t v;
+          std::memcpy(&v, p + 4 * x, 4);
+          v |= mask;
+          std::memcpy(p + 4 * x, &v, 4);
+        }
       }
     }
   }

@@ -89,12 +89,22 @@ bool preparePixels(const CGImage& img, bool withFourOrOne, const Box& window, Pi
     p.stride = size_t(p.width) * 4;
     p.copy = Scratch::borrow(p.stride * size_t(p.height));
     if (!p.copy) return false;
-    for (int y = 0; y < p.height; ++y)
-      readRow(layout, img.bytes() + size_t(p.y0 + y) * img.bytesPerRow(), size_t(p.x0),
-              size_t(p.width), reinterpret_cast<uint32_t*>(p.copy.data() + size_t(y) * p.stride),
-              img.decode());
     p.data = p.copy.data();
     p.format = PIXMAN_a8r8g8b8;
+    for (int y = 0; y < p.height; ++y) {
+      const uint8_t* row = img.bytes() + size_t(p.y0 + y) * img.bytesPerRow();
+      uint8_t* out = p.copy.data() + size_t(y) * p.stride;
+      // Straight 8-bit RGBA in any order: premultiplied where it lies, the fast way.
+      pixman_format_code_t kept =
+          img.decode() ? pixman_format_code_t(0)
+                       : premultiplyRow(layout, row + size_t(p.x0) * 4, size_t(p.width), out);
+      if (kept) {
+        p.format = kept;
+        continue;
+      }
+      readRow(layout, row, size_t(p.x0), size_t(p.width), reinterpret_cast<uint32_t*>(out),
+              img.decode());
+    }
   }
   // pixman only reads source images; the cast does not lead to writes.
   p.image = wrapBits(p.format, p.width, p.height, const_cast<uint8_t*>(p.data), p.stride);
