@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "appkit/codecs/codec.h"
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_color.h"
 #include "appkit/ns_graphics_context.h"
@@ -50,6 +51,16 @@ namespace {
   return true;
 }();
 
+// Every image of the data becomes a representation, except that the frames of an
+// animated GIF stay together in one (selected through NSImageCurrentFrame).
+NSArray* representationsOfData(NSData* data) {
+  const auto type = voq::codecs::detectFileType(
+      {static_cast<const uint8_t*>(data->bytes()), size_t(data->length())});
+  if (type != voq::codecs::FileType::GIF) return NSImageRep::imageRepsWithData(data);
+  NSImageRep* rep = NSImageRep::imageRepWithData(data);
+  return rep ? NSArray::arrayWithObject(rep) : nullptr;
+}
+
 void replaceString(NSString** slot, NSString* value) {
   NSString* copied = value ? static_cast<NSString*>(value->copy()) : nullptr;
   if (*slot) (*slot)->release();
@@ -83,7 +94,7 @@ NSImage* NSImage::initWithDataIgnoringOrientation(NSData* data) {
 
 NSImage* NSImage::initWithDecodedData(NSData* data, bool applyOrientation) {
   objc::AutoreleasePool pool;
-  NSArray* reps = data ? NSImageRep::imageRepsWithData(data) : nullptr;
+  NSArray* reps = data ? representationsOfData(data) : nullptr;
   if (!reps || reps->count() == 0) {
     release();
     return nullptr;

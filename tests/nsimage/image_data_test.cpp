@@ -4,6 +4,7 @@
 
 #include "appkit/ns_image_orientation.h"
 #include "appkit/ns_pasteboard.h"
+#include "foundation/ns_number.h"
 #include "foundation/ns_url.h"
 #include "nsimage_test_support.h"
 
@@ -91,6 +92,18 @@ TEST_F(ImageDataTest, FilesOfTheCorpusGiveTheirSize) {
     ASSERT_TRUE(viaURL) << c.path;
     EXPECT_TRUE(NSEqualSizes(viaURL->size(), image->size())) << c.path;
   }
+}
+
+TEST_F(ImageDataTest, AnAnimatedGIFIsOneRepresentationWithItsFrames) {
+  objc::AutoreleasePool pool;
+  auto image = adopt(NSImage::alloc()->initWithData(fileData(testdata("gif/pillow/chi.gif"))));
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->representations()->count(), 1u);
+  auto* rep = static_cast<NSBitmapImageRep*>(repAt(image.get(), 0));
+  auto* frames = static_cast<NSNumber*>(rep->valueForProperty(NSImageFrameCount));
+  ASSERT_TRUE(frames);
+  EXPECT_EQ(frames->integerValue(), 31);
+  EXPECT_TRUE(NSEqualSizes(image->size(), NSMakeSize(320, 240)));
 }
 
 TEST_F(ImageDataTest, DataThatIsNoImageGivesNilAndLeavesNothingBehind) {
