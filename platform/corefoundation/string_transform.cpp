@@ -138,6 +138,14 @@ std::u32string comparisonKey(const char16_t* s, size_t n, CFStringCompareFlags o
 
 inline bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
+bool allASCII(const char16_t* s, size_t n) {
+  for (size_t k = 0; k < n; ++k)
+    if (s[k] >= 0x80) return false;
+  return true;
+}
+
+inline char16_t asciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+
 CFComparisonResult sign(long v) {
   return v < 0 ? kCFCompareLessThan : (v > 0 ? kCFCompareGreaterThan : kCFCompareEqualTo);
 }
@@ -180,6 +188,16 @@ CFComparisonResult compare(const char16_t* a, size_t aLength, const char16_t* b,
     size_t n = aLength < bLength ? aLength : bLength;
     for (size_t k = 0; k < n; ++k)
       if (a[k] != b[k]) return a[k] < b[k] ? kCFCompareLessThan : kCFCompareGreaterThan;
+    return sign(long(aLength) - long(bLength));
+  }
+  if (!(options & kCFCompareNumerically) && allASCII(a, aLength) && allASCII(b, bLength)) {
+    // ASCII has no decompositions and folds by itself: no keys to build.
+    bool fold = options & kCFCompareCaseInsensitive;
+    size_t n = aLength < bLength ? aLength : bLength;
+    for (size_t k = 0; k < n; ++k) {
+      char16_t x = fold ? asciiLower(a[k]) : a[k], y = fold ? asciiLower(b[k]) : b[k];
+      if (x != y) return x < y ? kCFCompareLessThan : kCFCompareGreaterThan;
+    }
     return sign(long(aLength) - long(bLength));
   }
   return compareKeys(comparisonKey(a, aLength, options), comparisonKey(b, bLength, options),

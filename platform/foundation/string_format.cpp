@@ -13,7 +13,7 @@ namespace {
 
 enum class Length { None, HH, H, L, LL, BigL, Z, T, J };
 
-struct Spec {
+struct Directive {
   std::string flags;
   int width = -1;
   int precision = -1;
@@ -25,22 +25,22 @@ struct Spec {
 // Widths and precisions beyond this are clamped; nobody formats megabytes of padding.
 constexpr int kMaxField = 1 << 16;
 
-void pad(std::u16string& out, const std::u16string& text, const Spec& spec) {
-  size_t width = spec.width > 0 ? size_t(spec.width) : 0;
+void pad(std::u16string& out, const std::u16string& text, const Directive& directive) {
+  size_t width = directive.width > 0 ? size_t(directive.width) : 0;
   size_t fill = width > text.size() ? width - text.size() : 0;
-  if (!spec.leftAlign) out.append(fill, u' ');
+  if (!directive.leftAlign) out.append(fill, u' ');
   out.append(text);
-  if (spec.leftAlign) out.append(fill, u' ');
+  if (directive.leftAlign) out.append(fill, u' ');
 }
 
 // Runs snprintf with a rebuilt single-conversion format and appends the ASCII result.
 template <class T>
-void printC(std::u16string& out, const Spec& spec, const char* lengthModifier, T value) {
-  std::string format = "%" + spec.flags;
-  if (spec.width >= 0) format += std::to_string(spec.width);
-  if (spec.precision >= 0) format += "." + std::to_string(spec.precision);
+void printC(std::u16string& out, const Directive& directive, const char* lengthModifier, T value) {
+  std::string format = "%" + directive.flags;
+  if (directive.width >= 0) format += std::to_string(directive.width);
+  if (directive.precision >= 0) format += "." + std::to_string(directive.precision);
   format += lengthModifier;
-  format += spec.conversion;
+  format += directive.conversion;
   char small[128];
   int n = std::snprintf(small, sizeof small, format.c_str(), value);
   if (n < 0) return;
@@ -90,8 +90,8 @@ std::u16string describe(id object) {
 }
 
 // Applies the precision (a maximum length in UTF-16 units) of %@ and %S.
-std::u16string truncated(std::u16string text, const Spec& spec) {
-  if (spec.precision >= 0 && text.size() > size_t(spec.precision)) text.resize(size_t(spec.precision));
+std::u16string truncated(std::u16string text, const Directive& directive) {
+  if (directive.precision >= 0 && text.size() > size_t(directive.precision)) text.resize(size_t(directive.precision));
   return text;
 }
 
@@ -106,24 +106,24 @@ int readNumber(const char16_t* format, size_t length, size_t& i) {
   return int(value);
 }
 
-// Formats one conversion whose spec has been read; false for a conversion this
+// Formats one conversion whose directive has been read; false for a conversion this
 // formatter does not know (the caller then copies it as text and stops).
-bool convert(std::u16string& out, Spec& spec, va_list* args) {
-  switch (spec.conversion) {
-    case 'D': spec.conversion = 'd'; spec.length = Length::L; [[fallthrough]];
+bool convert(std::u16string& out, Directive& directive, va_list* args) {
+  switch (directive.conversion) {
+    case 'D': directive.conversion = 'd'; directive.length = Length::L; [[fallthrough]];
     case 'd':
     case 'i':
-      printC(out, spec, "ll", signedArg(spec.length, args));
+      printC(out, directive, "ll", signedArg(directive.length, args));
       return true;
-    case 'U': spec.conversion = 'u'; spec.length = Length::L; [[fallthrough]];
+    case 'U': directive.conversion = 'u'; directive.length = Length::L; [[fallthrough]];
     case 'u':
     case 'o':
     case 'x':
     case 'X':
-      printC(out, spec, "ll", unsignedArg(spec.length, args));
+      printC(out, directive, "ll", unsignedArg(directive.length, args));
       return true;
-    case 'O': spec.conversion = 'o'; spec.length = Length::L;
-      printC(out, spec, "ll", unsignedArg(spec.length, args));
+    case 'O': directive.conversion = 'o'; directive.length = Length::L;
+      printC(out, directive, "ll", unsignedArg(directive.length, args));
       return true;
     case 'f':
     case 'F':
@@ -133,13 +133,13 @@ bool convert(std::u16string& out, Spec& spec, va_list* args) {
     case 'G':
     case 'a':
     case 'A':
-      if (spec.length == Length::BigL) printC(out, spec, "L", va_arg(*args, long double));
-      else printC(out, spec, "", va_arg(*args, double));
+      if (directive.length == Length::BigL) printC(out, directive, "L", va_arg(*args, long double));
+      else printC(out, directive, "", va_arg(*args, double));
       return true;
     case 'c': {
       int c = va_arg(*args, int);
       std::u16string text;
-      if (spec.length == Length::L) {
+      if (directive.length == Length::L) {
         char32_t cp = char32_t(c);
         if (cp < 0x10000) text.push_back(char16_t(cp));
         else if (cp <= 0x10FFFF) {
@@ -149,20 +149,20 @@ bool convert(std::u16string& out, Spec& spec, va_list* args) {
       } else {
         text.push_back(char16_t(static_cast<unsigned char>(c)));
       }
-      pad(out, text, spec);
+      pad(out, text, directive);
       return true;
     }
     case 'C': {
       std::u16string text(1, char16_t(static_cast<unichar>(va_arg(*args, int))));
-      pad(out, text, spec);
+      pad(out, text, directive);
       return true;
     }
     case 's': {
       std::u16string text;
-      if (spec.length == Length::L) {  // wchar_t text: UTF-32 here
+      if (directive.length == Length::L) {  // wchar_t text: UTF-32 here
         const wchar_t* w = va_arg(*args, const wchar_t*);
         if (!w) text = u"(null)";
-        for (size_t k = 0; w && w[k] && (spec.precision < 0 || k < size_t(spec.precision)); ++k) {
+        for (size_t k = 0; w && w[k] && (directive.precision < 0 || k < size_t(directive.precision)); ++k) {
           char32_t cp = char32_t(w[k]);
           if (cp >= 0x10000 && cp <= 0x10FFFF) {
             text.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
@@ -171,17 +171,17 @@ bool convert(std::u16string& out, Spec& spec, va_list* args) {
             text.push_back(cp < 0x10000 ? char16_t(cp) : char16_t(0xFFFD));
           }
         }
-        pad(out, text, spec);
+        pad(out, text, directive);
         return true;
       }
       const char* s = va_arg(*args, const char*);
       if (!s) {
         text = u"(null)";
       } else {
-        size_t n = spec.precision >= 0 ? strnlen(s, size_t(spec.precision)) : std::strlen(s);
+        size_t n = directive.precision >= 0 ? strnlen(s, size_t(directive.precision)) : std::strlen(s);
         cf::codec::appendUTF8Lenient(s, n, text);
       }
-      pad(out, text, spec);
+      pad(out, text, directive);
       return true;
     }
     case 'S': {
@@ -190,20 +190,20 @@ bool convert(std::u16string& out, Spec& spec, va_list* args) {
       if (!s) {
         text = u"(null)";
       } else {
-        for (size_t k = 0; s[k] && (spec.precision < 0 || k < size_t(spec.precision)); ++k)
+        for (size_t k = 0; s[k] && (directive.precision < 0 || k < size_t(directive.precision)); ++k)
           text.push_back(char16_t(s[k]));
       }
-      pad(out, text, spec);
+      pad(out, text, directive);
       return true;
     }
     case '@':
-      pad(out, truncated(describe(va_arg(*args, id)), spec), spec);
+      pad(out, truncated(describe(va_arg(*args, id)), directive), directive);
       return true;
     case 'p': {
       char buffer[32];
       std::snprintf(buffer, sizeof buffer, "0x%llx",
                     static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(va_arg(*args, void*))));
-      pad(out, std::u16string(buffer, buffer + std::strlen(buffer)), spec);
+      pad(out, std::u16string(buffer, buffer + std::strlen(buffer)), directive);
       return true;
     }
     case 'n':
@@ -231,12 +231,12 @@ void appendFormatted(std::u16string& out, const char16_t* format, size_t length,
       ++i;
       continue;
     }
-    Spec spec;
+    Directive directive;
     while (i < length) {
       char16_t f = format[i];
       if (f == u'-' || f == u'+' || f == u' ' || f == u'#' || f == u'0' || f == u'\'') {
-        if (f == u'-') spec.leftAlign = true;
-        spec.flags.push_back(char(f));
+        if (f == u'-') directive.leftAlign = true;
+        directive.flags.push_back(char(f));
         ++i;
       } else {
         break;
@@ -246,24 +246,24 @@ void appendFormatted(std::u16string& out, const char16_t* format, size_t length,
     if (i < length && format[i] == u'*') {
       int w = va_arg(ap, int);
       if (w < 0) {
-        spec.leftAlign = true;
-        spec.flags.push_back('-');
+        directive.leftAlign = true;
+        directive.flags.push_back('-');
         w = w == INT32_MIN ? kMaxField : -w;
       }
-      spec.width = w > kMaxField ? kMaxField : w;
+      directive.width = w > kMaxField ? kMaxField : w;
       ++i;
     } else if (i < length && format[i] >= u'1' && format[i] <= u'9') {
-      spec.width = readNumber(format, length, i);
+      directive.width = readNumber(format, length, i);
       positional = i < length && format[i] == u'$';
     }
     if (!positional && i < length && format[i] == u'.') {
       ++i;
       if (i < length && format[i] == u'*') {
         int p = va_arg(ap, int);
-        spec.precision = p < 0 ? -1 : (p > kMaxField ? kMaxField : p);
+        directive.precision = p < 0 ? -1 : (p > kMaxField ? kMaxField : p);
         ++i;
       } else {
-        spec.precision = readNumber(format, length, i);
+        directive.precision = readNumber(format, length, i);
       }
     }
     if (!positional) {
@@ -271,32 +271,32 @@ void appendFormatted(std::u16string& out, const char16_t* format, size_t length,
         switch (format[i]) {
           case u'h':
             ++i;
-            spec.length = Length::H;
+            directive.length = Length::H;
             if (i < length && format[i] == u'h') {
               ++i;
-              spec.length = Length::HH;
+              directive.length = Length::HH;
             }
             break;
           case u'l':
             ++i;
-            spec.length = Length::L;
+            directive.length = Length::L;
             if (i < length && format[i] == u'l') {
               ++i;
-              spec.length = Length::LL;
+              directive.length = Length::LL;
             }
             break;
-          case u'q': ++i; spec.length = Length::LL; break;
-          case u'L': ++i; spec.length = Length::BigL; break;
-          case u'z': ++i; spec.length = Length::Z; break;
-          case u't': ++i; spec.length = Length::T; break;
-          case u'j': ++i; spec.length = Length::J; break;
+          case u'q': ++i; directive.length = Length::LL; break;
+          case u'L': ++i; directive.length = Length::BigL; break;
+          case u'z': ++i; directive.length = Length::Z; break;
+          case u't': ++i; directive.length = Length::T; break;
+          case u'j': ++i; directive.length = Length::J; break;
           default: break;
         }
       }
       if (i < length && format[i] < 0x80) {
-        spec.conversion = char(format[i]);
+        directive.conversion = char(format[i]);
         ++i;
-        if (convert(out, spec, &ap)) continue;
+        if (convert(out, directive, &ap)) continue;
       }
     }
     // Unknown or positional conversion: the rest of the format is copied as it stands,

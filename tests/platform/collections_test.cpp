@@ -170,6 +170,15 @@ TEST_F(Dictionaries, NullCallbacksStoreRawPointers) {
   EXPECT_FALSE(CFDictionaryGetValueIfPresent(registry, S("same"), &found));
   EXPECT_EQ(a->retainCount(), 1u);
 
+  // A value the dictionary does not own may go away while it is stored; releasing the
+  // dictionary later must not touch it (the address sanitizer watches).
+  long before = trackedAlive();
+  Tracked* transient = Tracked::alloc();
+  CFDictionarySetValue(registry, CFSTR("transient"), transient);
+  EXPECT_EQ(transient->retainCount(), 1u);
+  transient->release();
+  EXPECT_EQ(trackedAlive(), before);
+
   CFDictionaryRemoveValue(registry, image);
   EXPECT_FALSE(CFDictionaryContainsKey(registry, image));
   EXPECT_EQ(CFDictionaryGetValue(registry, image), nullptr);
