@@ -99,17 +99,11 @@ NSImage* NSImage::initWithDecodedData(NSData* data, bool applyOrientation) {
     release();
     return nullptr;
   }
-  // The orientation read is that of the data's first image.
-  const int orientation =
-      applyOrientation
-          ? voq::appkit::exifOrientationOfData(static_cast<const uint8_t*>(data->bytes()),
-                                               data->length())
-          : 1;
   for (id object : *reps) {
     auto* rep = static_cast<NSImageRep*>(object);
-    if (orientation != 1 && reps_.empty() && rep->isKindOfClass(NSBitmapImageRep::classObject())) {
-      rep = voq::appkit::bitmapImageRepApplyingOrientation(static_cast<NSBitmapImageRep*>(rep),
-                                                           orientation);
+    if (applyOrientation && rep->isKindOfClass(NSBitmapImageRep::classObject())) {
+      auto* bitmap = static_cast<NSBitmapImageRep*>(rep);
+      rep = voq::appkit::bitmapImageRepApplyingOrientation(bitmap, bitmap->fileOrientation());
       if (!rep) {
         release();
         return nullptr;

@@ -104,6 +104,7 @@ void NSImage::drawPart(NSGraphicsContext* context, NSRect dst, NSRect src,
   const NSSize imageSize = size();
   NSImageRep* rep = bestRepresentationForRect_context_hints(dst, context, nullptr);
   if (!rep || !cg) return;
+  objc::AutoreleasePool pool;  // the pixels handed to Core Graphics go with it
 
   // A flipped image shows its representation upside down: the source is given from its
   // top, and the drawing is mirrored about the destination's middle.

@@ -1,7 +1,6 @@
 // lockFocus / unlockFocus: drawing into an image through an offscreen premultiplied
 // RGBA bitmap that then replaces the image's representations.
 #include <cmath>
-#include <cstring>
 
 #include "appkit/ns_color.h"
 #include "appkit/ns_graphics.h"
@@ -48,8 +47,7 @@ void NSImage::lockFocusFlipped(BOOL flipped) {
   if (!bitmap || !bitmap->bitmapData())
     NSException::raise_format(NSImageCacheException, "No memory for a %zu x %zu image cache", w,
                               h);
-  bitmap->setSize(s);
-  std::memset(bitmap->bitmapData(), 0, size_t(bitmap->bytesPerRow()) * h);
+  bitmap->setSize(s);  // its samples start transparent
 
   objc::Ref<CGColorSpace> space = objc::Ref<CGColorSpace>::adopt(CGColorSpaceCreateDeviceRGB());
   objc::Ref<CGContext> port = objc::Ref<CGContext>::adopt(

@@ -1,10 +1,7 @@
 #include "appkit/ns_image_orientation.h"
 
 #include <cstring>
-#include <span>
 
-#include "appkit/codecs/codec.h"
-#include "appkit/codecs/exif.h"
 #include "appkit/ns_bitmap_image_rep.h"
 
 namespace voq::appkit {
@@ -41,48 +38,7 @@ void setBit(uint8_t* row, size_t bit, bool on) {
     row[bit >> 3] &= uint8_t(~mask);
 }
 
-int orientationOfTIFF(std::span<const uint8_t> tiff) {
-  auto info = voq::codecs::parseExif(tiff);
-  return info && info->orientation >= 1 && info->orientation <= 8 ? info->orientation : 1;
-}
-
-// Walks the JPEG's marker segments up to the first scan, looking for the EXIF block.
-int orientationOfJPEG(std::span<const uint8_t> jpeg) {
-  size_t at = 2;  // after SOI
-  while (at + 4 <= jpeg.size()) {
-    if (jpeg[at] != 0xFF) return 1;
-    const uint8_t marker = jpeg[at + 1];
-    if (marker == 0xFF) {  // fill byte
-      ++at;
-      continue;
-    }
-    if (marker == 0xD9 || marker == 0xDA) return 1;  // end of image, start of scan
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-      at += 2;
-      continue;
-    }
-    const size_t length = size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];
-    if (length < 2 || at + 2 + length > jpeg.size()) return 1;
-    const std::span<const uint8_t> payload = jpeg.subspan(at + 4, length - 2);
-    if (marker == 0xE1 && payload.size() > sizeof voq::codecs::kExifHeader &&
-        std::memcmp(payload.data(), voq::codecs::kExifHeader, sizeof voq::codecs::kExifHeader) == 0)
-      return orientationOfTIFF(payload.subspan(sizeof voq::codecs::kExifHeader));
-    at += 2 + length;
-  }
-  return 1;
-}
-
 }  // namespace
-
-int exifOrientationOfData(const uint8_t* bytes, size_t length) {
-  if (!bytes) return 1;
-  const std::span<const uint8_t> data(bytes, length);
-  switch (voq::codecs::detectFileType(data).value_or(voq::codecs::FileType::PNG)) {
-    case voq::codecs::FileType::JPEG: return orientationOfJPEG(data);
-    case voq::codecs::FileType::TIFF: return orientationOfTIFF(data);
-    default: return 1;
-  }
-}
 
 void orientPixels(const uint8_t* src, size_t srcRowBytes, uint32_t w, uint32_t h,
                   unsigned bitsPerPixel, uint8_t* dst, size_t dstRowBytes, int orientation) {

@@ -12,10 +12,6 @@ class NSBitmapImageRep;
 
 namespace voq::appkit {
 
-// The EXIF orientation of the first image of JPEG or TIFF data (IFD0's tag 274); 1
-// when the data has none or is of another format.
-VOQ_EXPORT int exifOrientationOfData(const uint8_t* bytes, size_t length);
-
 // Orientations 5 to 8 turn the image a quarter: width and height trade places.
 constexpr bool orientationSwapsAxes(int orientation) { return orientation >= 5 && orientation <= 8; }
 
