@@ -8,6 +8,7 @@
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_graphics_context.h"
 #include "appkit/ns_image.h"
+#include "appkit/ns_image_bitmap_source.h"
 #include "appkit/ns_image_rep.h"
 #include "appkit/ns_image_rep_selection.h"
 #include "coregraphics/cg_bitmap_context.h"
@@ -123,7 +124,10 @@ void NSImage::drawPart(NSGraphicsContext* context, NSRect dst, NSRect src,
   };
 
   if (rep->isKindOfClass(NSBitmapImageRep::classObject())) {
-    CGImageRef whole = static_cast<NSBitmapImageRep*>(rep)->CGImage();
+    auto* bitmap = static_cast<NSBitmapImageRep*>(rep);
+    objc::Ref<CGImage> shared =
+        objc::Ref<CGImage>::adopt(voq::appkit::createCGImageSharingPixels(bitmap));
+    CGImageRef whole = shared ? shared.get() : bitmap->CGImage();
     const double pw = double(CGImageGetWidth(whole)), ph = double(CGImageGetHeight(whole));
     if (whole && pw > 0 && ph > 0) {
       // The source in the bitmap's pixels, rows from the top, widened to whole pixels.
