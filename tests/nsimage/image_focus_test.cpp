@@ -1,5 +1,8 @@
 // lockFocus / unlockFocus: drawing into an image makes a premultiplied RGBA bitmap
 // representation with the drawn pixels, over the image's earlier content.
+#include <thread>
+#include <vector>
+
 #include "appkit/ns_color.h"
 #include "foundation/ns_exception.h"
 #include "nsimage_test_support.h"
@@ -177,6 +180,41 @@ TEST_F(ImageFocusTest, AnImageReleasedWithFocusLockedGivesTheContextBack) {
   image->lockFocus();
   image->release();
   EXPECT_EQ(NSGraphicsContext::currentContext(), canvas.context());
+}
+
+TEST_F(ImageFocusTest, ThreadsDrawIntoImagesOfTheirOwnAtOnce) {
+  // Each thread has its own current context: focus on one thread does not show on
+  // another, and the images come out as their own thread drew them.
+  constexpr int kThreads = 4;
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t, &failures] {
+      for (int round = 0; round < 20; ++round) {
+        objc::AutoreleasePool pool;
+        const float side = float(8 + t);
+        NSImage* image = NSImage::alloc()->initWithSize(NSMakeSize(side, side));
+        image->lockFocus();
+        NSColor::colorWithDeviceRed_green_blue_alpha(t / 4.0f, 0, 1, 1)->set();
+        NSRectFill(NSMakeRect(0, 0, side, side));
+        image->unlockFocus();
+        if (NSGraphicsContext::currentContext()) ++failures[size_t(t)];
+        NSImage* back = NSImage::alloc()->initWithData(image->TIFFRepresentation());
+        image->release();
+        if (!back || back->size().width != side) {
+          ++failures[size_t(t)];
+        } else {
+          Canvas canvas(1, 1);
+          back->drawInRect_fromRect_operation_fraction(NSMakeRect(0, 0, 1, 1), NSMakeRect(3, 3, 1, 1),
+                                                       NSCompositingOperationCopy, 1);
+          if (!near(canvas.at(0, 0), RGBA{int(std::lround(t / 4.0 * 255)), 0, 255, 255}, 1))
+            ++failures[size_t(t)];
+        }
+        if (back) back->release();
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[size_t(t)], 0) << "thread " << t;
 }
 
 }  // namespace
