@@ -41,6 +41,7 @@ void buildRuntime(const Options& options) {
   addArrayEntries(*r);
   addVariantEntries(*r);
   addFolderItemEntries(*r);
+  addDateEntries(*r);
   addRunTimeEntries(*r);
 }
 

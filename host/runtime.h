@@ -192,6 +192,7 @@ void addExceptionEntries(Runtime& rt);
 void addArrayEntries(Runtime& rt);
 void addVariantEntries(Runtime& rt);
 void addFolderItemEntries(Runtime& rt);
+void addDateEntries(Runtime& rt);
 void addRunTimeEntries(Runtime& rt);
 
 // Counts a call of a host entry point and refuses it off the host thread; the
