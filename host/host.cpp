@@ -42,6 +42,7 @@ void buildRuntime(const Options& options) {
   addVariantEntries(*r);
   addFolderItemEntries(*r);
   addDateEntries(*r);
+  addDictionaryEntries(*r);
   addRunTimeEntries(*r);
 }
 

@@ -193,6 +193,7 @@ void addArrayEntries(Runtime& rt);
 void addVariantEntries(Runtime& rt);
 void addFolderItemEntries(Runtime& rt);
 void addDateEntries(Runtime& rt);
+void addDictionaryEntries(Runtime& rt);
 void addRunTimeEntries(Runtime& rt);
 
 // Counts a call of a host entry point and refuses it off the host thread; the
