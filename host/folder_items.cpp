@@ -46,6 +46,11 @@ const std::string* pathOf(REALobjectStruct* item, const char* who) {
   return &it->second;
 }
 
+// A folder item made by class name (New FolderItem) names the working folder.
+void construct(REALobjectStruct* item) {
+  gPaths[item] = absolutePath(".").value_or(std::string(1, '/'));
+}
+
 void forgetPath(REALobjectStruct* item) { gPaths.erase(item); }
 
 // A UTF-8 host string, or one without an encoding when the bytes are not UTF-8 (file
@@ -265,6 +270,7 @@ bool folderItemPath(REALobjectStruct* item, std::string* path) {
 void addFolderItemEntries(Runtime& rt) {
 #define VOQ_FN(f) reinterpret_cast<void*>(&f)
   gFolderItemClass = ClassBuilder(rt, "FolderItem")
+                         .constructor(&construct)
                          .property("NativePath", "String", VOQ_FN(getNativePath), nullptr)
                          .property("ShellPath", "String", VOQ_FN(getShellPath), nullptr)
                          .property("URLPath", "String", VOQ_FN(getURLPath), nullptr)

@@ -341,6 +341,15 @@ TEST_F(FolderItems, FoldersListTheirItemsWithoutFollowingLinks) {
     EXPECT_TRUE(folder.call("Child", {bad}).isNil()) << bad;
 }
 
+TEST_F(FolderItems, AFolderItemMadeByClassNameIsTheWorkingFolder) {
+  char cwd[PATH_MAX];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  auto newInstance = entry<REALobjectStruct* (*)(const char*)>("PluginNewInstance");
+  HostObject made = HostObject::adopt(newInstance("FolderItem"));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made.get("NativePath").text(), cwd);
+}
+
 TEST_F(FolderItems, MisuseIsRecorded) {
   HostObject block = host().memoryBlock(4);
   FSRef ref{};
