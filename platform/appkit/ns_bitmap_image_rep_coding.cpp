@@ -21,9 +21,11 @@ voq::codecs::Bytes bytesOf(NSData* data) {
   return {static_cast<const uint8_t*>(data->bytes()), data->length()};
 }
 
-NSData* dataOf(const voq::codecs::EncodedData& encoded) {
+// The encoder's block passes to the data as it is (both free it with free()).
+NSData* dataOf(voq::codecs::EncodedData encoded) {
   if (!encoded) return nullptr;
-  return NSData::dataWithBytes_length(encoded->data(), encoded->size());
+  const size_t size = encoded->size();
+  return NSData::dataWithBytesNoCopy_length_freeWhenDone(encoded->release(), size, true);
 }
 
 // The TIFF compressions written (NSTIFFCompression values; Deflate as its tag).
