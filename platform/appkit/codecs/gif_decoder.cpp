@@ -308,7 +308,12 @@ std::vector<DecodedImage> decodeGIFFrames(Bytes bytes) {
   std::vector<DecodedImage> out;
   auto anim = GifAnimation::decode(bytes);
   if (!anim) return out;
+  // Every frame is a full screen: all of them together stay within one buffer's limit.
+  const uint64_t budget = decodeLimits().maxBytes;
+  uint64_t used = 0;
   for (int i = 0; i < anim->frameCount(); ++i) {
+    used += anim->layout().totalBytes();
+    if (used > budget) break;
     auto image = frameImage(anim, i, false);
     if (!image) break;
     out.push_back(std::move(*image));
