@@ -88,7 +88,7 @@ void registerAll() {
   for (Format& fmt : gFormats) {
     Format* f = &fmt;
     auto add = [](const std::string& name, std::function<void(benchmark::State&)> fn) {
-      benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+      benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
     };
     add(std::string("decode/") + f->name + "/rep", [f](benchmark::State& state) {
       for (auto _ : state) {
