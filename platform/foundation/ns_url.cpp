@@ -9,9 +9,10 @@
 
 #include "carbon/utf16_name.h"
 #include "corefoundation/cf_base.h"
+#include "foundation/ns_number.h"
 #include "foundation/ns_string.h"
 
-VOQ_DEFINE_CF_CLASS(NSURL, NSObject, cf::newTypeID(), "absoluteString", "relativeString", "scheme", "host",
+VOQ_DEFINE_CF_CLASS(NSURL, NSObject, cf::newTypeID(), "absoluteString", "relativeString", "scheme", "host", "port",
                  "query", "fragment", "path", "lastPathComponent", "pathExtension", "baseURL",
                  "absoluteURL", "isFileURL", "hasDirectoryPath", "fileSystemRepresentation",
                  "URLByAppendingPathComponent:", "URLByAppendingPathComponent:isDirectory:",
@@ -169,6 +170,11 @@ std::string NSURL::decodedHost() const {
 NSString* NSURL::host() const {
   std::string host = decodedHost();
   return host.empty() ? nullptr : utf8OrNull(host);
+}
+
+NSNumber* NSURL::port() const {
+  if (parts_.port.empty() || parts_.port.size() > 9) return nullptr;
+  return NSNumber::numberWithInteger(std::strtol(parts_.port.c_str(), nullptr, 10));
 }
 
 NSString* NSURL::query() const { return parts_.query ? stringFor(*parts_.query) : nullptr; }

@@ -12,6 +12,7 @@
 #include "foundation/ns_url_parse.h"
 #include "objc/object.h"
 
+class NSNumber;
 class NSString;
 
 class VOQ_EXPORT NSURL : public NSObject {
@@ -36,6 +37,7 @@ class VOQ_EXPORT NSURL : public NSObject {
   NSString* relativeString() const;  // as given
   NSString* scheme() const;
   NSString* host() const;            // percent-decoded, without "[...]"
+  NSNumber* port() const;
   NSString* query() const;
   NSString* fragment() const;
   // Percent-decoded path of the resolved URL without a trailing '/' ("/" stays);

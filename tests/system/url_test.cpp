@@ -6,6 +6,7 @@
 #include <string>
 
 #include "corefoundation/cf_url.h"
+#include "foundation/ns_number.h"
 #include "foundation/ns_string.h"
 #include "foundation/ns_url.h"
 #include "books.h"
@@ -89,6 +90,9 @@ TEST_F(URLTest, PartsOfAURL) {
     EXPECT_EQ(text(scheme.get()), c.scheme);
   }
   NSURL* full = NSURL::URLWithString(str("https://example.com:8080/p?size=2#top"));
+  ASSERT_NE(full->port(), nullptr);
+  EXPECT_EQ(full->port()->integerValue(), 8080);
+  EXPECT_EQ(NSURL::URLWithString(str("http://example.com/"))->port(), nullptr);
   EXPECT_EQ(text(full->query()), "size=2");
   EXPECT_EQ(text(full->fragment()), "top");
   // Decoded bytes that are no UTF-8 give no path string.
