@@ -223,6 +223,10 @@ TEST_F(ErrorReporting, CompanionMessagesAnswerOnlyWhenItIsLoaded) {
     EXPECT_EQ(made.className(), "NSExceptionVOQ");
   }
   EXPECT_EQ(voq::CompanionNewException(nullptr), nullptr);
+  EXPECT_EQ(voq::CompanionInstancesDictionary() != nullptr, voqtest::WithCompanion());
+  // Messages this companion does not answer yet count as nil.
+  EXPECT_EQ(voq::CompanionNewQTKitView(nullptr), nullptr);
+  EXPECT_EQ(voq::CompanionWrapHostObject(nullptr), nullptr) << "no VOQREALobjectWrapper class";
 }
 
 // Memory blocks that cannot be made (all of them when the host has no "newMemoryBlock").
