@@ -114,6 +114,28 @@ const MethodDef* HostClass::findSharedMethod(std::string_view declaration,
   return findIn(this, true, declaration, error);
 }
 
+Word HostClass::loadMethod(std::string_view declaration) const {
+  if (const MethodDef* m = findMethod(declaration)) return m->function;
+  auto parsed = parseDeclaration(declaration);
+  if (parsed && !parsed->params.empty() && parsed->params.back().assigns && !parsed->returnType) {
+    Declaration getter = *parsed;
+    getter.returnType = getter.params.back().type;
+    getter.params.pop_back();
+    const std::string wanted = getter.signature();
+    for (const HostClass* c = this; c; c = c->superclass)
+      for (const MethodDef& m : c->methods)
+        if (m.setter && m.decl.signature() == wanted) return m.setter;
+    return 0;
+  }
+  // "Year as Integer" reads as a method too; as a parameter list it names a constructor.
+  auto list = parseParameterList(declaration);
+  if (!list) return 0;
+  const std::string wanted = list->signature();
+  for (const MethodDef* m : constructors())
+    if (m->decl.signature() == wanted) return m->function;
+  return 0;
+}
+
 const ConstantDef* HostClass::findConstant(std::string_view wanted) const {
   for (const HostClass* c = this; c; c = c->superclass)
     for (const ConstantDef& k : c->constants)

@@ -320,6 +320,24 @@ size_t Declaration::requiredParams() const {
   return n;
 }
 
+namespace {
+
+// Defaults only at the end, except an Assigns parameter which is always last.
+std::string checkParameterOrder(const std::vector<Parameter>& params) {
+  bool sawDefault = false;
+  for (size_t i = 0; i < params.size(); ++i) {
+    const Parameter& p = params[i];
+    if (p.assigns && i + 1 != params.size()) return "Assigns parameter not last";
+    if (p.paramArray && i + 1 != params.size()) return "ParamArray parameter not last";
+    if (p.defaultValue) sawDefault = true;
+    else if (sawDefault && !p.assigns && !p.paramArray)
+      return "parameter " + p.name + " without default after one with a default";
+  }
+  return {};
+}
+
+}  // namespace
+
 Parsed<Declaration> parseDeclaration(std::string_view text) {
   Parsed<Declaration> result;
   Declaration d;
@@ -359,16 +377,33 @@ Parsed<Declaration> parseDeclaration(std::string_view text) {
   }
   if (!c.atEnd()) return fail("unexpected text at position " + std::to_string(c.position()));
 
-  // Defaults only at the end, except an Assigns parameter which is always last.
-  bool sawDefault = false;
-  for (size_t i = 0; i < d.params.size(); ++i) {
-    const Parameter& p = d.params[i];
-    if (p.assigns && i + 1 != d.params.size()) return fail("Assigns parameter not last");
-    if (p.paramArray && i + 1 != d.params.size()) return fail("ParamArray parameter not last");
-    if (p.defaultValue) sawDefault = true;
-    else if (sawDefault && !p.assigns && !p.paramArray)
-      return fail("parameter " + p.name + " without default after one with a default");
+  if (std::string why = checkParameterOrder(d.params); !why.empty()) return fail(why);
+  result.value = std::move(d);
+  return result;
+}
+
+Parsed<Declaration> parseParameterList(std::string_view text) {
+  Parsed<Declaration> result;
+  Declaration d;
+  d.text = std::string(text);
+  d.name = "Constructor";
+  Cursor c(text);
+  std::string error;
+  auto fail = [&](std::string why) {
+    result.error = why + " in \"" + std::string(text) + "\"";
+    return result;
+  };
+  if (c.atEnd()) return fail("parameter list expected");
+  for (;;) {
+    Parameter p;
+    if (!parseParameter(c, p, error)) return fail(error);
+    if (p.assigns) return fail("a constructor has no Assigns parameter");
+    d.params.push_back(std::move(p));
+    if (c.take(',')) continue;
+    if (c.atEnd()) break;
+    return fail("',' or the end expected");
   }
+  if (std::string why = checkParameterOrder(d.params); !why.empty()) return fail(why);
   result.value = std::move(d);
   return result;
 }

@@ -95,6 +95,10 @@ struct Parsed {
 };
 
 Parsed<Declaration> parseDeclaration(std::string_view text);
+// A bare parameter list ("Year as Integer, Month as Integer = 1"): the form in which
+// code asks for a constructor by its parameters. The result is named "Constructor"
+// and has no result type.
+Parsed<Declaration> parseParameterList(std::string_view text);
 Parsed<ConstantDeclaration> parseConstant(std::string_view text);
 
 // Case-insensitive comparison of identifiers, as the host language compares them.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "host/arrays.h"
+#include "host/folder_items.h"
 #include "host/invoke.h"
 #include "host/memory_blocks.h"
 #include "host/property_access.h"
@@ -39,6 +40,9 @@ void buildRuntime(const Options& options) {
   addMemoryBlockEntries(*r);
   addArrayEntries(*r);
   addVariantEntries(*r);
+  addFolderItemEntries(*r);
+  addDateEntries(*r);
+  addDictionaryEntries(*r);
   addRunTimeEntries(*r);
 }
 
@@ -266,6 +270,10 @@ HostObject Host::memoryBlock(std::string_view bytes) {
 HostObject Host::memoryBlock(size_t size) {
   if (size > static_cast<size_t>(kMaxMemoryBlockSize)) throw UsageError("memory block too large");
   return HostObject::adopt(makeMemoryBlock(static_cast<intptr_t>(size)));
+}
+
+HostObject Host::folderItem(std::string_view path) {
+  return HostObject::adopt(makeFolderItem(path));
 }
 
 HostObject Host::variant(const Value& scalar) {

@@ -102,6 +102,9 @@ class Host {
   HostString stringWithoutEncoding(std::string_view bytes);
   HostObject memoryBlock(std::string_view bytes);
   HostObject memoryBlock(size_t size);
+  // A FolderItem for a POSIX path (relative paths against the working folder); nil
+  // for an empty path, one with a NUL byte or one too long. The item need not exist.
+  HostObject folderItem(std::string_view path);
   // A Variant box for a scalar Value (String, Integer, Double, Single, Boolean).
   HostObject variant(const Value& scalar);
   // The scalar in a Variant box; other objects come back unchanged.

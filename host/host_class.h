@@ -99,6 +99,12 @@ struct HostClass {
   const MethodDef* findSharedMethod(std::string_view declaration,
                                     std::string* error = nullptr) const;
   const ConstantDef* findConstant(std::string_view name) const;
+  // The function "REALLoadObjectMethod" hands out for a declaration: the method that
+  // findMethod finds; for a declaration ending in an Assigns parameter, the setter of
+  // the method it assigns to ("Value(key As Variant, Assigns v As Variant)" is the
+  // setter of "Value(key As Variant) As Variant"); for a bare parameter list, the
+  // Constructor taking those parameters. 0 when nothing matches.
+  Word loadMethod(std::string_view declaration) const;
   // The Constructor methods that `New` chooses from: this class's own, or when it
   // declares none, those of its nearest superclass that does.
   std::vector<const MethodDef*> constructors() const;

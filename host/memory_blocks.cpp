@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/class_builder.h"
 #include "host/memory_blocks.h"
@@ -58,6 +59,14 @@ void setSize(REALobjectStruct* block, intptr_t, intptr_t size) {
     raiseHostException("OutOfMemoryException", "Cannot resize the MemoryBlock.");
 }
 
+// New MemoryBlock(size) in host code.
+void Constructor(REALobjectStruct* block, intptr_t size) {
+  BlockData* d = blockData(block, "MemoryBlock.Constructor");
+  if (d && !resize(d, size))
+    raiseHostException("OutOfMemoryException", "Cannot allocate a MemoryBlock of " +
+                                                    std::to_string(size) + " bytes.");
+}
+
 REALobjectStruct* newMemoryBlock(intptr_t size) {
   VOQ_HOST_ENTRY("newMemoryBlock") return nullptr;
   return makeMemoryBlock(size);
@@ -105,6 +114,7 @@ void addMemoryBlockEntries(Runtime& rt) {
   gMemoryBlockClass = ClassBuilder(rt, "MemoryBlock", nullptr, sizeof(BlockData))
                           .property("Size", "Integer", reinterpret_cast<void*>(&getSize),
                                     reinterpret_cast<void*>(&setSize))
+                          .method("Constructor(Size as Integer)", reinterpret_cast<void*>(&Constructor))
                           .registerClass();
   rt.setHooks(gMemoryBlockClass, ClassHooks{&destroyBlock});
   rt.addEntry("newMemoryBlock", reinterpret_cast<void*>(&newMemoryBlock));

@@ -152,8 +152,7 @@ void* REALLoadObjectMethod(REALobjectStruct* obj, const char* declaration) {
   if (!obj || !declaration) return nullptr;
   ObjectHeader* h = rt->checkedHeader(obj, "REALLoadObjectMethod");
   if (!h) return nullptr;
-  const MethodDef* m = h->cls->findMethod(declaration);
-  return m ? reinterpret_cast<void*>(m->function) : nullptr;
+  return reinterpret_cast<void*>(h->cls->loadMethod(declaration));
 }
 
 void* REALLoadGlobalMethod(const char* module, const char* declaration) {

@@ -191,6 +191,9 @@ void addMemoryBlockEntries(Runtime& rt);
 void addExceptionEntries(Runtime& rt);
 void addArrayEntries(Runtime& rt);
 void addVariantEntries(Runtime& rt);
+void addFolderItemEntries(Runtime& rt);
+void addDateEntries(Runtime& rt);
+void addDictionaryEntries(Runtime& rt);
 void addRunTimeEntries(Runtime& rt);
 
 // Counts a call of a host entry point and refuses it off the host thread; the

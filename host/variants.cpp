@@ -1,6 +1,6 @@
 // Variants: scalar values boxed in host objects of class "Variant". Any other host
 // object (or array) is a variant by itself. Type codes are those of the host's
-// VarType: 0 nil, 2 integer, 3 64-bit integer, 4 single, 5 double, 8 string,
+// VarType: 0 nil, 2 integer, 3 64-bit integer, 4 single, 5 double, 7 date, 8 string,
 // 9 object, 11 boolean, 4096 + code for arrays.
 #include <cinttypes>
 #include <cstdio>
@@ -173,6 +173,10 @@ intptr_t variantType(REALobjectStruct* v) {
   if (!v) return kVarNil;
   if (VariantData* d = boxOf(v)) return d->type;
   if (isArray(v)) return 4096 + (arrayElementType(v) == kArrayOfStrings ? kVarString : kVarObject);
+  // A date read as a Variant has its own code; the plug-in then asks for "DateValue".
+  const HostClass* date = runtime()->findClass("Date");
+  ObjectHeader* h = runtime()->header(v);
+  if (date && h && h->cls->isSubclassOf(date)) return kVarDate;
   return kVarObject;
 }
 
@@ -187,6 +191,11 @@ REALobjectStruct* makeVariant(const VariantValue& value) {
     case kVarSingle: case kVarDouble: return box(value.type, 0, value.real, nullptr);
     default: return box(value.type, value.integer, 0, nullptr);
   }
+}
+
+REALstringStruct* variantString(REALobjectStruct* v) {
+  VariantData* d = boxOf(v);
+  return d && d->type == kVarString ? d->string : nullptr;
 }
 
 bool readVariant(REALobjectStruct* v, VariantValue& out) {

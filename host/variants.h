@@ -14,6 +14,7 @@ enum VarTypeCode : intptr_t {
   kVarInt64 = 3,
   kVarSingle = 4,
   kVarDouble = 5,
+  kVarDate = 7,
   kVarString = 8,
   kVarObject = 9,
   kVarBoolean = 11,
@@ -27,12 +28,14 @@ struct VariantValue {
   std::string text;     // String (UTF-8 bytes)
 };
 
-// VarType of any host value: a box's code, 9 for other objects, 4096 + element code
+// VarType of any host value: a box's code, 7 for dates, 9 for other objects, 4096 + element code
 // for arrays, 0 for nil.
 intptr_t variantType(REALobjectStruct* v);
 // A new box holding the value, one reference.
 REALobjectStruct* makeVariant(const VariantValue& value);
 // The value of a box; false for objects that are not boxes.
 bool readVariant(REALobjectStruct* v, VariantValue& out);
+// The string a String box holds (borrowed, with its own encoding); null for anything else.
+REALstringStruct* variantString(REALobjectStruct* v);
 
 }  // namespace voqhost

@@ -1,12 +1,21 @@
 // voq-host: the host run time as a command-line tool.
 //
-//   voq-host list [--version 2013.04|none] [--kind desktop|console|web|none]
-//                 [--no-companion] [plugin.so ...]
+//   voq-host list [options] [plugin.so ...]
 //
 // Loads the plug-ins (by default the companion and libNSImageVOQ.so from ../lib beside
 // the tool) and lists every class they registered, in registration order.
 // Exit status: 0 when everything loaded and registered, 1 when a plug-in could not be
 // loaded, 2 when a class was refused or the host saw misuse, 64 for bad usage.
+//
+//   voq-host convert INPUT OUTPUT [--format tiff|jpeg|png|gif|bmp] [--quality Q]
+//                    [options] [--plugin plugin.so ...]
+//
+// Loads the image file INPUT through the image plug-in's shared methods and writes it
+// to OUTPUT through its representation methods (see host/tool/convert.h). The format
+// comes from OUTPUT's extension unless --format names it; --quality (0 to 1) is the
+// JPEG compression factor.
+//
+// Options: --version 2013.04|none, --kind desktop|console|web|none, --no-companion.
 #include <unistd.h>
 
 #include <climits>
@@ -17,13 +26,17 @@
 
 #include "host/host.h"
 #include "host/tool/class_listing.h"
+#include "host/tool/convert.h"
 
 namespace {
 
 int usage() {
   std::fprintf(stderr,
                "usage: voq-host list [--version 2013.04|none] [--kind desktop|console|web|none]\n"
-               "                     [--no-companion] [plugin.so ...]\n");
+               "                     [--no-companion] [plugin.so ...]\n"
+               "       voq-host convert INPUT OUTPUT [--format tiff|jpeg|png|gif|bmp] [--quality Q]\n"
+               "                     [--version 2013.04|none] [--kind desktop|console|web|none]\n"
+               "                     [--no-companion] [--plugin plugin.so ...]\n");
   return 64;
 }
 
@@ -36,35 +49,49 @@ std::string toolLibDir() {
   return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/../lib";
 }
 
-}  // namespace
+bool parseNumber(const std::string& text, double* out) {
+  char* end = nullptr;
+  double d = std::strtod(text.c_str(), &end);
+  if (text.empty() || !end || *end) return false;
+  *out = d;
+  return true;
+}
 
-int main(int argc, char** argv) {
-  if (argc < 2 || std::string(argv[1]) != "list") return usage();
+// Reads one of the options both commands take at argv[i]; 0 when argv[i] is none of
+// them, 1 when it was read (i moved past its value), -1 for a bad value.
+int hostOption(int argc, char** argv, int& i, voqhost::Options& options) {
+  std::string arg = argv[i];
+  if (arg == "--version" && i + 1 < argc) {
+    std::string v = argv[++i];
+    double d = 0;
+    if (v == "none") options.version.reset();
+    else if (parseNumber(v, &d)) options.version = d;
+    else return -1;
+    return 1;
+  }
+  if (arg == "--kind" && i + 1 < argc) {
+    auto kind = voqhost::parseAppKind(argv[++i]);
+    if (!kind) return -1;
+    options.kind = *kind;
+    return 1;
+  }
+  if (arg == "--no-companion") {
+    options.companion = false;
+    return 1;
+  }
+  return 0;
+}
+
+int list(int argc, char** argv) {
   voqhost::Options options;
   std::vector<std::string> plugins;
   for (int i = 2; i < argc; ++i) {
+    int read = hostOption(argc, argv, i, options);
+    if (read < 0) return usage();
+    if (read > 0) continue;
     std::string arg = argv[i];
-    if (arg == "--version" && i + 1 < argc) {
-      std::string v = argv[++i];
-      if (v == "none") {
-        options.version.reset();
-      } else {
-        char* end = nullptr;
-        double d = std::strtod(v.c_str(), &end);
-        if (!end || *end || v.empty()) return usage();
-        options.version = d;
-      }
-    } else if (arg == "--kind" && i + 1 < argc) {
-      auto kind = voqhost::parseAppKind(argv[++i]);
-      if (!kind) return usage();
-      options.kind = *kind;
-    } else if (arg == "--no-companion") {
-      options.companion = false;
-    } else if (!arg.empty() && arg[0] == '-') {
-      return usage();
-    } else {
-      plugins.push_back(arg);
-    }
+    if (!arg.empty() && arg[0] == '-') return usage();
+    plugins.push_back(arg);
   }
   if (plugins.empty()) {
     std::string dir = toolLibDir();
@@ -100,4 +127,41 @@ int main(int argc, char** argv) {
     if (status == 0) status = 2;
   }
   return status;
+}
+
+int convert(int argc, char** argv) {
+  voqhost::ConvertRequest request;
+  std::vector<std::string> positional;
+  for (int i = 2; i < argc; ++i) {
+    int read = hostOption(argc, argv, i, request.options);
+    if (read < 0) return usage();
+    if (read > 0) continue;
+    std::string arg = argv[i];
+    double quality = 0;
+    if (arg == "--format" && i + 1 < argc) {
+      request.format = argv[++i];
+    } else if (arg == "--quality" && i + 1 < argc) {
+      if (!parseNumber(argv[++i], &quality)) return usage();
+      request.quality = quality;
+    } else if (arg == "--plugin" && i + 1 < argc) {
+      request.plugins.push_back(argv[++i]);
+    } else if (!arg.empty() && arg[0] == '-') {
+      return usage();
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() != 2) return usage();
+  request.input = positional[0];
+  request.output = positional[1];
+  return voqhost::runConvert(request, toolLibDir());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string command = argc >= 2 ? argv[1] : "";
+  if (command == "list") return list(argc, argv);
+  if (command == "convert") return convert(argc, argv);
+  return usage();
 }

@@ -1,6 +1,7 @@
 #include "coregraphics/cg_data_provider.h"
 
 #include "corefoundation/cf_base.h"
+#include "foundation/ns_data.h"
 
 VOQ_DEFINE_CF_CLASS(CGDataProvider, NSObject, cf::newTypeID())
 
@@ -45,6 +46,17 @@ CGDataProvider::~CGDataProvider() {
 CGDataProviderRef CGDataProviderCreateWithData(void* info, const void* data, size_t size,
                                                CGDataProviderReleaseDataCallback release) {
   return CGDataProvider::alloc()->initWithData(info, data, size, release);
+}
+
+CGDataProviderRef CGDataProviderCreateWithCFData(CFDataRef data) {
+  if (!data) return nullptr;
+  objc::Ref<NSData> kept = objc::Ref<NSData>::adopt(static_cast<NSData*>(data->copy()));
+  return CGDataProvider::alloc()->initWithBytes_owner(kept->bytes(), kept->length(), kept.get());
+}
+
+CFDataRef CGDataProviderCopyData(CGDataProviderRef provider) {
+  if (!provider) return nullptr;
+  return CFDataCreate(nullptr, provider->bytes(), CFIndex(provider->size()));
 }
 
 CGDataProviderRef CGDataProviderRetain(CGDataProviderRef provider) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "corefoundation/cf_base.h"
+#include "corefoundation/cf_data.h"
 #include "coregraphics/raster/aligned_buffer.h"
 #include "objc/object.h"
 
@@ -46,5 +47,10 @@ VOQ_EXPORT CFTypeID CGDataProviderGetTypeID();
 VOQ_EXPORT CGDataProviderRef CGDataProviderCreateWithData(void* info, const void* data,
                                                           size_t size,
                                                           CGDataProviderReleaseDataCallback release);
+// A provider over the bytes of data, which it keeps (mutable data is copied first, so
+// later changes do not reach images made from it). Null for null.
+VOQ_EXPORT CGDataProviderRef CGDataProviderCreateWithCFData(CFDataRef data);
+// A new data object (the caller releases it) with a copy of the provider's bytes.
+VOQ_EXPORT CFDataRef CGDataProviderCopyData(CGDataProviderRef provider);
 VOQ_EXPORT CGDataProviderRef CGDataProviderRetain(CGDataProviderRef provider);  // null-safe
 VOQ_EXPORT void CGDataProviderRelease(CGDataProviderRef provider);              // null-safe

@@ -2,6 +2,9 @@
 // image and all images) without a crash, and what decodes has a consistent buffer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "appkit/codecs/codec.h"
 #include "testdata.h"
 
@@ -30,6 +33,18 @@ TEST_P(CorpusTest, DecodesOrRefusesCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTest, ::testing::ValuesIn(corpus()),
                          [](const auto& info) { return testName(info.param.path); });
+
+TEST(Crashers, DecodeOrRefuseCleanly) {
+  const std::filesystem::path dir = std::filesystem::path(std::getenv("VOQ_SOURCE_DIR") ? std::getenv("VOQ_SOURCE_DIR") : ".") /
+                                    "tests/codecs/crashers";
+  ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() == ".md") continue;
+    std::vector<uint8_t> bytes = readFile(entry.path().string());
+    codecs::decodeImage(bytes);
+    codecs::decodeAllImages(bytes);
+  }
+}
 
 }  // namespace
 }  // namespace voq::testing

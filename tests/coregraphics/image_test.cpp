@@ -1,6 +1,8 @@
 // CGImage: the formats it accepts and how each draws, what it refuses, sub-images, and
 // that an image of a context is a copy.
 #include "cg_test_support.h"
+#include "corefoundation/cf_data.h"
+#include "foundation/ns_data.h"
 
 using namespace cgtest;
 
@@ -224,6 +226,103 @@ TEST_F(ImageTest, DecodeArrayInvertsComponents) {
   EXPECT_EQ(rgbaAt(c.get(), 0, 0), (RGBA{255, 255, 255, 255}));
   EXPECT_EQ(rgbaAt(c.get(), 1, 0), (RGBA{0, 0, 0, 255}));
   EXPECT_EQ(rgbaAt(c.get(), 0, 1), (RGBA{191, 191, 191, 255}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageTest, ProvidersOverDataKeepAnUnchangingCopy) {
+  CGDataProviderRef provider;
+  {
+    objc::AutoreleasePool inner;
+    NSMutableData* data = NSMutableData::dataWithLength(8);
+    static_cast<uint8_t*>(data->mutableBytes())[0] = 200;
+    provider = CGDataProviderCreateWithCFData(data);
+    static_cast<uint8_t*>(data->mutableBytes())[0] = 1;
+  }
+  ASSERT_TRUE(provider);
+  EXPECT_EQ(provider->size(), 8u);
+  EXPECT_EQ(provider->bytes()[0], 200);
+  CFDataRef copy = CGDataProviderCopyData(provider);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(CFDataGetLength(copy), 8);
+  EXPECT_EQ(CFDataGetBytePtr(copy)[0], 200);
+  CFRelease(copy);
+  CGDataProviderRelease(provider);
+  EXPECT_EQ(CGDataProviderCreateWithCFData(nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Images pixman cannot read in place are converted only where a draw can reach; the
+// result must not depend on it. A straight-alpha image and its premultiplied twin
+// (read in place) draw the same, through row contexts, scaled, clipped and rotated.
+TEST_F(ImageTest, ConvertedImagesDrawLikeImagesReadInPlace) {
+  const size_t w = 37, h = 23;
+  std::vector<uint8_t> straight(w * h * 4), premultiplied(w * h * 4);
+  uint32_t seed = 12345;
+  for (size_t i = 0; i < straight.size(); i += 4) {
+    for (int k = 0; k < 4; ++k) {
+      seed = seed * 1103515245 + 12345;
+      straight[i + k] = uint8_t(seed >> 16);
+    }
+    const uint32_t a = straight[i + 3];
+    for (int k = 0; k < 3; ++k) {
+      uint32_t t = straight[i + k] * a + 128;
+      premultiplied[i + k] = uint8_t((t + (t >> 8)) >> 8);
+    }
+    premultiplied[i + 3] = uint8_t(a);
+  }
+  auto space = rgb();
+  auto a = imageFromBytes(straight, w, h, 8, 32, w * 4, space.get(), kCGImageAlphaLast);
+  auto b = imageFromBytes(premultiplied, w, h, 8, 32, w * 4, space.get(),
+                          kCGImageAlphaPremultipliedLast);
+  ASSERT_TRUE(a && b);
+
+  struct Draw {
+    const char* what;
+    size_t cw, ch;
+    CGInterpolationQuality quality;
+    CGAffineTransform ctm;
+    CGRect rect;
+    CGRect clip;
+  } draws[] = {
+      {"one row of the image", w, 1, kCGInterpolationDefault, CGAffineTransformIdentity,
+       CGRectMake(0, -7, w, h), CGRectInfinite},
+      {"reduced, clipped", 20, 20, kCGInterpolationHigh, CGAffineTransformIdentity,
+       CGRectMake(0, 0, 12, 9), CGRectMake(3, 2, 5, 4)},
+      {"enlarged, clipped", 30, 30, kCGInterpolationHigh, CGAffineTransformIdentity,
+       CGRectMake(-40, -30, 111, 69), CGRectMake(5, 10, 7, 3)},
+      {"bilinear", 30, 30, kCGInterpolationLow, CGAffineTransformIdentity,
+       CGRectMake(-10, -3, 80, 50), CGRectMake(20, 20, 5, 5)},
+      {"medium", 30, 30, kCGInterpolationMedium, CGAffineTransformIdentity,
+       CGRectMake(1, 1, 15, 10), CGRectInfinite},
+      {"nearest", 30, 30, kCGInterpolationNone, CGAffineTransformIdentity,
+       CGRectMake(2, 1, 70, 45), CGRectMake(4, 4, 9, 9)},
+      {"rotated", 40, 40, kCGInterpolationDefault, CGAffineTransformMake(0.8f, 0.6f, -0.6f, 0.8f, 20, 0),
+       CGRectMake(0, 0, w, h), CGRectMake(10, 10, 8, 8)},
+  };
+  for (const Draw& d : draws) {
+    Ref<CGContext> out[2];
+    CGImageRef images[2] = {a.get(), b.get()};
+    for (int k = 0; k < 2; ++k) {
+      out[k] = rgbaContext(d.cw, d.ch);
+      CGContextSetInterpolationQuality(out[k].get(), d.quality);
+      CGContextConcatCTM(out[k].get(), d.ctm);
+      CGContextClipToRect(out[k].get(), d.clip);
+      CGContextDrawImage(out[k].get(), d.rect, images[k]);
+    }
+    EXPECT_EQ(0, std::memcmp(CGBitmapContextGetData(out[0].get()), CGBitmapContextGetData(out[1].get()),
+                             CGBitmapContextGetBytesPerRow(out[0].get()) * d.ch))
+        << d.what;
+    bool any = false;
+    for (size_t y = 0; y < d.ch; ++y)
+      for (size_t x = 0; x < d.cw; ++x) any |= rgbaAt(out[1].get(), x, y).a != 0;
+    EXPECT_TRUE(any) << d.what << " drew nothing";
+  }
 }
 
 }  // namespace

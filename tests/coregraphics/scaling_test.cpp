@@ -1,5 +1,7 @@
 // Scaled image drawing with each interpolation quality, and the quality bar of the
 // high-quality resampler against a direct double-precision Lanczos-3.
+#include <thread>
+
 #include "cg_test_support.h"
 #include "coregraphics/resample/resampler.h"
 #include "resample_reference.h"
@@ -203,6 +205,40 @@ TEST_F(ScalingTest, ContextDrawsAtHighQualityMeetTheBar) {
                std::fabs(p.a - std::clamp(r[3], 0.0, 255.0));
     }
   EXPECT_LT(total / (ow * oh * 2), 0.5);
+}
+
+}  // namespace
+
+namespace {
+
+// One image drawn from several threads at once (each with its own context and working
+// memory) gives the same pixels as drawn alone.
+TEST_F(ScalingTest, ConcurrentDrawsOfOneImageAgree) {
+  const int w = 300, h = 200;
+  std::vector<uint8_t> src = photoLike(w, h, 3, true);
+  auto space = rgb();
+  auto image = imageFromBytes(src, w, h, 8, 32, w * 4, space.get(), kCGImageAlphaLast);
+  auto draw = [&](CGInterpolationQuality q) {
+    auto c = rgbaContext(37, 23);
+    CGContextSetInterpolationQuality(c.get(), q);
+    CGContextDrawImage(c.get(), CGRectMake(0, 0, 37, 23), image.get());
+    const uint8_t* p = static_cast<const uint8_t*>(CGBitmapContextGetData(c.get()));
+    return std::vector<uint8_t>(p, p + CGBitmapContextGetBytesPerRow(c.get()) * 23);
+  };
+  const CGInterpolationQuality qualities[] = {kCGInterpolationHigh, kCGInterpolationMedium,
+                                              kCGInterpolationLow, kCGInterpolationNone};
+  std::vector<std::vector<uint8_t>> alone;
+  for (auto q : qualities) alone.push_back(draw(q));
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(8, 0);
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 5; ++round)
+        for (size_t k = 0; k < 4; ++k)
+          if (draw(qualities[k]) != alone[k]) ++mismatches[size_t(t)];
+    });
+  for (auto& t : threads) t.join();
+  for (int m : mismatches) EXPECT_EQ(m, 0);
 }
 
 }  // namespace

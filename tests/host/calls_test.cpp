@@ -309,5 +309,31 @@ TEST_F(Calls, ObjectMethodsCanBeLoadedByDeclaration) {
   EXPECT_EQ(load(object_.get(), "Sum(x as Integer) as Integer"), nullptr);
 }
 
+TEST_F(Calls, SettersAndConstructorsCanBeLoadedByTheirOtherForms) {
+  auto load = reinterpret_cast<void* (*)(REALobjectStruct*, const char*)>(
+      Host::resolver()("REALLoadObjectMethod"));
+  // An Assigns declaration names the setter of the method it assigns to.
+  auto set = reinterpret_cast<void (*)(REALobjectStruct*, REALstringStruct*, intptr_t)>(
+      load(object_.get(), "Setting(name As String, Assigns value As Integer)"));
+  ASSERT_NE(set, nullptr);
+  HostString key = host().string("depth");
+  set(object_.get(), key.get(), 24);
+  EXPECT_EQ(object_.call("Setting(key as string) as integer", {"depth"}).integer(), 24);
+  EXPECT_EQ(load(object_.get(), "Setting(name As String, Assigns value As String)"), nullptr);
+  EXPECT_EQ(load(object_.get(), "Sum(a as integer, Assigns b as integer)"), nullptr)
+      << "Sum has no setter";
+
+  // A bare parameter list names the constructor taking those parameters.
+  HostObject fresh = host().newInstance("TestBase");
+  auto construct = reinterpret_cast<void (*)(REALobjectStruct*, intptr_t)>(
+      load(fresh.get(), "count as Integer"));
+  ASSERT_NE(construct, nullptr);
+  construct(fresh.get(), 9);
+  EXPECT_EQ(fresh.get("Count").integer(), 9);
+  EXPECT_EQ(load(fresh.get(), "count as String"), nullptr);
+  EXPECT_EQ(load(fresh.get(), "count as Integer, more as Integer = 1"), nullptr);
+  host().callShared("TestBase", "ClearTrace");
+}
+
 }  // namespace
 }  // namespace voqhost::testing

@@ -1,6 +1,7 @@
 // Host configurations, each in a process of its own: host versions and the class-record
 // versions they read, names hidden from the resolver, kinds of application.
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
 #include "host/host.h"
 #include "host/isolated_process.h"
@@ -53,6 +54,30 @@ TEST(Configurations, TheVersionReachesThePlugin) {
   });
   EXPECT_TRUE(r.ok()) << r.output;
 }
+
+// Address space is capped for the child, so the host's allocation fails for real.
+// The sanitizers reserve far more address space than the cap allows.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(Configurations, AMemoryBlockThatCannotBeHadIsNil) {
+  ChildResult r = runIsolated([] {
+    Host& host = Host::start();
+    auto make = reinterpret_cast<REALobjectStruct* (*)(intptr_t)>(Host::resolver()("newMemoryBlock"));
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = rlim_t{1} << 30;  // 1 GiB, less than the largest block
+    setrlimit(RLIMIT_AS, &limit);
+    ChildChecks check;
+    Books before = host.books();
+    check.expect(make(0x7FFFFFFF) == nullptr, "no block when the memory cannot be had");
+    HostObject small = HostObject::adopt(make(16));
+    check.expect(bool(small), "small blocks still come");
+    small = HostObject();
+    check.expectEq(Host::unbalanced(before, host.books()), std::string(), "books balance");
+    return check.exitCode();
+  });
+  EXPECT_TRUE(r.ok()) << r.output;
+}
+#endif
 
 TEST(Configurations, HiddenNamesResolveToNull) {
   ChildResult r = runIsolated([] {

@@ -195,6 +195,21 @@ TEST(Declarations, MalformedTextsAreRejectedWithAReason) {
     EXPECT_FALSE(parseConstant(bad)) << bad;
 }
 
+TEST(Declarations, BareParameterListsNameConstructors) {
+  auto d = parseParameterList(
+      "Year as Integer, Month as Integer = 1, Day as Integer = 1, hour as Integer = 0, "
+      "minute as Integer = 0, second as Integer = 0");
+  ASSERT_TRUE(d) << d.error;
+  EXPECT_EQ(d->signature(), "constructor(integer,integer,integer,integer,integer,integer)");
+  EXPECT_EQ(d->requiredParams(), 1u);
+  EXPECT_FALSE(d->returnType);
+  EXPECT_EQ(parseParameterList("x as double")->signature(), "constructor(double)");
+  EXPECT_FALSE(parseDeclaration(d->text)) << "not a declaration of its own";
+  for (const char* bad : {"", "  ", "x", "x as", "x as integer,", "a as integer = 1, b as integer",
+                          "Assigns v as integer", "x as integer) as integer", "f(x as integer)"})
+    EXPECT_FALSE(parseParameterList(bad)) << bad;
+}
+
 TEST(Declarations, NamesCompareWithoutCase) {
   EXPECT_TRUE(sameName("NSImageVOQ", "nsimagevoq"));
   EXPECT_FALSE(sameName("NSImageVOQ", "NSImageVO"));

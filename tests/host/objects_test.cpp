@@ -120,6 +120,33 @@ TEST_F(Objects, MemoryBlockEntryPoints) {
   host().callShared("TestBase", "ClearTrace");
 }
 
+TEST_F(Objects, MemoryBlocksAreAClassOfTheirOwn) {
+  auto make = reinterpret_cast<REALobjectStruct* (*)(intptr_t)>(Host::resolver()("newMemoryBlock"));
+  REALclassStruct* memoryBlock = classRef("MemoryBlock");
+  ASSERT_NE(memoryBlock, nullptr);
+  HostObject empty = HostObject::adopt(make(0));
+  ASSERT_TRUE(empty) << "an empty block is a block";
+  EXPECT_EQ(isa(empty.get(), memoryBlock), 1);
+  EXPECT_EQ(empty.get("Size").integer(), 0);
+  HostObject variant = host().variant(Value(1));
+  EXPECT_EQ(isa(variant.get(), memoryBlock), 0);
+
+  // Sizes are 32-bit counts: at most 0x7FFFFFFF, never negative.
+  for (intptr_t bad : {intptr_t{-1}, intptr_t{INTPTR_MIN}, intptr_t{0x80000000}})
+    EXPECT_EQ(make(bad), nullptr) << bad;
+
+  // Host code's New MemoryBlock(size), and a size it cannot have.
+  HostObject made = host().New("MemoryBlock", {}, {5});
+  EXPECT_EQ(made.bytes(), std::string(5, '\0'));
+  made.set("Size", 2);
+  EXPECT_EQ(made.get("Size").integer(), 2);
+  HostObject refused = host().New("MemoryBlock", {}, {-3});
+  auto e = host().takeException();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->className, "OutOfMemoryException");
+  EXPECT_EQ(refused.get("Size").integer(), 0);
+}
+
 TEST_F(Objects, ArraysThroughTheirProcedures) {
   auto create = reinterpret_cast<REALobjectStruct* (*)(int32_t, intptr_t)>(
       Host::resolver()("RuntimeArrayCreateSingleDimBoundedArray"));

@@ -33,12 +33,20 @@ ByteBuffer ByteBuffer::allocate(size_t size, bool zeroed) {
   ByteBuffer b;
   if (size == 0) return b;
   try {
-    b.bytes_ = std::make_unique_for_overwrite<uint8_t[]>(size);
+    b.owned_ = std::make_unique_for_overwrite<uint8_t[]>(size);
   } catch (const std::bad_alloc&) {
     return b;
   }
+  b.data_ = b.owned_.get();
   b.size_ = size;
-  if (zeroed) std::memset(b.bytes_.get(), 0, size);
+  if (zeroed) std::memset(b.data_, 0, size);
+  return b;
+}
+
+ByteBuffer ByteBuffer::borrow(uint8_t* bytes, size_t size) {
+  ByteBuffer b;
+  b.data_ = bytes;
+  b.size_ = bytes ? size : 0;
   return b;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace voq::codecs {
 
@@ -47,19 +48,30 @@ struct PixelLayout {
 VOQ_CODECS_API std::optional<PixelLayout> meshedLayout(uint32_t w, uint32_t h, ColorModel model, bool alpha,
                                         int bitsPerSample, bool enforceLimits = true);
 
-// Uninitialised bytes, owned; moves but does not copy.
+// Bytes, owned (uninitialised unless asked) or borrowed from memory the caller keeps
+// alive; moves but does not copy.
 class VOQ_CODECS_API ByteBuffer {
  public:
   ByteBuffer() = default;
+  ByteBuffer(ByteBuffer&& other) noexcept { *this = std::move(other); }
+  ByteBuffer& operator=(ByteBuffer&& other) noexcept {
+    owned_ = std::move(other.owned_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+  }
   // An empty buffer when the allocation fails.
   static ByteBuffer allocate(size_t size, bool zeroed);
-  uint8_t* data() { return bytes_.get(); }
-  const uint8_t* data() const { return bytes_.get(); }
+  static ByteBuffer borrow(uint8_t* bytes, size_t size);
+  uint8_t* data() { return data_; }
+  const uint8_t* data() const { return data_; }
   size_t size() const { return size_; }
-  explicit operator bool() const { return bytes_ != nullptr; }
+  bool owned() const { return owned_ != nullptr; }
+  explicit operator bool() const { return data_ != nullptr; }
 
  private:
-  std::unique_ptr<uint8_t[]> bytes_;
+  std::unique_ptr<uint8_t[]> owned_;
+  uint8_t* data_ = nullptr;
   size_t size_ = 0;
 };
 

@@ -264,6 +264,21 @@ bool isFullyOpaque(const PixelBuffer& src) {
   return true;
 }
 
+uint32_t readSample(const PixelBuffer& px, uint32_t x, uint32_t y, int sample) {
+  const PixelLayout& l = px.layout;
+  if (l.planar) return getBits(px.row(y, sample), size_t(x) * l.bitsPerSample, l.bitsPerSample);
+  return getBits(px.row(y), size_t(x) * l.bitsPerPixel + size_t(sample) * l.bitsPerSample, l.bitsPerSample);
+}
+
+void writeSample(PixelBuffer& px, uint32_t x, uint32_t y, int sample, uint32_t value) {
+  const PixelLayout& l = px.layout;
+  value &= maxOf(l.bitsPerSample);
+  if (l.planar)
+    putBits(px.row(y, sample), size_t(x) * l.bitsPerSample, l.bitsPerSample, value);
+  else
+    putBits(px.row(y), size_t(x) * l.bitsPerPixel + size_t(sample) * l.bitsPerSample, l.bitsPerSample, value);
+}
+
 LayoutView::LayoutView(const PixelBuffer& src, const PixelLayout& wanted, ConvertOptions options) {
   if (sameSampleLayout(src.layout, wanted)) {
     buffer_ = &src;

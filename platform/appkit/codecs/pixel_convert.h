@@ -57,6 +57,11 @@ class VOQ_CODECS_API LayoutView {
   std::optional<PixelBuffer> converted_;
 };
 
+// One stored sample (index in storage order: alpha first when the layout says so),
+// as an integer of the layout's bits; planar layouts read the sample's plane.
+VOQ_CODECS_API uint32_t readSample(const PixelBuffer& px, uint32_t x, uint32_t y, int sample);
+VOQ_CODECS_API void writeSample(PixelBuffer& px, uint32_t x, uint32_t y, int sample, uint32_t value);
+
 // True when a and b describe the same bytes (bytes per row aside).
 VOQ_CODECS_API bool sameSampleLayout(const PixelLayout& a, const PixelLayout& b);
 

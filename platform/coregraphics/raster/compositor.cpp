@@ -116,9 +116,16 @@ class DestView {
     // pixman leaves whatever it likes in a skip byte; keep it 0xFF, as images made from
     // the context then read it.
     if (s_.skipByte >= 0) {
+      uint32_t mask = 0;
+      std::memset(reinterpret_cast<uint8_t*>(&mask) + s_.skipByte, 0xFF, 1);
       for (size_t y = 0; y < h; ++y) {
-        uint8_t* p = s_.data + (box_.y0 + y) * s_.stride + size_t(box_.x0) * 4 + s_.skipByte;
-        for (size_t x = 0; x < w; ++x) p[4 * x] = 0xFF;
+        uint8_t* p = s_.data + (box_.y0 + y) * s_.stride + size_t(box_.x0) * 4;
+        for (size_t x = 0; x < w; ++x) {
+          uint32_t v;
+          std::memcpy(&v, p + 4 * x, 4);
+          v |= mask;
+          std::memcpy(p + 4 * x, &v, 4);
+        }
       }
     }
   }
@@ -197,6 +204,12 @@ bool composite(Surface& dst, const Box& box, CGBlendMode mode, const Source& src
                  reinterpret_cast<const uint32_t*>(sBits.data() + size_t(y) * stride), size_t(w));
     pixman_image_composite32(PIXMAN_OP_SRC, dImg.get(), nullptr, view.image(), 0, 0, 0, 0,
                              view.x(), view.y(), w, h);
+  } else if (op.op == PIXMAN_OP_CLEAR && !coverage &&
+             pixman_fill(pixman_image_get_data(view.image()),
+                         pixman_image_get_stride(view.image()) / 4,
+                         PIXMAN_FORMAT_BPP(pixman_image_get_format(view.image())), view.x(),
+                         view.y(), w, h, 0)) {
+    // Cleared as memset would: pixman's general CLEAR is several times slower.
   } else if (!coverage || op.kind == Kind::Bounded) {
     pixman_image_composite32(op.op, src.image, mask, view.image(), sx, sy, 0, 0, view.x(),
                              view.y(), w, h);

@@ -4,6 +4,10 @@
 #include <bit>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace cg::raster {
 namespace {
 
@@ -132,7 +136,58 @@ void readGeneric(const PixelLayout& p, const uint8_t* row, size_t x, size_t coun
   }
 }
 
+template <int kAlphaByte>
+void premultiply4(const uint8_t* in, size_t count, uint8_t* out) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bias = _mm_set1_epi16(128);
+  // The alpha lane multiplies by 255, which leaves alpha as it is.
+  const __m128i keepAlpha = kAlphaByte == 3 ? _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0)
+                                            : _mm_set_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+  const __m128i colour = kAlphaByte == 3 ? _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1)
+                                         : _mm_set_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+  constexpr int kBroadcast = kAlphaByte == 3 ? 0xFF : 0x00;
+  auto half = [&](__m128i v) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, kBroadcast), kBroadcast);
+    a = _mm_or_si128(_mm_and_si128(a, colour), keepAlpha);
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, a), bias);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  for (; i + 4 <= count; i += 4) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * i));
+    __m128i lo = half(_mm_unpacklo_epi8(v, zero));
+    __m128i hi = half(_mm_unpackhi_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < count; ++i) {
+    const uint8_t* p = in + 4 * i;
+    uint8_t* o = out + 4 * i;
+    const uint32_t a = p[kAlphaByte];
+    for (int k = 0; k < 4; ++k) o[k] = k == kAlphaByte ? uint8_t(a) : uint8_t(mul255(p[k], a));
+  }
+}
+
 }  // namespace
+
+pixman_format_code_t premultiplyRow(const PixelLayout& p, const uint8_t* in, size_t count,
+                                    uint8_t* out) {
+  if (p.bitsPerComponent != 8 || p.slots() != 4 || p.model != kCGColorSpaceModelRGB ||
+      p.floatComponents ||
+      (p.alphaInfo != kCGImageAlphaLast && p.alphaInfo != kCGImageAlphaFirst))
+    return pixman_format_code_t(0);
+  PixelLayout twin = p;
+  twin.alphaInfo = p.alphaInfo == kCGImageAlphaLast ? kCGImageAlphaPremultipliedLast
+                                                    : kCGImageAlphaPremultipliedFirst;
+  const pixman_format_code_t format = pixmanFormatOf(twin);
+  if (!format) return format;
+  if (p.byteOfSlot(p.alphaSlot()) == 3)
+    premultiply4<3>(in, count, out);
+  else
+    premultiply4<0>(in, count, out);
+  return format;
+}
 
 void readRow(const PixelLayout& p, const uint8_t* row, size_t x, size_t count, uint32_t* out,
              const CGFloat* decode) {

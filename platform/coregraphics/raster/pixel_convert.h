@@ -17,6 +17,12 @@ namespace cg::raster {
 void readRow(const PixelLayout& layout, const uint8_t* row, size_t x, size_t count,
              uint32_t* out, const CGFloat* decode);
 
+// For 8-bit 4-component pixels with straight alpha: copies `count` pixels with the
+// colour premultiplied, keeping the byte order, and returns the pixman format of the
+// result; 0 (nothing written) for any other layout.
+pixman_format_code_t premultiplyRow(const PixelLayout& layout, const uint8_t* in, size_t count,
+                                    uint8_t* out);
+
 // Grey levels (luminance) of premultiplied words whose alpha is ignored: the result of
 // compositing onto an opaque grey surface.
 void writeGrayRow(const uint32_t* words, size_t count, uint8_t* out);

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "coregraphics/raster/scratch.h"
 #include "coregraphics/resample/kernels.h"
@@ -24,46 +29,83 @@ class BoxRows {
  public:
   BoxRows(const Plane& src, int channels, int kx, int ky, int lo, int hi)
       : src_(src), ch_(channels), kx_(kx), ky_(ky), lo_(lo), hi_(hi) {
-    size_t firstColumn = size_t(lo) * size_t(kx);
-    size_t lastColumn = std::min(size_t(src.width), size_t(hi) * size_t(kx));
+    const size_t firstColumn = size_t(lo) * size_t(kx);
+    const size_t lastColumn = std::min(size_t(src.width), size_t(hi) * size_t(kx));
+    firstValue_ = firstColumn * size_t(channels);
     sumValues_ = (lastColumn - firstColumn) * size_t(channels);
-    sums_ = Scratch::borrow(sumValues_ * sizeof(uint32_t));
+    // 16-bit sums while a column of ky bytes cannot overflow them.
+    wide_ = size_t(ky) * 255 > 65535;
+    sums_ = Scratch::borrow(sumValues_ * (wide_ ? sizeof(uint32_t) : sizeof(uint16_t)));
     row_ = Scratch::borrow(size_t(hi - lo) * size_t(channels));
   }
 
   bool ok() const { return bool(sums_) && bool(row_); }
 
   const uint8_t* row(int r) {
-    uint32_t* sums = reinterpret_cast<uint32_t*>(sums_.data());
-    std::fill_n(sums, sumValues_, 0u);
+    if (wide_) return reduce(r, reinterpret_cast<uint32_t*>(sums_.data()));
+    return reduce(r, reinterpret_cast<uint16_t*>(sums_.data()));
+  }
+
+ private:
+  template <class Sum>
+  const uint8_t* reduce(int r, Sum* __restrict sums) {
     const int y0 = r * ky_, y1 = std::min(src_.height, y0 + ky_);
-    const size_t firstValue = size_t(lo_) * size_t(kx_) * size_t(ch_);
-    for (int y = y0; y < y1; ++y) {
-      const uint8_t* in = src_.data + size_t(y) * src_.stride + firstValue;
-      for (size_t i = 0; i < sumValues_; ++i) sums[i] += in[i];
+    const size_t n = sumValues_;
+    const uint8_t* __restrict first = src_.data + size_t(y0) * src_.stride + firstValue_;
+    for (size_t i = 0; i < n; ++i) sums[i] = first[i];
+    for (int y = y0 + 1; y < y1; ++y) {
+      const uint8_t* __restrict in = src_.data + size_t(y) * src_.stride + firstValue_;
+      for (size_t i = 0; i < n; ++i) sums[i] = Sum(sums[i] + in[i]);
     }
-    const uint64_t rows = uint64_t(y1 - y0);
+    const int rows = y1 - y0;
     uint8_t* out = row_.data();
     for (int c = lo_; c < hi_; ++c) {
       const int x0 = c * kx_, x1 = std::min(src_.width, x0 + kx_);
-      const uint64_t count = rows * uint64_t(x1 - x0);
-      // Rounded division by a reciprocal with 32 fraction bits.
-      const uint64_t reciprocal = ((uint64_t(1) << 32) + count / 2) / count;
-      const uint32_t* s = sums + size_t(x0 - lo_ * kx_) * size_t(ch_);
-      for (int k = 0; k < ch_; ++k) {
-        uint64_t total = 0;
-        for (int x = 0; x < x1 - x0; ++x) total += s[size_t(x) * size_t(ch_) + size_t(k)];
-        uint64_t v = (total * reciprocal + (uint64_t(1) << 31)) >> 32;
-        out[size_t(c - lo_) * size_t(ch_) + size_t(k)] = uint8_t(std::min<uint64_t>(v, 255));
+      const int count = x1 - x0;
+      const float scale = 1.0f / float(count * rows);
+      const Sum* s = sums + size_t(x0 - lo_ * kx_) * size_t(ch_);
+      uint8_t* o = out + size_t(c - lo_) * size_t(ch_);
+#if defined(__SSE2__)
+      if (ch_ == 4 && sizeof(Sum) == 2) {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i acc = zero;
+        for (int x = 0; x < count; ++x, s += 4)
+          acc = _mm_add_epi32(
+              acc, _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), zero));
+        __m128 v = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(acc), _mm_set1_ps(scale)),
+                              _mm_set1_ps(0.5f));
+        __m128i i32 = _mm_cvttps_epi32(v);
+        __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(i32, zero), zero);
+        int32_t word = _mm_cvtsi128_si32(bytes);
+        std::memcpy(o, &word, 4);
+        continue;
+      }
+#endif
+      if (ch_ == 4) {
+        uint32_t a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+        for (int x = 0; x < count; ++x, s += 4) {
+          a0 += s[0];
+          a1 += s[1];
+          a2 += s[2];
+          a3 += s[3];
+        }
+        o[0] = uint8_t(float(a0) * scale + 0.5f);
+        o[1] = uint8_t(float(a1) * scale + 0.5f);
+        o[2] = uint8_t(float(a2) * scale + 0.5f);
+        o[3] = uint8_t(float(a3) * scale + 0.5f);
+      } else {
+        uint32_t a = 0;
+        for (int x = 0; x < count; ++x) a += s[x];
+        o[0] = uint8_t(float(a) * scale + 0.5f);
       }
     }
     return out;
   }
 
- private:
   const Plane& src_;
   int ch_, kx_, ky_, lo_, hi_;
-  size_t sumValues_ = 0;
+  size_t firstValue_ = 0, sumValues_ = 0;
+  bool wide_ = false;
   Scratch sums_, row_;
 };
 

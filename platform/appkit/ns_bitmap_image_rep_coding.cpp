@@ -1,0 +1,271 @@
+// NSBitmapImageRep: decoding, encoding, properties and the class's registration.
+#include <cmath>
+
+#include "appkit/codecs/gif_animation.h"
+#include "appkit/codecs/tiff_codec.h"
+#include "appkit/ns_bitmap_image_rep.h"
+#include "appkit/ns_bitmap_image_rep_support.h"
+#include "foundation/ns_array.h"
+#include "foundation/ns_data.h"
+#include "foundation/ns_dictionary.h"
+#include "foundation/ns_number.h"
+#include "foundation/ns_string.h"
+
+using voq::codecs::DecodedImage;
+using voq::codecs::FileType;
+
+namespace {
+
+voq::codecs::Bytes bytesOf(NSData* data) {
+  if (!data || !data->bytes()) return {};
+  return {static_cast<const uint8_t*>(data->bytes()), data->length()};
+}
+
+NSData* dataOf(const voq::codecs::EncodedData& encoded) {
+  if (!encoded) return nullptr;
+  return NSData::dataWithBytes_length(encoded->data(), encoded->size());
+}
+
+// The TIFF compressions written (NSTIFFCompression values; Deflate as its tag).
+constexpr NSTIFFCompression kWritableCompressions[] = {
+    NSTIFFCompressionNone, NSTIFFCompressionCCITTFAX3, NSTIFFCompressionCCITTFAX4, NSTIFFCompressionLZW,
+    NSTIFFCompressionJPEG, NSTIFFCompressionPackBits, NSTIFFCompressionAdobeDeflateVOQ};
+
+constexpr const char* kFileTypes[] = {"tiff", "tif", "bmp", "gif", "jpg", "jpeg", "jpe", "png", nullptr};
+constexpr const char* kTypes[] = {"public.tiff", "com.microsoft.bmp", "com.compuserve.gif", "public.jpeg",
+                                  "public.png", nullptr};
+constexpr const char* kPasteboardTypes[] = {"NeXT TIFF v4.0 pasteboard type", "public.tiff", "public.png", nullptr};
+
+bool canInit(NSData* data) { return NSBitmapImageRep::canInitWithData(data); }
+NSArray* repsWithData(NSData* data) { return NSBitmapImageRep::imageRepsWithData(data); }
+
+[[maybe_unused]] const bool registeredAtLoad = [] {
+  NSBitmapImageRep::classObject()->addNativeClassMethods(
+      {"imageRepWithData:", "imageRepsWithData:", "canInitWithData:",
+       "representationOfImageRepsInArray:usingType:properties:", "TIFFRepresentationOfImageRepsInArray:",
+       "TIFFRepresentationOfImageRepsInArray:usingCompression:factor:", "getTIFFCompressionTypes:count:",
+       "localizedNameForTIFFCompressionType:"});
+  NSImageRep::registerImageRepClass(
+      {NSBitmapImageRep::classObject(), canInit, repsWithData, kFileTypes, kTypes, kPasteboardTypes});
+  return true;
+}();
+
+}  // namespace
+
+bool NSBitmapImageRep::adoptDecoded(DecodedImage&& image, int fileType) {
+  const voq::codecs::ImageProperties& props = image.properties;
+  const voq::codecs::ColorModel model = image.pixels.layout.model;
+  if (!adoptPixels(std::move(image.pixels), voq::appkit::colorSpaceNameForModel(model))) return false;
+  // Points at the file's resolution: pixels * 72 / dpi.
+  const double dpiX = props.dpiX > 0 ? props.dpiX : 72, dpiY = props.dpiY > 0 ? props.dpiY : 72;
+  setSize(NSMakeSize(float(layout_.width * 72.0 / dpiX), float(layout_.height * 72.0 / dpiY)));
+  orientation_ = props.orientation;
+  animation_ = std::move(image.animation);
+  voq::appkit::addDecodedProperties(props, static_cast<FileType>(fileType), properties_);
+  return true;
+}
+
+NSBitmapImageRep* NSBitmapImageRep::initWithData(NSData* data) {
+  auto type = voq::codecs::detectFileType(bytesOf(data));
+  auto image = type ? voq::codecs::decodeImage(bytesOf(data)) : std::nullopt;
+  if (!image || !adoptDecoded(std::move(*image), static_cast<int>(*type))) {
+    release();
+    return nullptr;
+  }
+  return this;
+}
+
+bool NSBitmapImageRep::canInitWithData(NSData* data) {
+  return voq::codecs::detectFileType(bytesOf(data)).has_value();
+}
+
+NSBitmapImageRep* NSBitmapImageRep::imageRepWithData(NSData* data) {
+  NSBitmapImageRep* rep = alloc()->initWithData(data);
+  return rep ? static_cast<NSBitmapImageRep*>(rep->autorelease()) : nullptr;
+}
+
+NSArray* NSBitmapImageRep::imageRepsWithData(NSData* data) {
+  NSMutableArray* out = NSMutableArray::array();
+  auto type = voq::codecs::detectFileType(bytesOf(data));
+  if (!type) return out;
+  for (DecodedImage& image : voq::codecs::decodeAllImages(bytesOf(data))) {
+    NSBitmapImageRep* rep = alloc();
+    rep->NSImageRep::init();
+    if (!rep->adoptDecoded(std::move(image), static_cast<int>(*type))) {
+      rep->release();
+      continue;
+    }
+    out->addObject(rep);
+    rep->release();
+  }
+  return out;
+}
+
+// Encoding.
+
+voq::codecs::ImageProperties NSBitmapImageRep::encoderProperties(NSDictionary* overrides) const {
+  voq::codecs::ImageProperties p;
+  const NSSize points = size();
+  if (points.width > 0 && points.height > 0) {
+    p.dpiX = layout_.width * 72.0 / points.width;
+    p.dpiY = layout_.height * 72.0 / points.height;
+  }
+  voq::appkit::applyPropertyDictionary(properties_, &p);
+  voq::appkit::applyPropertyDictionary(overrides, &p);
+  // Read-only facts of the decoded file are not written back.
+  p.frameCount.reset();
+  p.currentFrame.reset();
+  p.currentFrameDuration.reset();
+  p.loopCount.reset();
+  return p;
+}
+
+NSData* NSBitmapImageRep::representationUsingType_properties(NSBitmapImageFileType type, NSDictionary* properties) {
+  if (type > NSBitmapImageFileTypePNG) return nullptr;
+  auto props = encoderProperties(properties);
+  // TIFF keeps its stored compression only where it can be written; the factor means
+  // nothing to it except for JPEG.
+  if (type == NSBitmapImageFileTypeTIFF && props.tiffCompression &&
+      !voq::codecs::canWriteTIFFCompression(layout_, *props.tiffCompression))
+    props.tiffCompression = NSTIFFCompressionNone;
+  voq::codecs::PixelBuffer view = pixelView();
+  if (!view) return nullptr;
+  return dataOf(voq::codecs::encodeImage(static_cast<FileType>(type), view, props));
+}
+
+NSData* NSBitmapImageRep::TIFFRepresentation() {
+  return representationUsingType_properties(NSBitmapImageFileTypeTIFF, nullptr);
+}
+
+NSData* NSBitmapImageRep::TIFFRepresentationUsingCompression_factor(NSTIFFCompression compression, float factor) {
+  NSMutableDictionary* d = NSMutableDictionary::dictionary();
+  d->setObject_forKey(NSNumber::numberWithUnsignedInteger(compression), NSImageCompressionMethod);
+  d->setObject_forKey(NSNumber::numberWithFloat(factor), NSImageCompressionFactor);
+  return representationUsingType_properties(NSBitmapImageFileTypeTIFF, d);
+}
+
+namespace {
+
+// The bitmap reps of an array, in order; nil entries and other reps are left out.
+std::vector<NSBitmapImageRep*> bitmapsOf(NSArray* reps) {
+  std::vector<NSBitmapImageRep*> out;
+  if (!reps) return out;
+  for (id rep : *reps)
+    if (rep && rep->isKindOfClass(NSBitmapImageRep::classObject())) out.push_back(static_cast<NSBitmapImageRep*>(rep));
+  return out;
+}
+
+NSData* tiffOfReps(NSArray* reps, NSDictionary* overrides) {
+  std::vector<NSBitmapImageRep*> bitmaps = bitmapsOf(reps);
+  if (bitmaps.empty()) return nullptr;
+  std::vector<voq::codecs::PixelBuffer> views;
+  std::vector<voq::codecs::TiffPage> pages;
+  views.reserve(bitmaps.size());
+  for (NSBitmapImageRep* rep : bitmaps) {
+    views.push_back(rep->pixelView());
+    if (!views.back()) return nullptr;
+  }
+  for (size_t i = 0; i < bitmaps.size(); ++i) {
+    NSMutableDictionary* d = NSMutableDictionary::dictionary();
+    if (overrides) d->addEntriesFromDictionary(overrides);
+    voq::codecs::ImageProperties p;
+    const NSSize points = bitmaps[i]->size();
+    if (points.width > 0 && points.height > 0) {
+      p.dpiX = bitmaps[i]->pixelLayout().width * 72.0 / points.width;
+      p.dpiY = bitmaps[i]->pixelLayout().height * 72.0 / points.height;
+    }
+    for (NSString* key : {NSImageCompressionMethod, NSImageCompressionFactor, NSImageColorSyncProfileData})
+      if (!d->objectForKey(key) && bitmaps[i]->valueForProperty(key)) d->setObject_forKey(bitmaps[i]->valueForProperty(key), key);
+    voq::appkit::applyPropertyDictionary(d, &p);
+    if (p.tiffCompression && !voq::codecs::canWriteTIFFCompression(views[i].layout, *p.tiffCompression))
+      p.tiffCompression = NSTIFFCompressionNone;
+    pages.push_back({&views[i], std::move(p)});
+  }
+  return dataOf(voq::codecs::encodeTIFF(pages));
+}
+
+}  // namespace
+
+NSData* NSBitmapImageRep::representationOfImageRepsInArray_usingType_properties(NSArray* reps,
+                                                                                NSBitmapImageFileType type,
+                                                                                NSDictionary* properties) {
+  if (type == NSBitmapImageFileTypeTIFF) return tiffOfReps(reps, properties);
+  std::vector<NSBitmapImageRep*> bitmaps = bitmapsOf(reps);
+  return bitmaps.empty() ? nullptr : bitmaps.front()->representationUsingType_properties(type, properties);
+}
+
+NSData* NSBitmapImageRep::TIFFRepresentationOfImageRepsInArray(NSArray* reps) { return tiffOfReps(reps, nullptr); }
+
+NSData* NSBitmapImageRep::TIFFRepresentationOfImageRepsInArray_usingCompression_factor(NSArray* reps,
+                                                                                      NSTIFFCompression compression,
+                                                                                      float factor) {
+  NSMutableDictionary* d = NSMutableDictionary::dictionary();
+  d->setObject_forKey(NSNumber::numberWithUnsignedInteger(compression), NSImageCompressionMethod);
+  d->setObject_forKey(NSNumber::numberWithFloat(factor), NSImageCompressionFactor);
+  return tiffOfReps(reps, d);
+}
+
+bool NSBitmapImageRep::canBeCompressedUsing(NSTIFFCompression compression) const {
+  return voq::codecs::canWriteTIFFCompression(layout_, compression);
+}
+
+void NSBitmapImageRep::getTIFFCompressionTypes_count(const NSTIFFCompression** list, NSInteger* count) {
+  if (list) *list = kWritableCompressions;
+  if (count) *count = NSInteger(std::size(kWritableCompressions));
+}
+
+NSString* NSBitmapImageRep::localizedNameForTIFFCompressionType(NSTIFFCompression compression) {
+  const char* name = nullptr;
+  switch (compression) {
+    case NSTIFFCompressionNone: name = "None"; break;
+    case NSTIFFCompressionCCITTFAX3: name = "CCITT Group 3 Fax"; break;
+    case NSTIFFCompressionCCITTFAX4: name = "CCITT Group 4 Fax"; break;
+    case NSTIFFCompressionLZW: name = "LZW"; break;
+    case NSTIFFCompressionJPEG: name = "JPEG"; break;
+    case NSTIFFCompressionNEXT: name = "NeXT"; break;
+    case NSTIFFCompressionPackBits: name = "PackBits"; break;
+    case NSTIFFCompressionOldJPEG: name = "Old JPEG"; break;
+    default: if (compression == NSTIFFCompressionAdobeDeflateVOQ) name = "Deflate";
+  }
+  return name ? NSString::stringWithUTF8String(name) : nullptr;
+}
+
+void NSBitmapImageRep::getCompression_factor(NSTIFFCompression* compression, float* factor) const {
+  id c = valueForProperty(NSImageCompressionMethod), f = valueForProperty(NSImageCompressionFactor);
+  if (compression)
+    *compression = c ? static_cast<NSTIFFCompression>(static_cast<NSNumber*>(c)->unsignedIntegerValue()) : NSTIFFCompressionNone;
+  if (factor) *factor = f ? static_cast<NSNumber*>(f)->floatValue() : 0.0f;
+}
+
+void NSBitmapImageRep::setCompression_factor(NSTIFFCompression compression, float factor) {
+  setProperty_withValue(NSImageCompressionMethod, NSNumber::numberWithUnsignedInteger(compression));
+  setProperty_withValue(NSImageCompressionFactor, NSNumber::numberWithFloat(factor));
+}
+
+// Properties.
+
+id NSBitmapImageRep::valueForProperty(NSString* key) const {
+  return key && properties_ ? properties_->objectForKey(key) : nullptr;
+}
+
+void NSBitmapImageRep::setProperty_withValue(NSString* key, id value) {
+  if (!key || !properties_) return;
+  if (!value) {
+    properties_->removeObjectForKey(key);
+    return;
+  }
+  if (key->isEqualToString(NSImageCurrentFrame) && animation_) {
+    // Shows the frame, when it is one: its pixels go into the bitmap.
+    if (!value->isKindOfClass(NSNumber::classObject())) return;
+    NSInteger frame = static_cast<NSNumber*>(value)->integerValue();
+    if (frame < 0 || frame >= animation_->frameCount()) return;
+    voq::codecs::PixelBuffer view = pixelView();
+    if (!view || view.layout.totalBytes() != animation_->layout().totalBytes() || !animation_->renderFrame(int(frame), &view))
+      return;
+    properties_->setObject_forKey(NSNumber::numberWithInteger(frame), NSImageCurrentFrame);
+    properties_->setObject_forKey(NSNumber::numberWithFloat(float(animation_->frameDuration(int(frame)))),
+                                  NSImageCurrentFrameDuration);
+    return;
+  }
+  properties_->setObject_forKey(value, key);
+}

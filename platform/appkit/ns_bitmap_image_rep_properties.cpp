@@ -1,0 +1,136 @@
+// The property dictionary of NSBitmapImageRep and the codecs' ImageProperties.
+#include <cmath>
+
+#include "appkit/ns_bitmap_image_rep.h"
+#include "appkit/ns_bitmap_image_rep_support.h"
+#include "corefoundation/cf_string.h"
+#include "foundation/ns_array.h"
+#include "foundation/ns_data.h"
+#include "foundation/ns_dictionary.h"
+#include "foundation/ns_number.h"
+#include "foundation/ns_string.h"
+
+NSString* const NSImageCompressionMethod = CFSTR("NSImageCompressionMethod");
+NSString* const NSImageCompressionFactor = CFSTR("NSImageCompressionFactor");
+NSString* const NSImageDitherTransparency = CFSTR("NSImageDitherTransparency");
+NSString* const NSImageRGBColorTable = CFSTR("NSImageRGBColorTable");
+NSString* const NSImageInterlaced = CFSTR("NSImageInterlaced");
+NSString* const NSImageColorSyncProfileData = CFSTR("NSImageColorSyncProfileData");
+NSString* const NSImageFrameCount = CFSTR("NSImageFrameCount");
+NSString* const NSImageCurrentFrame = CFSTR("NSImageCurrentFrame");
+NSString* const NSImageCurrentFrameDuration = CFSTR("NSImageCurrentFrameDuration");
+NSString* const NSImageLoopCount = CFSTR("NSImageLoopCount");
+NSString* const NSImageGamma = CFSTR("NSImageGamma");
+NSString* const NSImageProgressive = CFSTR("NSImageProgressive");
+NSString* const NSImageEXIFData = CFSTR("NSImageEXIFData");
+NSString* const NSImageFallbackBackgroundColor = CFSTR("NSImageFallbackBackgroundColor");
+
+namespace voq::appkit {
+namespace {
+
+using codecs::ExifDictionary;
+using codecs::ExifValue;
+
+id exifObject(const ExifValue& v) {
+  if (auto* i = std::get_if<int64_t>(&v.value)) return NSNumber::numberWithLongLong(*i);
+  if (auto* d = std::get_if<double>(&v.value)) return NSNumber::numberWithDouble(*d);
+  if (auto* s = std::get_if<std::string>(&v.value)) return NSString::stringWithUTF8String(s->c_str());
+  NSMutableArray* list = NSMutableArray::array();
+  for (const ExifValue& e : std::get<std::vector<ExifValue>>(v.value)) list->addObject(exifObject(e));
+  return list;
+}
+
+NSDictionary* exifDictionary(const ExifDictionary& exif) {
+  NSMutableDictionary* d = NSMutableDictionary::dictionary();
+  for (const auto& [key, value] : exif) d->setObject_forKey(exifObject(value), NSString::stringWithUTF8String(key.c_str()));
+  return d;
+}
+
+std::optional<ExifValue> exifValue(id object) {
+  if (!object) return std::nullopt;
+  if (object->isKindOfClass(NSNumber::classObject())) {
+    auto* n = static_cast<NSNumber*>(object);
+    const char t = n->objCType()[0];
+    if (t == 'f' || t == 'd') return ExifValue{n->doubleValue()};
+    return ExifValue{static_cast<int64_t>(n->longLongValue())};
+  }
+  if (object->isKindOfClass(NSString::classObject()))
+    return ExifValue{std::string(static_cast<NSString*>(object)->UTF8String())};
+  if (object->isKindOfClass(NSArray::classObject())) {
+    std::vector<ExifValue> list;
+    for (id item : *static_cast<NSArray*>(object))
+      if (auto v = exifValue(item)) list.push_back(std::move(*v));
+    return ExifValue{std::move(list)};
+  }
+  return std::nullopt;
+}
+
+ExifDictionary exifFromDictionary(NSDictionary* d) {
+  ExifDictionary out;
+  for (id key : *d->allKeys()) {
+    if (!key->isKindOfClass(NSString::classObject())) continue;
+    if (auto v = exifValue(d->objectForKey(key))) out.emplace_back(static_cast<NSString*>(key)->UTF8String(), std::move(*v));
+  }
+  return out;
+}
+
+NSData* dataOf(const std::vector<uint8_t>& bytes) { return NSData::dataWithBytes_length(bytes.data(), bytes.size()); }
+
+NSNumber* numberFor(NSDictionary* d, NSString* key) {
+  id v = d->objectForKey(key);
+  return v && v->isKindOfClass(NSNumber::classObject()) ? static_cast<NSNumber*>(v) : nullptr;
+}
+
+NSData* dataFor(NSDictionary* d, NSString* key) {
+  id v = d->objectForKey(key);
+  return v && v->isKindOfClass(NSData::classObject()) ? static_cast<NSData*>(v) : nullptr;
+}
+
+}  // namespace
+
+void addDecodedProperties(const codecs::ImageProperties& p, codecs::FileType type, NSMutableDictionary* dict) {
+  using codecs::FileType;
+  if (type == FileType::TIFF && p.tiffCompression)
+    dict->setObject_forKey(NSNumber::numberWithInteger(NSInteger(*p.tiffCompression)), NSImageCompressionMethod);
+  if (type == FileType::JPEG && p.compressionFactor)
+    dict->setObject_forKey(NSNumber::numberWithFloat(float(*p.compressionFactor)), NSImageCompressionFactor);
+  if (p.progressive) dict->setObject_forKey(NSNumber::numberWithBool(*p.progressive), NSImageProgressive);
+  if (p.gamma) dict->setObject_forKey(NSNumber::numberWithFloat(float(*p.gamma)), NSImageGamma);
+  if (p.interlaced) dict->setObject_forKey(NSNumber::numberWithBool(*p.interlaced), NSImageInterlaced);
+  if (!p.iccProfile.empty()) dict->setObject_forKey(dataOf(p.iccProfile), NSImageColorSyncProfileData);
+  if (p.exif) dict->setObject_forKey(exifDictionary(*p.exif), NSImageEXIFData);
+  if (p.frameCount) dict->setObject_forKey(NSNumber::numberWithInteger(*p.frameCount), NSImageFrameCount);
+  if (p.currentFrame) dict->setObject_forKey(NSNumber::numberWithInteger(*p.currentFrame), NSImageCurrentFrame);
+  if (p.currentFrameDuration)
+    dict->setObject_forKey(NSNumber::numberWithFloat(float(*p.currentFrameDuration)), NSImageCurrentFrameDuration);
+  if (p.loopCount) dict->setObject_forKey(NSNumber::numberWithInteger(*p.loopCount), NSImageLoopCount);
+  if (!p.rgbColorTable.empty()) dict->setObject_forKey(dataOf(p.rgbColorTable), NSImageRGBColorTable);
+}
+
+void applyPropertyDictionary(NSDictionary* d, codecs::ImageProperties* p) {
+  if (!d) return;
+  if (NSNumber* n = numberFor(d, NSImageCompressionMethod)) p->tiffCompression = uint32_t(n->unsignedIntValue());
+  if (NSNumber* n = numberFor(d, NSImageCompressionFactor)) {
+    double f = n->doubleValue();
+    if (std::isfinite(f)) p->compressionFactor = f;
+  }
+  if (NSNumber* n = numberFor(d, NSImageProgressive)) p->progressive = n->boolValue();
+  if (NSNumber* n = numberFor(d, NSImageInterlaced)) p->interlaced = n->boolValue();
+  if (NSNumber* n = numberFor(d, NSImageGamma)) {
+    double g = n->doubleValue();
+    if (std::isfinite(g) && g > 0) p->gamma = g;
+  }
+  if (NSNumber* n = numberFor(d, NSImageDitherTransparency)) p->ditherTransparency = n->boolValue();
+  if (NSData* table = dataFor(d, NSImageRGBColorTable)) {
+    auto* b = static_cast<const uint8_t*>(table->bytes());
+    p->rgbColorTable.assign(b, b + table->length() / 3 * 3);
+  }
+  if (NSData* icc = dataFor(d, NSImageColorSyncProfileData)) {
+    auto* b = static_cast<const uint8_t*>(icc->bytes());
+    p->iccProfile.assign(b, b + icc->length());
+  }
+  id exif = d->objectForKey(NSImageEXIFData);
+  if (exif && exif->isKindOfClass(NSDictionary::classObject())) p->exif = exifFromDictionary(static_cast<NSDictionary*>(exif));
+}
+
+}  // namespace voq::appkit
