@@ -2,63 +2,57 @@
 
 #include "appkit/ns_image.h"
 #include "bridge/rb_memory_blocks.h"
-#include "frame/nsexception_guard.h"
-#include "frame/plugin_classes.h"
-#include "frame/standard_exceptions.h"
+#include "image/accessor.h"
 #include "image/image_additions_encoding.h"
 
 namespace voq {
 
 namespace {
 
-NSImage* imageOf(REALobject object) {
-  return object ? static_cast<NSImage*>(ClassData<HandleData>(object, NSImageVOQClass)->handle)
-                : nullptr;
+// The image's data from `encode`, copied into a new memory block.
+template <class Encode>
+REALmemoryBlock encoded(REALobject object, Encode&& encode) noexcept {
+  return ImageAccessor(object, [&](NSImage* image) { return NSDataRB(encode(image)); });
 }
 
-// The image's data from `encode`, copied into a new memory block; nil for an empty
-// object. With a pool, the temporaries of the encoding go before the method returns.
+// The same with a local pool, so the temporaries of the encoding go before the method
+// returns.
 template <class Encode>
-REALmemoryBlock encoded(REALobject object, bool withPool, Encode&& encode) noexcept {
-  return CatchStandardExceptions([&]() -> REALmemoryBlock {
-    NSImage* image = imageOf(object);
-    if (!image) return nullptr;
-    auto body = [&]() -> REALmemoryBlock { return NSDataRB(encode(image)); };
-    return withPool ? NSExceptionGuardWithPool(body) : NSExceptionGuard(body);
-  });
+REALmemoryBlock encodedInPool(REALobject object, Encode&& encode) noexcept {
+  return ImageAccessorWithPool(object, [&](NSImage* image) { return NSDataRB(encode(image)); });
 }
 
 }  // namespace
 
 REALmemoryBlock GIFRepresentationVOQ(REALobject object) noexcept {
-  return encoded(object, false, ImageAdditionsVOQ::GIFRepresentationVOQ);
+  return encoded(object, ImageAdditionsVOQ::GIFRepresentationVOQ);
 }
 
 REALmemoryBlock BMPRepresentationVOQ(REALobject object) noexcept {
-  return encoded(object, false, ImageAdditionsVOQ::BMPRepresentationVOQ);
+  return encoded(object, ImageAdditionsVOQ::BMPRepresentationVOQ);
 }
 
 REALmemoryBlock PNGRepresentationVOQ(REALobject object) noexcept {
-  return encoded(object, false, ImageAdditionsVOQ::PNGRepresentationVOQ);
+  return encoded(object, ImageAdditionsVOQ::PNGRepresentationVOQ);
 }
 
 REALmemoryBlock JPEGRepresentationVOQ(REALobject object) noexcept {
-  return encoded(object, false, ImageAdditionsVOQ::JPEGRepresentationVOQ);
+  return encoded(object, ImageAdditionsVOQ::JPEGRepresentationVOQ);
 }
 
 REALmemoryBlock JPEGRepresentationWithCompressionFactorVOQ(REALobject object, double factor) noexcept {
-  return encoded(object, true, [&](NSImage* image) {
+  return encodedInPool(object, [&](NSImage* image) {
     return ImageAdditionsVOQ::JPEGRepresentationWithCompressionFactorVOQ(image, static_cast<float>(factor));
   });
 }
 
 REALmemoryBlock TIFFRepresentation(REALobject object) noexcept {
-  return encoded(object, false, [](NSImage* image) { return image->TIFFRepresentation(); });
+  return encoded(object, [](NSImage* image) { return image->TIFFRepresentation(); });
 }
 
 REALmemoryBlock TIFFRepresentationUsingCompression(REALobject object, RBInteger comp,
                                                    double factor) noexcept {
-  return encoded(object, true, [&](NSImage* image) {
+  return encodedInPool(object, [&](NSImage* image) {
     return image->TIFFRepresentationUsingCompression_factor(static_cast<NSTIFFCompression>(comp),
                                                             static_cast<float>(factor));
   });
