@@ -67,8 +67,9 @@ class VOQ_EXPORT NSImage : public NSObject {
   static BOOL canInitWithPasteboard(NSPasteboard* pasteboard);
 
   // The image registered under name (setName), or the system image of a system image
-  // name (NSImageNameComputer, ...) that the platform can draw, made once and kept;
-  // null otherwise. Not retained for the caller.
+  // name (NSImageNameComputer, ...) that the platform can draw, which keeps that name
+  // while it lives; null otherwise. Not retained for the caller: a new system image is
+  // autoreleased.
   static NSImage* imageNamed(NSString* name);
   // The name, or null. Not retained for the caller.
   NSString* name() const { return name_; }

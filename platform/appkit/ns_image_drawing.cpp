@@ -243,12 +243,10 @@ CGImageRef NSImage::CGImageForProposedRect_context_hints(NSRect* proposedRect,
   NSRect rect = proposedRect ? *proposedRect : imageBounds(imageSize);
   NSImageRep* rep = bestRepresentationForRect_context_hints(rect, context, hints);
   if (!rep) return nullptr;
-  if (rep->isKindOfClass(NSBitmapImageRep::classObject())) {
-    CGImageRef image = static_cast<NSBitmapImageRep*>(rep)->CGImage();
-    // Autoreleased: the caller may drop the image, or the representation, meanwhile.
-    if (image) image->retain()->autorelease();
-    return image;
-  }
+  // Bitmaps give an autoreleased copy of their pixels, which stays valid whatever
+  // happens to the representation meanwhile.
+  if (rep->isKindOfClass(NSBitmapImageRep::classObject()))
+    return static_cast<NSBitmapImageRep*>(rep)->CGImage();
   if (!(imageSize.width > 0 && imageSize.height > 0)) return nullptr;
   if (NSIsEmptyRect(rect)) rect = imageBounds(imageSize);
   double dw = 0, dh = 0;

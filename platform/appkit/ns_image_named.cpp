@@ -5,9 +5,7 @@
 #include <string>
 
 #include "appkit/ns_image.h"
-#include "foundation/ns_array.h"
 #include "foundation/ns_string.h"
-#include "objc/autorelease_pool.h"
 
 namespace voq::appkit {
 
@@ -63,10 +61,8 @@ NSImage* imageForName(NSString* name) {
     system->release();
     return registered(text);
   }
-  objc::makeImmortal(system);
-  objc::AutoreleasePool pool;
-  for (id rep : *system->representations()) objc::makeImmortal(rep);
-  return system;
+  // Like any named image, it stays in the table while someone holds it.
+  return static_cast<NSImage*>(system->autorelease());
 }
 
 }  // namespace voq::appkit

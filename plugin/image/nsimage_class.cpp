@@ -11,6 +11,7 @@
 #include "frame/plugin_classes.h"
 #include "frame/standard_exceptions.h"
 #include "image/handle_ownership.h"
+#include "image/image_encoding.h"
 #include "image/image_factories.h"
 #include "image/image_names.h"
 
@@ -50,7 +51,14 @@ REALproperty properties[] = {
 };
 
 REALmethodDefinition methods[] = {
+    {.function = proc(GIFRepresentationVOQ), .declaration = "GIFRepresentation as Memoryblock", .flags = kFlagConsole},
+    {.function = proc(BMPRepresentationVOQ), .declaration = "BMPRepresentation as Memoryblock", .flags = kFlagConsole},
+    {.function = proc(PNGRepresentationVOQ), .declaration = "PNGRepresentation as Memoryblock", .flags = kFlagConsole},
+    {.function = proc(JPEGRepresentationVOQ), .declaration = "JPEGRepresentation as Memoryblock", .flags = kFlagConsole},
+    {.function = proc(JPEGRepresentationWithCompressionFactorVOQ), .declaration = "JPEGRepresentationWithCompressionFactor(factor as double) as Memoryblock", .flags = kFlagConsole},
     {.function = proc(ConstructorEmpty), .declaration = "Constructor", .flags = kFlagConsole},
+    {.function = proc(TIFFRepresentation), .declaration = "TIFFRepresentation as Memoryblock", .flags = kFlagConsole},
+    {.function = proc(TIFFRepresentationUsingCompression), .declaration = "TIFFRepresentationUsingCompression(comp as integer, factor as double) as Memoryblock", .flags = kFlagConsole},
 };
 
 REALmethodDefinition factories[] = {

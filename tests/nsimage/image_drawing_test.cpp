@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "appkit/ns_color.h"
 #include "nsimage_test_support.h"
 
 using namespace nsimagetest;
@@ -362,6 +363,48 @@ TEST_F(ImageDrawingTest, TheContextsInterpolationScalesTheImage) {
       EXPECT_LT(middleRight, 255) << interpolation;
     }
     EXPECT_EQ(canvas.at(0, 0).a, 255);
+  }
+}
+
+TEST_F(ImageDrawingTest, BitmapsOfEveryLayoutDrawTheirColours) {
+  // Layouts Core Graphics reads in place and layouts that are converted first.
+  struct Case {
+    const char* what;
+    NSInteger bps, spp;
+    bool alpha, planar;
+    NSUInteger format;
+    NSString* space;
+  } cases[] = {
+      {"RGBA premultiplied", 8, 4, true, false, 0, NSCalibratedRGBColorSpace},
+      {"RGBA straight", 8, 4, true, false, NSBitmapFormatAlphaNonpremultiplied, NSDeviceRGBColorSpace},
+      {"ARGB", 8, 4, true, false, NSBitmapFormatAlphaFirst, NSCalibratedRGBColorSpace},
+      {"RGB", 8, 3, false, false, 0, NSCalibratedRGBColorSpace},
+      {"RGB 16-bit", 16, 3, false, false, 0, NSCalibratedRGBColorSpace},
+      {"RGB planar", 8, 3, false, true, 0, NSCalibratedRGBColorSpace},
+      {"RGBA planar", 8, 4, true, true, 0, NSCalibratedRGBColorSpace},
+      {"grey", 8, 1, false, false, 0, NSCalibratedWhiteColorSpace},
+      {"grey and alpha", 8, 2, true, false, 0, NSDeviceWhiteColorSpace},
+      {"grey 1-bit", 1, 1, false, false, 0, NSCalibratedWhiteColorSpace},
+  };
+  for (const Case& c : cases) {
+    objc::AutoreleasePool pool;
+    auto rep = adopt(
+        NSBitmapImageRep::alloc()
+            ->initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_samplesPerPixel_hasAlpha_isPlanar_colorSpaceName_bitmapFormat_bytesPerRow_bitsPerPixel(
+                nullptr, 2, 1, c.bps, c.spp, c.alpha, c.planar, c.space, c.format, 0, 0));
+    ASSERT_TRUE(rep) << c.what;
+    const bool grey = c.spp - (c.alpha ? 1 : 0) == 1;
+    // Left pixel white (or a colour), right pixel black.
+    rep->setColor_atX_y(grey ? NSColor::whiteColor() : NSColor::colorWithCalibratedRed_green_blue_alpha(1, 0.5f, 0, 1), 0, 0);
+    rep->setColor_atX_y(NSColor::blackColor(), 1, 0);
+    auto image = adopt(NSImage::alloc()->init());
+    image->addRepresentation(rep.get());
+    Canvas canvas(2, 1, kBlue);
+    image->drawInRect_fromRect_operation_fraction(NSMakeRect(0, 0, 2, 1), NSZeroRect,
+                                                  NSCompositingOperationCopy, 1);
+    const RGBA left = grey ? kWhite : RGBA{255, 128, 0, 255};
+    EXPECT_TRUE(near(canvas.at(0, 0), left, 1)) << c.what << " " << canvas.at(0, 0);
+    EXPECT_TRUE(near(canvas.at(1, 0), (RGBA{0, 0, 0, 255}), 1)) << c.what << " " << canvas.at(1, 0);
   }
 }
 

@@ -185,7 +185,7 @@ TEST_F(ImageModelTest, NamesAreUniqueAndLeaveWithTheImage) {
   b->setName(nullptr);
 }
 
-TEST_F(ImageModelTest, SystemImageNamesGiveTheirIconOnceAndForAll) {
+TEST_F(ImageModelTest, SystemImageNamesGiveTheirIconWhileItLives) {
   objc::AutoreleasePool pool;
   NSImage* computer = NSImage::imageNamed(NSImageNameComputer);
   ASSERT_TRUE(computer);
@@ -203,6 +203,18 @@ TEST_F(ImageModelTest, SystemImageNamesGiveTheirIconOnceAndForAll) {
   // Names the platform has no artwork for give nil.
   EXPECT_EQ(NSImage::imageNamed(NSImageNameQuickLookTemplate), nullptr);
   EXPECT_EQ(NSImage::imageNamed(NSString::stringWithUTF8String("no such image")), nullptr);
+
+  // Once nobody holds it, it is gone, and the name gives a new one.
+  const long live = objc::liveInstances("NSImage");
+  {
+    objc::AutoreleasePool inner;
+    NSImage* trash = NSImage::imageNamed(NSImageNameTrashEmpty);
+    ASSERT_TRUE(trash);
+    EXPECT_EQ(objc::liveInstances("NSImage"), live + 1);
+  }
+  EXPECT_EQ(objc::liveInstances("NSImage"), live);
+  objc::AutoreleasePool again;
+  EXPECT_TRUE(NSImage::imageNamed(NSImageNameTrashEmpty));
 }
 
 TEST_F(ImageModelTest, AnIconRefGivesAThirtyTwoPointImage) {
