@@ -30,13 +30,6 @@ NSImage* ImageOf(const Value& value) { return ImageOf(value.object()); }
 
 class ImageClass : public voqtest::PluginTest {
  protected:
-  static void SetUpTestSuite() {
-    // The platform makes each system image once and keeps it: made here, before the
-    // books of any test are read.
-    objc::AutoreleasePool pool;
-    NSImage::imageNamed(CFSTR("NSComputer"));
-  }
-
   Value shared(const char* declaration, std::vector<Value> args = {}) {
     return host().callShared(kClass, declaration, std::move(args));
   }
