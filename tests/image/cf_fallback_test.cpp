@@ -12,6 +12,16 @@
 #include "frame/class_registration.h"
 #include "image/image_test_support.h"
 
+// UUIDs, which the platform lacks, through the plug-in's weak reference.
+CFTypeID CFUUIDGetTypeID() {
+  static const CFTypeID type = [] {
+    CFTypeID made = cf::newTypeID();
+    cf::registerType(objc::registerClass("VOQTestUUID", NSObject::classObject()), made);
+    return made;
+  }();
+  return type;
+}
+
 namespace {
 
 using voqhost::HostObject;
@@ -53,6 +63,17 @@ TEST_F(CFFallback, ATypeWithoutItsClassBecomesACFObjectVOQ) {
   }
   EXPECT_EQ(CFGetRetainCount(text), 1);
   CFRelease(text);
+}
+
+TEST_F(CFFallback, AUUIDWithoutItsClassBecomesACFObjectVOQ) {
+  CFUUIDGetTypeID();
+  id uuid = objc::makeWithClass<NSObject>(objc_getClass("VOQTestUUID"));
+  {
+    HostObject wrapper = HostObject::adopt(voq::NewCFObjectVOQ(uuid));
+    ASSERT_TRUE(wrapper);
+    EXPECT_EQ(wrapper.className(), "CFObjectVOQ");
+  }
+  uuid->release();
 }
 
 TEST_F(CFFallback, AnInstanceWithoutTheTagIsGivenBack) {

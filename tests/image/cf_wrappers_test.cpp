@@ -19,6 +19,17 @@
 #include "foundation/ns_time_zone.h"
 #include "image/image_test_support.h"
 
+// The system of this test has UUIDs, which the platform lacks: the plug-in's weak
+// reference to the type-ID function meets this definition.
+CFTypeID CFUUIDGetTypeID() {
+  static const CFTypeID type = [] {
+    CFTypeID made = cf::newTypeID();
+    cf::registerType(objc::registerClass("VOQTestUUID", NSObject::classObject()), made);
+    return made;
+  }();
+  return type;
+}
+
 namespace {
 
 using voqhost::HostObject;
@@ -59,6 +70,10 @@ const CFCase kCases[] = {
     {"time zone", []() -> CFTypeRef { return CFTimeZoneCreateWithName(nullptr, CFSTR("Europe/Zurich"), false); }, "CFTimeZoneVOQ"},
     {"date", []() -> CFTypeRef { return CFDateCreate(nullptr, 1000.0); }, "CFDateVOQ"},
     {"colour, a type without a row", []() -> CFTypeRef { return CGColorCreateGenericGray(0.5f, 1); }, "CFObjectVOQ"},
+    {"UUID, a type of a weakly linked function", []() -> CFTypeRef {
+       CFUUIDGetTypeID();
+       return objc::makeWithClass<NSObject>(objc_getClass("VOQTestUUID"));
+     }, "CFUUIDVOQ"},
     {"plain object", []() -> CFTypeRef { return NSObject::alloc()->init(); }, "CFObjectVOQ"},
 };
 

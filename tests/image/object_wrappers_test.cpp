@@ -148,6 +148,7 @@ TEST_F(ObjectWrappers, RepresentationsAreWrappedInThePluginsOwnClasses) {
     EXPECT_EQ(rep->retainCount(), 3u);
   }
   EXPECT_EQ(rep->retainCount(), 1u);
+  EXPECT_EQ(voq::FindInstance(rep), nullptr) << "the destructor unregistered it";
   rep->release();
 }
 
