@@ -63,7 +63,7 @@ bool listed(const char* const* begin, const char* const* end, std::string_view n
 }
 
 // Hands the new instance its object: word 0 holds it with one reference.
-REALobject adopt(HostObject wrapper, id object) {
+REALobject holdIn(HostObject wrapper, id object) {
   RBWord* words = WrapperWords(wrapper.get());
   if (!words) return nullptr;
   words[0] = reinterpret_cast<RBWord>(object->retain());
@@ -78,7 +78,7 @@ REALobject NewRegisteredWrapper(id object, const char* hostClassName) {
     REALLockObject(found);
     return found;
   }
-  REALobject wrapper = adopt(HostObject(REALnewInstance(hostClassName)), object);
+  REALobject wrapper = holdIn(HostObject(REALnewInstance(hostClassName)), object);
   RegisterInstance(wrapper, object);
   return wrapper;
 }
@@ -97,7 +97,7 @@ REALobject NewNSObjectVOQ(id object) {
     if (length > kMaxClassNameLength) continue;
     HostClassName hostName({name, length});
     if (REALobject instance = REALnewInstance(hostName.text)) {
-      return adopt(HostObject(instance), object);
+      return holdIn(HostObject(instance), object);
     }
   }
   return nullptr;
