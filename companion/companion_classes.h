@@ -15,5 +15,8 @@ void RegisterCoreFoundationClasses(int recordVersion);
 void RegisterExceptionClass(int recordVersion);
 // "GetInstancesDictionaryVOQ" of NSException: the instance registry the companion owns.
 void AddInstancesDictionary();
+// Removes the registry entry of `object` when it names `wrapper`: a wrapper being
+// destroyed must not be found again through the object it held.
+void ForgetInstance(const void* object, const void* wrapper);
 
 }  // namespace companion

@@ -19,6 +19,12 @@ CFMutableDictionaryRef getInstancesDictionary(Class, SEL) { return gInstances; }
 
 }  // namespace
 
+void ForgetInstance(const void* object, const void* wrapper) {
+  if (gInstances && object && CFDictionaryGetValue(gInstances, object) == wrapper) {
+    CFDictionaryRemoveValue(gInstances, object);
+  }
+}
+
 void AddInstancesDictionary() {
   if (!gInstances) {
     gInstances = CFDictionaryCreateMutable(kCFAllocatorDefault, 0, nullptr, nullptr);

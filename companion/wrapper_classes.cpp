@@ -134,11 +134,14 @@ constexpr size_t kWrapperCount = std::size(kWrappers);
 std::array<const Word*, kWrapperCount> gRecords{};
 
 // The destructor of the root wrapper at `Index`: its record tells where word 0 is.
+// The plug-ins record some of these wrappers in the instance registry; the entry goes
+// with the wrapper.
 template <size_t Index>
 void releaseWrapped(HostObject object) {
   NSObject** wrapped = InstanceData<NSObject*>(object, gRecords[Index]);
   if (NSObject* held = *wrapped) {
     *wrapped = nullptr;
+    ForgetInstance(held, object);
     held->release();
   }
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "objc/autorelease_pool.h"
+
 namespace voqhost {
 
 namespace {
@@ -119,7 +121,13 @@ RawValue callNative(void* function, CType result, const std::vector<CType>& argT
     Slot slot;
   } out;
   std::memset(&out, 0, sizeof out);
-  ffi_call(&cif, reinterpret_cast<void (*)()>(function), &out, values.empty() ? nullptr : values.data());
+  {
+    // The host application drains an autorelease pool for every event it handles, so
+    // plug-in code may autorelease without a pool of its own; one pool per call into
+    // native code gives it that.
+    objc::AutoreleasePool eventPool;
+    ffi_call(&cif, reinterpret_cast<void (*)()>(function), &out, values.empty() ? nullptr : values.data());
+  }
 
   RawValue r;
   r.type = result;

@@ -129,7 +129,6 @@ NSBitmapImageRep::initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_s
   setColorSpaceName(colorSpaceName);
   setAlpha(hasAlpha);
   setOpaque(!hasAlpha);
-  properties_ = NSMutableDictionary::alloc()->init();
   return this;
 }
 
@@ -153,7 +152,6 @@ bool NSBitmapImageRep::adoptPixels(PixelBuffer&& pixels, NSString* colorSpaceNam
   setColorSpaceName(colorSpaceName);
   setAlpha(layout_.hasAlpha);
   setOpaque(!layout_.hasAlpha);
-  if (!properties_) properties_ = NSMutableDictionary::alloc()->init();
   return true;
 }
 
@@ -360,7 +358,7 @@ id NSBitmapImageRep::copy() {
     return nullptr;
   }
   rep->copyDescriptionFrom(*this);
-  rep->properties_->addEntriesFromDictionary(properties_);
+  if (properties_) rep->properties_ = static_cast<NSMutableDictionary*>(properties_->mutableCopy());
   rep->animation_ = animation_;
   rep->orientation_ = orientation_;
   return rep;

@@ -177,7 +177,7 @@ class VOQ_EXPORT NSBitmapImageRep : public NSImageRep {
   voq::codecs::PixelLayout layout_;
   voq::codecs::ByteBuffer owned_;
   unsigned char* planes_[5] = {};
-  NSMutableDictionary* properties_ = nullptr;  // retained
+  NSMutableDictionary* properties_ = nullptr;  // retained; null until there is one
   std::shared_ptr<voq::codecs::GifAnimation> animation_;
   int orientation_ = 1;
 };

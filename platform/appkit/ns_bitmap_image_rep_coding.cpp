@@ -21,9 +21,11 @@ voq::codecs::Bytes bytesOf(NSData* data) {
   return {static_cast<const uint8_t*>(data->bytes()), data->length()};
 }
 
-NSData* dataOf(const voq::codecs::EncodedData& encoded) {
+// The encoder's block passes to the data as it is (both free it with free()).
+NSData* dataOf(voq::codecs::EncodedData encoded) {
   if (!encoded) return nullptr;
-  return NSData::dataWithBytes_length(encoded->data(), encoded->size());
+  const size_t size = encoded->size();
+  return NSData::dataWithBytesNoCopy_length_freeWhenDone(encoded->release(), size, true);
 }
 
 // The TIFF compressions written (NSTIFFCompression values; Deflate as its tag).
@@ -61,7 +63,14 @@ bool NSBitmapImageRep::adoptDecoded(DecodedImage&& image, int fileType) {
   setSize(NSMakeSize(float(layout_.width * 72.0 / dpiX), float(layout_.height * 72.0 / dpiY)));
   orientation_ = props.orientation;
   animation_ = std::move(image.animation);
-  voq::appkit::addDecodedProperties(props, static_cast<FileType>(fileType), properties_);
+  NSMutableDictionary* found = NSMutableDictionary::alloc()->init();
+  voq::appkit::addDecodedProperties(props, static_cast<FileType>(fileType), found);
+  if (found->count() && !properties_) {
+    properties_ = found;
+  } else {
+    if (properties_) properties_->addEntriesFromDictionary(found);
+    found->release();
+  }
   return true;
 }
 
@@ -249,11 +258,13 @@ id NSBitmapImageRep::valueForProperty(NSString* key) const {
 }
 
 void NSBitmapImageRep::setProperty_withValue(NSString* key, id value) {
-  if (!key || !properties_) return;
+  if (!key) return;
   if (!value) {
-    properties_->removeObjectForKey(key);
+    if (properties_) properties_->removeObjectForKey(key);
     return;
   }
+  // Made on first use, so that a bitmap without properties holds no other objects.
+  if (!properties_) properties_ = NSMutableDictionary::alloc()->init();
   if (key->isEqualToString(NSImageCurrentFrame) && animation_) {
     // Shows the frame, when it is one: its pixels go into the bitmap.
     if (!value->isKindOfClass(NSNumber::classObject())) return;

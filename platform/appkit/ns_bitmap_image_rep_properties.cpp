@@ -46,21 +46,29 @@ NSDictionary* exifDictionary(const ExifDictionary& exif) {
   return d;
 }
 
+// Built in place: gcc 12 warns about moving a temporary of this variant.
+template <class T>
+std::optional<ExifValue> holding(T value) {
+  std::optional<ExifValue> out(std::in_place);
+  out->value.template emplace<T>(std::move(value));
+  return out;
+}
+
 std::optional<ExifValue> exifValue(id object) {
   if (!object) return std::nullopt;
   if (object->isKindOfClass(NSNumber::classObject())) {
     auto* n = static_cast<NSNumber*>(object);
     const char t = n->objCType()[0];
-    if (t == 'f' || t == 'd') return ExifValue{n->doubleValue()};
-    return ExifValue{static_cast<int64_t>(n->longLongValue())};
+    if (t == 'f' || t == 'd') return holding(n->doubleValue());
+    return holding(static_cast<int64_t>(n->longLongValue()));
   }
   if (object->isKindOfClass(NSString::classObject()))
-    return ExifValue{std::string(static_cast<NSString*>(object)->UTF8String())};
+    return holding(std::string(static_cast<NSString*>(object)->UTF8String()));
   if (object->isKindOfClass(NSArray::classObject())) {
     std::vector<ExifValue> list;
     for (id item : *static_cast<NSArray*>(object))
       if (auto v = exifValue(item)) list.push_back(std::move(*v));
-    return ExifValue{std::move(list)};
+    return holding(std::move(list));
   }
   return std::nullopt;
 }

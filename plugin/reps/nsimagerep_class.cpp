@@ -2,20 +2,26 @@
 // record and declaration tables, and the destructor the host calls.
 #include <iterator>
 
+#include "frame/cocoa_init.h"
 #include "frame/handle_property.h"
 #include "frame/nsexception_guard.h"
 #include "frame/plugin_classes.h"
+#include "frame/standard_exceptions.h"
+#include "image/handle_ownership.h"
 
 namespace voq {
 
 namespace {
 
+// Runs for this class and its four subclasses before anything else; the handle is 0.
+void NSImageRepConstructor(REALobject) noexcept { CatchStandardExceptions(CocoaInit); }
+
 // Gives up the representation the object holds and leaves it empty.
-void NSImageRepDestructor(REALobject object) {
-  HandleData* data = ClassData<HandleData>(object, NSImageRepVOQClass);
-  NSExceptionGuard([&] {
-    if (data->handle) data->handle->release();
-    data->handle = nullptr;
+void NSImageRepDestructor(REALobject object) noexcept {
+  CatchStandardExceptions([&] {
+    CocoaInit();
+    HandleData* data = ClassData<HandleData>(object, NSImageRepVOQClass);
+    NSExceptionGuard([&] { ReleaseHandle(object, data); });
   });
 }
 
@@ -29,6 +35,7 @@ REALclassDefinition NSImageRepVOQClass = {
     .version = kPreparedRecordVersion,
     .name = "NSImageRepVOQ",
     .dataSize = sizeof(HandleData),
+    .constructor = NSImageRepConstructor,
     .destructor = NSImageRepDestructor,
     .properties = properties,
     .propertyCount = std::size(properties),

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "appkit/codecs/codec.h"
+#include "appkit/codecs/decode_limits.h"
 #include "appkit/codecs/exif.h"
 #include "oracle.h"
 #include "test_images.h"
@@ -236,6 +237,38 @@ TEST(DetectFileType, BySignature) {
       {{}, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(codecs::detectFileType(c.bytes), c.type);
+}
+
+}  // namespace
+}  // namespace voq::testing
+
+namespace voq::testing {
+namespace {
+
+// Limits on what data may ask for: a larger image is refused before anything is
+// allocated, and frames and pages together stay within one buffer's budget.
+TEST(DecodeLimits, CapPixelsAndTotals) {
+  const codecs::DecodeLimits saved = codecs::decodeLimits();
+  codecs::DecodeLimits small = saved;
+  small.maxPixels = 100 * 100;
+  codecs::setDecodeLimits(small);
+  EXPECT_FALSE(codecs::decodeImage(readFile(testdataDir() + "/png/other/hopper.png")));  // 128 x 128
+  EXPECT_TRUE(codecs::decodeImage(readFile(testdataDir() + "/png/pngsuite/basn2c08.png")));  // 32 x 32
+  codecs::setDecodeLimits(saved);
+  const auto gif = readFile(testdataDir() + "/gif/image-gif/moon_impact.gif");
+  auto all = codecs::decodeAllImages(gif);
+  ASSERT_EQ(all.size(), 14u);
+  small = saved;
+  small.maxBytes = all[0].pixels.layout.totalBytes() * 3;  // room for three frames
+  codecs::setDecodeLimits(small);
+  EXPECT_EQ(codecs::decodeAllImages(gif).size(), 3u);
+  codecs::setDecodeLimits(saved);
+  EXPECT_FALSE(codecs::fitsLimits(uint64_t(1) << 20, uint64_t(1) << 20, 32));
+  EXPECT_FALSE(codecs::fitsLimits(0, 10, 8));
+  size_t row = 0, total = 0;
+  EXPECT_TRUE(codecs::fitsLimits(3, 5, 12, &row, &total));
+  EXPECT_EQ(row, 5u);
+  EXPECT_EQ(total, 25u);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct ExpectedClass {
   const char* name;
   const char* superName;
   size_t dataSize;
-  bool hasDestructor;
+  bool hasLifecycle;  // constructor and destructor (the root classes)
 };
 
 constexpr ExpectedClass kClasses[] = {
@@ -81,8 +81,8 @@ TEST_F(Registration, SixClassesInOrderWithTheirRecords) {
     } else {
       EXPECT_EQ(cls.superclass, nullptr);
     }
-    EXPECT_EQ(cls.constructor, nullptr);
-    EXPECT_EQ(cls.destructor != nullptr, expected.hasDestructor);
+    EXPECT_EQ(cls.constructor != nullptr, expected.hasLifecycle);
+    EXPECT_EQ(cls.destructor != nullptr, expected.hasLifecycle);
     EXPECT_EQ(cls.flags, 0x4u);
     if (i > 0) {
       EXPECT_GT(cls.index, classes[i - 1]->index);

@@ -49,12 +49,8 @@ EncodedData encodeBMP(const PixelBuffer& pixels, const ImageProperties& properti
   const uint64_t fileSize = dataOffset + imageBytes;
   if (fileSize > UINT32_MAX) return std::nullopt;
 
-  std::vector<uint8_t> out;
-  try {
-    out.assign(fileSize, 0);
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  }
+  OutputBuffer out;
+  if (!out.resize(fileSize)) return std::nullopt;
   uint8_t* f = out.data();
   f[0] = 'B';
   f[1] = 'M';

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "appkit/codecs/image_properties.h"
+#include "appkit/codecs/output_buffer.h"
 #include "appkit/codecs/pixel_buffer.h"
 
 namespace voq::codecs {
@@ -19,7 +20,7 @@ namespace voq::codecs {
 enum class FileType : int { TIFF = 0, BMP = 1, GIF = 2, JPEG = 3, PNG = 4 };
 
 using Bytes = std::span<const uint8_t>;
-using EncodedData = std::optional<std::vector<uint8_t>>;
+using EncodedData = std::optional<OutputBuffer>;
 
 // The format the leading bytes announce; nullopt for anything we cannot decode.
 VOQ_CODECS_API std::optional<FileType> detectFileType(Bytes bytes);

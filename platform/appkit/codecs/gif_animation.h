@@ -49,6 +49,19 @@ class VOQ_CODECS_API GifAnimation {
   };
 
   friend struct GifReader;
+
+ public:
+  // What drawing a frame needs, without its storage.
+  struct FrameView {
+    uint32_t left, top, width, height;
+    const uint8_t* indices;
+    const uint8_t* rowDecoded;
+    const uint8_t* palette;
+    int paletteSize, transparent;
+  };
+
+ private:
+  static FrameView view(const Frame& f);
   void drawFrame(const Frame& f);
   void dispose(const Frame& f);
 

@@ -191,23 +191,31 @@ PixelLayout GifAnimation::layout() const {
   return l;
 }
 
-void GifAnimation::drawFrame(const Frame& f) {
-  if (f.indices.empty()) return;
+// Draws a frame's pixels over a screen of 8-bit samples, 3 or 4 per pixel.
+static void drawOver(const GifAnimation::FrameView& f, uint8_t* screen, size_t stride, int channels) {
+  if (!f.indices) return;
   for (uint32_t y = 0; y < f.height; ++y) {
     if (!f.rowDecoded[y]) continue;
-    const uint8_t* src = f.indices.data() + size_t(y) * f.width;
-    uint8_t* dst = canvas_.data() + (size_t(f.top + y) * width_ + f.left) * 4;
-    for (uint32_t x = 0; x < f.width; ++x, dst += 4) {
+    const uint8_t* src = f.indices + size_t(y) * f.width;
+    uint8_t* dst = screen + size_t(f.top + y) * stride + size_t(f.left) * channels;
+    for (uint32_t x = 0; x < f.width; ++x, dst += channels) {
       int i = src[x];
       // Indices past the colour table draw nothing, like the transparent one.
       if (i == f.transparent || i >= f.paletteSize) continue;
       dst[0] = f.palette[i * 3];
       dst[1] = f.palette[i * 3 + 1];
       dst[2] = f.palette[i * 3 + 2];
-      dst[3] = 255;
+      if (channels == 4) dst[3] = 255;
     }
   }
 }
+
+GifAnimation::FrameView GifAnimation::view(const Frame& f) {
+  return {f.left, f.top, f.width, f.height, f.indices.empty() ? nullptr : f.indices.data(), f.rowDecoded.data(),
+          f.palette, f.paletteSize, f.transparent};
+}
+
+void GifAnimation::drawFrame(const Frame& f) { drawOver(view(f), canvas_.data(), size_t(width_) * 4, 4); }
 
 void GifAnimation::dispose(const Frame& f) {
   if (f.disposal == DISPOSE_BACKGROUND) {
@@ -220,6 +228,18 @@ void GifAnimation::dispose(const Frame& f) {
 
 bool GifAnimation::renderFrame(int frame, PixelBuffer* out) {
   if (frame < 0 || frame >= frameCount()) return false;
+  const PixelLayout l = layout();
+  if (!out->bytes || out->bytes.size() < l.totalBytes()) {
+    out->layout = l;
+    if (!out->allocate(false)) return false;
+  }
+  out->layout = l;
+  if (frameCount() == 1) {
+    // A still image needs no screen of its own: draw straight into the output.
+    std::memset(out->bytes.data(), 0, l.totalBytes());
+    drawOver(view(frames_[0]), out->bytes.data(), l.bytesPerRow, l.samplesPerPixel);
+    return true;
+  }
   const size_t pixels = size_t(width_) * height_;
   if (canvas_.empty() || next_ > frame) {
     try {
@@ -241,16 +261,13 @@ bool GifAnimation::renderFrame(int frame, PixelBuffer* out) {
     if (next_ == frame) break;
     dispose(f);
   }
-  out->layout = layout();
-  if (!out->bytes || out->bytes.size() < out->layout.totalBytes())
-    if (!out->allocate(false)) return false;
   const uint8_t* c = canvas_.data();
   for (uint32_t y = 0; y < height_; ++y) {
     uint8_t* row = out->row(y);
+    const uint8_t* s = c + size_t(y) * width_ * 4;
     if (hasAlpha_) {
-      std::memcpy(row, c + size_t(y) * width_ * 4, size_t(width_) * 4);
+      std::memcpy(row, s, size_t(width_) * 4);
     } else {
-      const uint8_t* s = c + size_t(y) * width_ * 4;
       for (uint32_t x = 0; x < width_; ++x) {
         row[x * 3] = s[x * 4];
         row[x * 3 + 1] = s[x * 4 + 1];
@@ -291,7 +308,12 @@ std::vector<DecodedImage> decodeGIFFrames(Bytes bytes) {
   std::vector<DecodedImage> out;
   auto anim = GifAnimation::decode(bytes);
   if (!anim) return out;
+  // Every frame is a full screen: all of them together stay within one buffer's limit.
+  const uint64_t budget = decodeLimits().maxBytes;
+  uint64_t used = 0;
   for (int i = 0; i < anim->frameCount(); ++i) {
+    used += anim->layout().totalBytes();
+    if (used > budget) break;
     auto image = frameImage(anim, i, false);
     if (!image) break;
     out.push_back(std::move(*image));

@@ -13,13 +13,8 @@ namespace voq::codecs {
 namespace {
 
 int gifWrite(GifFileType* gif, const GifByteType* data, int n) {
-  auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
-  try {
-    out->insert(out->end(), data, data + n);
-  } catch (...) {
-    return 0;
-  }
-  return n;
+  auto* out = static_cast<OutputBuffer*>(gif->UserData);
+  return out->append(data, size_t(n)) ? n : 0;
 }
 
 struct GifWriter {
@@ -139,7 +134,7 @@ EncodedData encodeGIF(const PixelBuffer& pixels, const ImageProperties& properti
   MapCloser map{GifMakeMapObject(1 << bits, table.data())};
   if (!map.map) return std::nullopt;
 
-  std::vector<uint8_t> out;
+  OutputBuffer out;
   int err = 0;
   GifWriter writer{EGifOpen(&out, gifWrite, &err)};
   if (!writer.gif) return std::nullopt;

@@ -266,10 +266,10 @@ EncodedData encodeJPEG(const PixelBuffer& pixels, const ImageProperties& propert
   cinfo.err = &err.mgr;
   bool ok = writeJpeg(&cinfo, &err, &st);
   if (st.started) jpeg_destroy_compress(&cinfo);
-  EncodedData result;
-  if (ok && st.out) result.emplace(st.out, st.out + st.outSize);
-  std::free(st.out);
-  return result;
+  // jpeg_mem_dest's block comes from malloc: it becomes the result as it is.
+  OutputBuffer out = OutputBuffer::adopt(st.out, st.outSize);
+  if (!ok || out.empty()) return std::nullopt;
+  return out;
 }
 
 }  // namespace voq::codecs

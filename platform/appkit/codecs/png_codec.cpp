@@ -33,18 +33,12 @@ void pngRead(png_structp png, png_bytep out, size_t n) {
 }
 
 struct PngOutput {
-  std::vector<uint8_t>* bytes;
+  OutputBuffer* bytes;
 };
 
 void pngWrite(png_structp png, png_bytep data, size_t n) {
   auto* out = static_cast<PngOutput*>(png_get_io_ptr(png));
-  bool failed = false;
-  try {
-    out->bytes->insert(out->bytes->end(), data, data + n);
-  } catch (...) {
-    failed = true;
-  }
-  if (failed) png_error(png, "out of memory");
+  if (!out->bytes->append(data, n)) png_error(png, "out of memory");
 }
 void pngFlush(png_structp) {}
 
@@ -219,7 +213,7 @@ EncodedData encodePNG(const PixelBuffer& pixels, const ImageProperties& properti
   LayoutView view(pixels, *wanted);
   if (!view.ok()) return std::nullopt;
 
-  std::vector<uint8_t> out;
+  OutputBuffer out;
   std::vector<png_bytep> rows(s.height);
   PixelBuffer& buffer = const_cast<PixelBuffer&>(view.buffer());  // libpng wants non-const rows
   for (uint32_t y = 0; y < s.height; ++y) rows[y] = buffer.row(y);

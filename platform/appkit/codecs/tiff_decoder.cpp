@@ -407,9 +407,15 @@ std::vector<DecodedImage> decodeTIFFPages(Bytes bytes) {
   TiffMemory memory{bytes.data(), bytes.size()};
   TiffCloser tif{openTiffMemory(&memory, "r")};
   if (!tif.tif) return pages;
-  const uint32_t maxPages = decodeLimits().maxFrames;
-  for (uint32_t i = 0; i < maxPages; ++i) {
-    if (auto page = decodePage(tif.tif, bytes)) pages.push_back(std::move(*page));
+  // All pages together stay within one buffer's limit.
+  const DecodeLimits limits = decodeLimits();
+  uint64_t used = 0;
+  for (uint32_t i = 0; i < limits.maxFrames; ++i) {
+    if (auto page = decodePage(tif.tif, bytes)) {
+      used += page->pixels.layout.totalBytes();
+      if (used > limits.maxBytes) break;
+      pages.push_back(std::move(*page));
+    }
     if (!TIFFReadDirectory(tif.tif)) break;
   }
   return pages;

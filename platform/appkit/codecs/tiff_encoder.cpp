@@ -106,7 +106,7 @@ bool canWriteTIFFCompression(const PixelLayout& layout, uint32_t compression) {
 
 EncodedData encodeTIFF(std::span<const TiffPage> pages) {
   if (pages.empty() || pages.size() > 65535) return std::nullopt;
-  std::vector<uint8_t> out;
+  OutputBuffer out;
   TiffMemory memory;
   memory.output = &out;
   {

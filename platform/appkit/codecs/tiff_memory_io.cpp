@@ -28,9 +28,7 @@ tsize_t writeProc(thandle_t h, tdata_t buf, tsize_t n) {
   TiffMemory* m = mem(h);
   if (!m->output || n < 0) return -1;
   uint64_t end = m->pos + static_cast<uint64_t>(n);
-  try {
-    if (end > m->output->size()) m->output->resize(end);
-  } catch (...) {
+  if (end > m->output->size() && !m->output->resize(end)) {
     m->failed = true;
     return -1;
   }

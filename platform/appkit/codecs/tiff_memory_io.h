@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "appkit/codecs/output_buffer.h"
+
 namespace voq::codecs {
 
 struct TiffMemory {
   const uint8_t* input = nullptr;  // reading
   size_t inputSize = 0;
-  std::vector<uint8_t>* output = nullptr;  // writing
+  OutputBuffer* output = nullptr;  // writing
   uint64_t pos = 0;
   bool failed = false;
 };

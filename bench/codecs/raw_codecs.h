@@ -1,0 +1,31 @@
+// The benchmark's baseline: each format decoded and encoded by calling its library
+// directly, doing the same work as the rep (same transformations, same settings,
+// output in memory).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace voq::bench {
+
+struct RawImage {
+  uint32_t width = 0, height = 0;
+  int channels = 3;  // 8-bit RGB or RGBA
+  std::vector<uint8_t> pixels;
+};
+
+// Decoders: false on failure. BMP has no library of its own; stb_image stands in.
+bool rawDecodePNG(const std::vector<uint8_t>& in, RawImage* out);
+bool rawDecodeJPEG(const std::vector<uint8_t>& in, RawImage* out);
+bool rawDecodeGIF(const std::vector<uint8_t>& in, RawImage* out);
+bool rawDecodeTIFF(const std::vector<uint8_t>& in, RawImage* out);
+bool rawDecodeBMP(const std::vector<uint8_t>& in, RawImage* out);
+
+// Encoders of 8-bit RGB. GIF: giflib's own quantiser. BMP: stb_image_write.
+std::vector<uint8_t> rawEncodePNG(const RawImage& image);
+std::vector<uint8_t> rawEncodeJPEG(const RawImage& image, int quality);
+std::vector<uint8_t> rawEncodeGIF(const RawImage& image);
+std::vector<uint8_t> rawEncodeTIFF(const RawImage& image, int compression);
+std::vector<uint8_t> rawEncodeBMP(const RawImage& image);
+
+}  // namespace voq::bench

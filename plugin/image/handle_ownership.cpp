@@ -1,0 +1,24 @@
+#include "image/handle_ownership.h"
+
+#include <utility>
+
+#include "frame/instance_registry.h"
+#include "objc/object.h"
+
+namespace voq {
+
+void AdoptHandle(REALobject hostObject, HandleData* data, id object) {
+  data->handle = object;
+  RegisterInstance(hostObject, object);
+}
+
+void ReleaseHandle(REALobject hostObject, HandleData* data) {
+  // Emptied first, so that the object is empty whatever the release raises.
+  id handle = std::exchange(data->handle, nullptr);
+  if (!handle || FindInstance(handle) != hostObject) ForgetHostObject(hostObject);
+  if (!handle) return;
+  UnregisterInstance(handle);
+  handle->release();
+}
+
+}  // namespace voq

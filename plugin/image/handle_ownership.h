@@ -1,0 +1,20 @@
+// Filling and emptying the handle of an NSImageVOQ or NSImageRepVOQ object, with the
+// instance registry kept in step.
+#pragma once
+
+#include "frame/host/rb_types.h"
+#include "frame/plugin_classes.h"
+
+namespace voq {
+
+// Stores `object`, whose one reference passes to the host object, as the handle of an
+// empty object and records the pair in the registry. Nil leaves the object empty.
+void AdoptHandle(REALobject hostObject, HandleData* data, id object);
+
+// Empties the handle: forgets its registry entry and releases it, whatever it holds
+// (also a value host code wrote through Handle). An entry that still names this host
+// object under an earlier handle, replaced through Handle, goes too. Sends release,
+// so it runs inside the caller's NSException guard.
+void ReleaseHandle(REALobject hostObject, HandleData* data);
+
+}  // namespace voq

@@ -1,0 +1,149 @@
+#include "image/image_factories.h"
+
+#include <cfloat>
+
+#include "appkit/ns_image.h"
+#include "bridge/cf_object_wrappers.h"
+#include "bridge/host_string_record.h"
+#include "bridge/object_wrappers.h"
+#include "bridge/rb_data.h"
+#include "bridge/rb_files.h"
+#include "bridge/rb_memory_blocks.h"
+#include "bridge/rb_strings.h"
+#include "corefoundation/cf_url.h"
+#include "coregraphics/cg_image.h"
+#include "foundation/ns_data.h"
+#include "foundation/ns_url.h"
+#include "frame/cocoa_init.h"
+#include "frame/companion.h"
+#include "frame/host/rb_entry_points.h"
+#include "frame/host_exceptions.h"
+#include "frame/nsexception_guard.h"
+#include "frame/standard_exceptions.h"
+
+namespace voq {
+
+namespace {
+
+// The frame of the loading factories: CocoaInit, then, inside the guard with a local
+// pool, the image `load` makes (one reference, or null) wrapped; the wrapper keeps the
+// only reference the plug-in holds.
+template <class Load>
+REALobject LoadImage(Load&& load) {
+  CocoaInit();
+  return NSExceptionGuardWithPool([&]() -> REALobject {
+    objc::Ref<NSImage> image = objc::Ref<NSImage>::adopt(load());
+    return NewNSImageVOQ(image.get());
+  });
+}
+
+// A host value in points as a CGFloat, kept within the float range.
+CGFloat NarrowToCGFloat(double value) {
+  if (value > FLT_MAX) return FLT_MAX;
+  if (value < -FLT_MAX) return -FLT_MAX;
+  return static_cast<CGFloat>(value);
+}
+
+}  // namespace
+
+REALobject imageWithCGImage(REALobject cgImage, double width, double height) noexcept {
+  return CatchStandardExceptions([&]() -> REALobject {
+    if (!cgImage) {
+      RaiseException(kNilObjectException, "Image is nil");
+      return nullptr;
+    }
+    CocoaInit();
+    return NSExceptionGuardWithPool([&]() -> REALobject {
+      REALclassRef cgImageClass = REALGetClassRef(kCGImageVOQ);
+      if (!cgImageClass || !REALObjectIsA(cgImage, cgImageClass)) {
+        RaiseException(kIllegalCastException, "CGImage must be a CGImageVOQ!");
+        return nullptr;
+      }
+      CGImageRef image = GetCGImageRef(cgImage);
+      if (!image) {
+        RaiseException(kNilObjectException, "Image is nil");
+        return nullptr;
+      }
+      if (!(width > 0)) width = static_cast<double>(CGImageGetWidth(image));
+      if (!(height > 0)) height = static_cast<double>(CGImageGetHeight(image));
+      NSSize size = NSMakeSize(NarrowToCGFloat(width), NarrowToCGFloat(height));
+      objc::Ref<NSImage> made = objc::Ref<NSImage>::adopt(NSImage::alloc()->initWithCGImage_size(image, size));
+      return NewNSImageVOQ(made.get());
+    });
+  });
+}
+
+REALobject imageWithDataS(REALstring data) noexcept {
+  return CatchStandardExceptions([&]() -> REALobject {
+    // The host hands code's "" over as nil; an empty string record counts the same.
+    if (!data || ReadHostStringRecord(data).length == 0) {
+      RaiseException(kNilObjectException, "String is empty");
+      return nullptr;
+    }
+    // The string stays locked until the image is made and wrapped.
+    rbData bytes(data);
+    return LoadImage([&] {
+      return NSImage::alloc()->initWithData(NSData::dataWithBytes_length(bytes.bytes, bytes.length));
+    });
+  });
+}
+
+REALobject imageWithDataM(REALmemoryBlock data) noexcept {
+  return CatchStandardExceptions([&]() -> REALobject {
+    if (!data) {
+      RaiseException(kNilObjectException, "Memoryblock is nil");
+      return nullptr;
+    }
+    return LoadImage([&] { return NSImage::alloc()->initWithData(NewNSData(data)); });
+  });
+}
+
+REALobject imageWithContentsOfURLFile(REALfolderItem file) noexcept {
+  return CatchStandardExceptions([&]() -> REALobject {
+    if (!file) {
+      RaiseException(kNilObjectException, "folderitem is nil");
+      return nullptr;
+    }
+    return LoadImage([&] { return NSImage::alloc()->initWithContentsOfURL(NewNSURLfile(file)); });
+  });
+}
+
+REALobject imageWithContentsOfPath(REALstring path) noexcept {
+  return CatchStandardExceptions([&]() -> REALobject {
+    if (!path) {
+      RaiseException(kNilObjectException, "Path is empty");
+      return nullptr;
+    }
+    return LoadImage([&] { return NSImage::alloc()->initWithContentsOfFile(NewNSString(path)); });
+  });
+}
+
+REALobject imageWithContentsOfURL(REALstring url) noexcept {
+  return CatchStandardExceptions([&]() -> REALobject {
+    if (!url) {
+      RaiseException(kNilObjectException, "URL is empty");
+      return nullptr;
+    }
+    return LoadImage([&] {
+      CFStringRef text = RBString2CFString(url);
+      CFURLRef address = text ? CFURLCreateWithString(kCFAllocatorDefault, text, nullptr) : nullptr;
+      if (text) CFRelease(text);
+      if (address) CFAutorelease(address);
+      return NSImage::alloc()->initWithContentsOfURL(address);
+    });
+  });
+}
+
+REALobject imageWithHandle(RBInteger handle) noexcept {
+  return CatchStandardExceptions([&]() -> REALobject {
+    if (!handle) {
+      RaiseException(kNilObjectException, "Handle is zero");
+      return nullptr;
+    }
+    CocoaInit();
+    return NSExceptionGuardWithPool(
+        [&] { return NewNSImageVOQ(reinterpret_cast<NSImage*>(handle)); });
+  });
+}
+
+}  // namespace voq
