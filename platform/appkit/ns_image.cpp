@@ -20,26 +20,28 @@
 
 NSString* const NSImageCacheException = CFSTR("NSImageCacheException");
 
-VOQ_DEFINE_CLASS(NSImage, NSObject, "init", "initWithSize:", "initWithData:",
-                 "initWithDataIgnoringOrientation:", "initWithContentsOfFile:",
-                 "initWithContentsOfURL:", "initWithCGImage:size:", "initWithIconRef:",
-                 "initWithPasteboard:", "name",
-                 "setName:", "size", "setSize:", "representations", "addRepresentation:",
-                 "addRepresentations:", "removeRepresentation:",
-                 "bestRepresentationForRect:context:hints:", "isValid", "isFlipped", "setFlipped:",
-                 "cacheMode", "setCacheMode:", "isTemplate", "setTemplate:",
-                 "cacheDepthMatchesImageDepth", "setCacheDepthMatchesImageDepth:",
-                 "usesEPSOnResolutionMismatch", "setUsesEPSOnResolutionMismatch:",
-                 "prefersColorMatch", "setPrefersColorMatch:", "isCachedSeparately",
-                 "setCachedSeparately:", "isDataRetained", "setDataRetained:",
-                 "matchesOnMultipleResolution", "setMatchesOnMultipleResolution:",
-                 "scalesWhenResized", "setScalesWhenResized:", "backgroundColor",
-                 "setBackgroundColor:", "accessibilityDescription", "setAccessibilityDescription:",
-                 "recache", "cancelIncrementalLoad", "TIFFRepresentation",
-                 "TIFFRepresentationUsingCompression:factor:", "lockFocus", "lockFocusFlipped:",
-                 "unlockFocus", "drawInRect:fromRect:operation:fraction:", "drawInRect:",
-                 "drawAtPoint:fromRect:operation:fraction:", "compositeToPoint:operation:",
-                 "compositeToPoint:operation:fraction:", "dissolveToPoint:fraction:", "CGImageForProposedRect:context:hints:", "copy")
+VOQ_DEFINE_CLASS(NSImage, NSObject, "init",
+                 "initWithSize:", "initWithData:", "initWithDataIgnoringOrientation:",
+                 "initWithContentsOfFile:", "initWithContentsOfURL:", "initWithCGImage:size:",
+                 "initWithIconRef:", "initWithPasteboard:", "name", "setName:", "size",
+                 "setSize:", "representations", "addRepresentation:", "addRepresentations:",
+                 "removeRepresentation:", "bestRepresentationForRect:context:hints:", "isValid",
+                 "isFlipped", "setFlipped:", "cacheMode", "setCacheMode:", "isTemplate",
+                 "setTemplate:", "cacheDepthMatchesImageDepth",
+                 "setCacheDepthMatchesImageDepth:", "usesEPSOnResolutionMismatch",
+                 "setUsesEPSOnResolutionMismatch:", "prefersColorMatch",
+                 "setPrefersColorMatch:", "isCachedSeparately",
+                 "setCachedSeparately:", "isDataRetained",
+                 "setDataRetained:", "matchesOnMultipleResolution",
+                 "setMatchesOnMultipleResolution:", "scalesWhenResized",
+                 "setScalesWhenResized:", "backgroundColor",
+                 "setBackgroundColor:", "accessibilityDescription",
+                 "setAccessibilityDescription:", "recache", "cancelIncrementalLoad",
+                 "TIFFRepresentation", "TIFFRepresentationUsingCompression:factor:", "lockFocus",
+                 "lockFocusFlipped:", "unlockFocus", "drawInRect:fromRect:operation:fraction:",
+                 "drawInRect:", "drawAtPoint:fromRect:operation:fraction:",
+                 "compositeToPoint:operation:", "compositeToPoint:operation:fraction:",
+                 "dissolveToPoint:fraction:", "CGImageForProposedRect:context:hints:", "copy")
 
 namespace {
 

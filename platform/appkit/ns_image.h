@@ -160,8 +160,7 @@ class VOQ_EXPORT NSImage : public NSObject {
 
   // A CGImage of the representation that fits proposedRect (the image's bounds when
   // null) best, valid while the current autorelease pool lives; null without one.
-  CGImageRef CGImageForProposedRect_context_hints(NSRect* proposedRect,
-                                                  NSGraphicsContext* context,
+  CGImageRef CGImageForProposedRect_context_hints(NSRect* proposedRect, NSGraphicsContext* context,
                                                   NSDictionary* hints) const;
 
   // A new image (one reference for the caller) with copies of the representations and

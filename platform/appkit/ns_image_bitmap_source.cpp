@@ -17,8 +17,9 @@ bool bitmapInfoOf(const PixelLayout& l, CGBitmapInfo* info) {
   CGImageAlphaInfo alpha;
   if (l.hasAlpha) {
     if (l.bitsPerPixel != used) return false;
-    alpha = l.premultiplied ? (l.alphaFirst ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaPremultipliedLast)
-                            : (l.alphaFirst ? kCGImageAlphaFirst : kCGImageAlphaLast);
+    alpha = l.premultiplied
+                ? (l.alphaFirst ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaPremultipliedLast)
+                : (l.alphaFirst ? kCGImageAlphaFirst : kCGImageAlphaLast);
   } else if (l.bitsPerPixel == used) {
     alpha = kCGImageAlphaNone;
   } else if (l.bitsPerPixel == used + l.bitsPerSample) {
@@ -36,9 +37,11 @@ CGColorSpaceRef createSpaceOf(ColorModel model, NSString* name) {
   const bool device = name && name->hasPrefix(NSString::stringWithUTF8String("NSDevice"));
   switch (model) {
     case ColorModel::Gray:
-      return device ? CGColorSpaceCreateDeviceGray() : CGColorSpaceCreateWithName(kCGColorSpaceGenericGray);
+      return device ? CGColorSpaceCreateDeviceGray()
+                    : CGColorSpaceCreateWithName(kCGColorSpaceGenericGray);
     case ColorModel::RGB:
-      return device ? CGColorSpaceCreateDeviceRGB() : CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
+      return device ? CGColorSpaceCreateDeviceRGB()
+                    : CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
     case ColorModel::CMYK:
       return CGColorSpaceCreateDeviceCMYK();
   }
@@ -55,8 +58,8 @@ CGImageRef createCGImageSharingPixels(NSBitmapImageRep* rep) {
       CGDataProvider::alloc()->initWithBytes_owner(rep->bitmapData(), l.bytesPerPlane(), rep));
   objc::Ref<CGColorSpace> space =
       objc::Ref<CGColorSpace>::adopt(createSpaceOf(l.model, rep->colorSpaceName()));
-  return CGImageCreate(l.width, l.height, l.bitsPerSample, l.bitsPerPixel, l.bytesPerRow, space.get(),
-                       info, provider.get(), nullptr, true, kCGRenderingIntentDefault);
+  return CGImageCreate(l.width, l.height, l.bitsPerSample, l.bitsPerPixel, l.bytesPerRow,
+                       space.get(), info, provider.get(), nullptr, true, kCGRenderingIntentDefault);
 }
 
 }  // namespace voq::appkit

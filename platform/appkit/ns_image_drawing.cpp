@@ -55,12 +55,11 @@ CGFloat clampedFraction(CGFloat fraction) {
 
 // A new image (caller releases) of the part source of rep, the representation being
 // stretched over an image of imageSize, rendered into pixelsWide x pixelsHigh pixels.
-CGImageRef renderRepresentation(NSImageRep* rep, NSSize imageSize, NSRect source,
-                                size_t pixelsWide, size_t pixelsHigh) {
+CGImageRef renderRepresentation(NSImageRep* rep, NSSize imageSize, NSRect source, size_t pixelsWide,
+                                size_t pixelsHigh) {
   objc::Ref<CGColorSpace> space = objc::Ref<CGColorSpace>::adopt(CGColorSpaceCreateDeviceRGB());
-  objc::Ref<CGContext> bitmap = objc::Ref<CGContext>::adopt(
-      CGBitmapContextCreate(nullptr, pixelsWide, pixelsHigh, 8, 0, space.get(),
-                            kCGImageAlphaPremultipliedLast));
+  objc::Ref<CGContext> bitmap = objc::Ref<CGContext>::adopt(CGBitmapContextCreate(
+      nullptr, pixelsWide, pixelsHigh, 8, 0, space.get(), kCGImageAlphaPremultipliedLast));
   if (!bitmap) return nullptr;
   CGContextScaleCTM(bitmap.get(), CGFloat(pixelsWide / double(source.size.width)),
                     CGFloat(pixelsHigh / double(source.size.height)));
@@ -86,8 +85,8 @@ NSImageRep* NSImage::bestRepresentationForRect_context_hints(NSRect rect,
   if (reps_.empty()) return nullptr;
   if (NSIsEmptyRect(rect)) rect = imageBounds(size());
   double w = 0, h = 0;
-  deviceSize(transformOf(context ? context : NSGraphicsContext::currentContext()),
-             rect.size.width, rect.size.height, &w, &h);
+  deviceSize(transformOf(context ? context : NSGraphicsContext::currentContext()), rect.size.width,
+             rect.size.height, &w, &h);
   std::vector<voq::appkit::RepresentationPixels> candidates;
   candidates.reserve(reps_.size());
   for (const auto& rep : reps_) {
@@ -187,10 +186,10 @@ void NSImage::drawInRect_fromRect_operation_fraction(NSRect rect, NSRect fromRec
   if (NSIsEmptyRect(source)) return;
   const double sx = rect.size.width / double(fromRect.size.width);
   const double sy = rect.size.height / double(fromRect.size.height);
-  const NSRect destination = NSMakeRect(
-      float(rect.origin.x + (source.origin.x - fromRect.origin.x) * sx),
-      float(rect.origin.y + (source.origin.y - fromRect.origin.y) * sy),
-      float(source.size.width * sx), float(source.size.height * sy));
+  const NSRect destination =
+      NSMakeRect(float(rect.origin.x + (source.origin.x - fromRect.origin.x) * sx),
+                 float(rect.origin.y + (source.origin.y - fromRect.origin.y) * sy),
+                 float(source.size.width * sx), float(source.size.height * sy));
   drawPart(context, destination, source, op, fraction);
 }
 
@@ -211,8 +210,7 @@ void NSImage::compositeInBaseSpace(NSPoint point, NSCompositingOperation op,
                                    CGFloat fraction) const {
   NSGraphicsContext* context = NSGraphicsContext::currentContext();
   const NSSize imageSize = size();
-  if (!context || !context->CGContext() || !(imageSize.width > 0 && imageSize.height > 0))
-    return;
+  if (!context || !context->CGContext() || !(imageSize.width > 0 && imageSize.height > 0)) return;
   CGContextRef cg = context->CGContext();
   const CGAffineTransform ctm = CGContextGetCTM(cg);
   const CGPoint base = CGPointApplyAffineTransform(NSPointToCGPoint(point), ctm);
@@ -250,12 +248,11 @@ CGImageRef NSImage::CGImageForProposedRect_context_hints(NSRect* proposedRect,
   if (!(imageSize.width > 0 && imageSize.height > 0)) return nullptr;
   if (NSIsEmptyRect(rect)) rect = imageBounds(imageSize);
   double dw = 0, dh = 0;
-  deviceSize(transformOf(context ? context : NSGraphicsContext::currentContext()),
-             rect.size.width, rect.size.height, &dw, &dh);
-  CGImageRef image = renderRepresentation(
-      rep, imageSize, imageBounds(imageSize),
-      size_t(std::clamp(std::ceil(dw), 1.0, kMaxRenderSide)),
-      size_t(std::clamp(std::ceil(dh), 1.0, kMaxRenderSide)));
+  deviceSize(transformOf(context ? context : NSGraphicsContext::currentContext()), rect.size.width,
+             rect.size.height, &dw, &dh);
+  CGImageRef image = renderRepresentation(rep, imageSize, imageBounds(imageSize),
+                                          size_t(std::clamp(std::ceil(dw), 1.0, kMaxRenderSide)),
+                                          size_t(std::clamp(std::ceil(dh), 1.0, kMaxRenderSide)));
   if (image) image->autorelease();
   return image;
 }

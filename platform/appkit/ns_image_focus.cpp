@@ -1,13 +1,14 @@
 // lockFocus / unlockFocus: drawing into an image through an offscreen premultiplied
 // RGBA bitmap that then replaces the image's representations.
+#include "appkit/ns_image_focus.h"
+
 #include <cmath>
 
 #include "appkit/ns_color.h"
 #include "appkit/ns_graphics.h"
-#include "appkit/ns_image_focus.h"
 #include "coregraphics/cg_bitmap_context.h"
-#include "objc/autorelease_pool.h"
 #include "foundation/ns_exception.h"
+#include "objc/autorelease_pool.h"
 
 namespace {
 
@@ -43,10 +44,10 @@ void NSImage::lockFocusFlipped(BOOL flipped) {
   objc::Ref<NSBitmapImageRep> bitmap = objc::Ref<NSBitmapImageRep>::adopt(
       NSBitmapImageRep::alloc()
           ->initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_samplesPerPixel_hasAlpha_isPlanar_colorSpaceName_bytesPerRow_bitsPerPixel(
-              nullptr, NSInteger(w), NSInteger(h), 8, 4, YES, NO, NSCalibratedRGBColorSpace, 0, 32));
+              nullptr, NSInteger(w), NSInteger(h), 8, 4, YES, NO, NSCalibratedRGBColorSpace, 0,
+              32));
   if (!bitmap || !bitmap->bitmapData())
-    NSException::raise_format(NSImageCacheException, "No memory for a %zu x %zu image cache", w,
-                              h);
+    NSException::raise_format(NSImageCacheException, "No memory for a %zu x %zu image cache", w, h);
   bitmap->setSize(s);  // its samples start transparent
 
   objc::Ref<CGColorSpace> space = objc::Ref<CGColorSpace>::adopt(CGColorSpaceCreateDeviceRGB());

@@ -25,7 +25,8 @@ NSImage* NSImage::initWithIconRef(IconRef icon) {
             ->initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_samplesPerPixel_hasAlpha_isPlanar_colorSpaceName_bytesPerRow_bitsPerPixel(
                 nullptr, NSInteger(pixels), NSInteger(pixels), 8, 4, YES, NO,
                 NSCalibratedRGBColorSpace, 0, 32));
-    if (!rep || VOQIconRefRender(icon, pixels, rep->bitmapData(), size_t(rep->bytesPerRow())) != noErr) {
+    if (!rep ||
+        VOQIconRefRender(icon, pixels, rep->bitmapData(), size_t(rep->bytesPerRow())) != noErr) {
       release();
       return nullptr;
     }

@@ -13,7 +13,9 @@ class NSBitmapImageRep;
 namespace voq::appkit {
 
 // Orientations 5 to 8 turn the image a quarter: width and height trade places.
-constexpr bool orientationSwapsAxes(int orientation) { return orientation >= 5 && orientation <= 8; }
+constexpr bool orientationSwapsAxes(int orientation) {
+  return orientation >= 5 && orientation <= 8;
+}
 
 // Writes one plane of w x h pixels of bitsPerPixel bits (packed from the most
 // significant bit, as bitmap rows are) into dst as the orientation shows them; dst

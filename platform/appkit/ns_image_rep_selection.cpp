@@ -21,8 +21,8 @@ struct Fit {
 
 }  // namespace
 
-size_t bestRepresentationIndex(std::span<const RepresentationPixels> candidates,
-                               double deviceWidth, double deviceHeight) {
+size_t bestRepresentationIndex(std::span<const RepresentationPixels> candidates, double deviceWidth,
+                               double deviceHeight) {
   // Rounding in the caller's transform must not turn an exact fit into a shortfall.
   constexpr double kSlack = 1e-3;
   const double w = std::isfinite(deviceWidth) ? std::fabs(deviceWidth) : 0;

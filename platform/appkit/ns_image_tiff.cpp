@@ -19,15 +19,15 @@ NSBitmapImageRep* renderedBitmap(const NSImage* image, NSImageRep* rep) {
     w = NSInteger(std::ceil(s.width));
     h = NSInteger(std::ceil(s.height));
   }
-  objc::Ref<NSImage> single = objc::Ref<NSImage>::adopt(NSImage::alloc()->initWithSize(
-      NSMakeSize(float(w), float(h))));
+  objc::Ref<NSImage> single =
+      objc::Ref<NSImage>::adopt(NSImage::alloc()->initWithSize(NSMakeSize(float(w), float(h))));
   // Drawn through an image of its own, so lockFocus does the rendering.
   objc::Ref<NSImage> source = objc::Ref<NSImage>::adopt(NSImage::alloc()->initWithSize(s));
   source->addRepresentation(rep);
   source->setFlipped(image->isFlipped());
   single->lockFocus();
   source->drawInRect_fromRect_operation_fraction(NSMakeRect(0, 0, float(w), float(h)), NSZeroRect,
-                                                NSCompositingOperationCopy, 1);
+                                                 NSCompositingOperationCopy, 1);
   single->unlockFocus();
   auto* bitmap = static_cast<NSBitmapImageRep*>(
       static_cast<NSArray*>(single->representations())->firstObject());
@@ -40,9 +40,8 @@ NSArray* bitmapsOf(const NSImage* image) {
   NSMutableArray* bitmaps = NSMutableArray::array();
   for (id object : *image->representations()) {
     auto* rep = static_cast<NSImageRep*>(object);
-    NSImageRep* bitmap = rep->isKindOfClass(NSBitmapImageRep::classObject())
-                             ? rep
-                             : renderedBitmap(image, rep);
+    NSImageRep* bitmap =
+        rep->isKindOfClass(NSBitmapImageRep::classObject()) ? rep : renderedBitmap(image, rep);
     if (bitmap) bitmaps->addObject(bitmap);
   }
   return bitmaps->count() ? bitmaps : nullptr;

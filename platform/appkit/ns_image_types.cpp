@@ -31,9 +31,9 @@ BOOL NSImage::canInitWithPasteboard(NSPasteboard* pasteboard) {
 
 NSImage* NSImage::initWithPasteboard(NSPasteboard* pasteboard) {
   objc::AutoreleasePool pool;
-  NSString* type = pasteboard ? pasteboard->availableTypeFromArray(
-                                    NSImageRep::imageUnfilteredPasteboardTypes())
-                              : nullptr;
+  NSString* type =
+      pasteboard ? pasteboard->availableTypeFromArray(NSImageRep::imageUnfilteredPasteboardTypes())
+                 : nullptr;
   if (NSData* data = type ? pasteboard->dataForType(type) : nullptr) return initWithData(data);
   NSString* fileURL = pasteboard ? pasteboard->stringForType(NSPasteboardTypeFileURL) : nullptr;
   if (NSURL* url = fileURL ? NSURL::URLWithString(fileURL) : nullptr)

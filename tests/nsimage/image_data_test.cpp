@@ -45,8 +45,8 @@ TEST_F(ImageDataTest, EveryFormatDecodesToAValidImageOfTheRightSize) {
     bool alpha;  // the format keeps the middle column's transparency
     int tolerance;
   } cases[] = {
-      {"TIFF", NSBitmapImageFileTypeTIFF, true, 0}, {"PNG", NSBitmapImageFileTypePNG, true, 0},
-      {"BMP", NSBitmapImageFileTypeBMP, false, 0},  {"GIF", NSBitmapImageFileTypeGIF, false, 0},
+      {"TIFF", NSBitmapImageFileTypeTIFF, true, 0},   {"PNG", NSBitmapImageFileTypePNG, true, 0},
+      {"BMP", NSBitmapImageFileTypeBMP, false, 0},    {"GIF", NSBitmapImageFileTypeGIF, false, 0},
       {"JPEG", NSBitmapImageFileTypeJPEG, false, 40},
   };
   for (const Case& c : cases) {
@@ -75,9 +75,11 @@ TEST_F(ImageDataTest, FilesOfTheCorpusGiveTheirSize) {
     const char* path;
     float w, h;
   } cases[] = {
-      {"png/pngsuite/basn6a08.png", 32, 32}, {"png/pngsuite/basn2c08.png", 32, 32},
+      {"png/pngsuite/basn6a08.png", 32, 32},
+      {"png/pngsuite/basn2c08.png", 32, 32},
       {"jpeg/pillow/hopper_orientation_3.jpg", 128, 128},
-      {"gif/pillow/hopper.gif", 128, 128},   {"bmp/g/pal8.bmp", 127, 64},
+      {"gif/pillow/hopper.gif", 128, 128},
+      {"bmp/g/pal8.bmp", 127, 64},
       {"tiff/pillow/g4_orientation_1.tif", 590, 88},
   };
   for (const Case& c : cases) {
@@ -145,7 +147,8 @@ TEST_F(ImageDataTest, DataThatIsNoImageGivesNilAndLeavesNothingBehind) {
 
 TEST_F(ImageDataTest, BrokenFilesGiveNilOrAValidImage) {
   int files = 0;
-  for (const char* folder : {"broken/png", "broken/jpeg", "broken/gif", "broken/bmp", "broken/tiff"})
+  for (const char* folder :
+       {"broken/png", "broken/jpeg", "broken/gif", "broken/bmp", "broken/tiff"})
     for (const auto& entry : std::filesystem::recursive_directory_iterator(testdata(folder))) {
       if (!entry.is_regular_file()) continue;
       ++files;
@@ -159,8 +162,8 @@ TEST_F(ImageDataTest, BrokenFilesGiveNilOrAValidImage) {
           image->release();
         }
       }
-      EXPECT_EQ(objc::totalLiveObjects(), before) << entry.path() << ": "
-                                                  << objc::liveObjectReport();
+      EXPECT_EQ(objc::totalLiveObjects(), before)
+          << entry.path() << ": " << objc::liveObjectReport();
     }
   EXPECT_GT(files, 100);
 }
@@ -209,7 +212,7 @@ TEST_F(ImageDataTest, TIFFHoldsEveryRepresentation) {
 TEST(ImageOrientation, PixelsTurnAsEachOrientationSays) {
   // Stored 3 x 2: a b c / d e f.
   const uint8_t stored[] = {'a', 'b', 'c', 'd', 'e', 'f'};
-  const char* shown[] = {"", "abcdef", "cbafed", "fedcba", "defabc",
+  const char* shown[] = {"",       "abcdef", "cbafed", "fedcba", "defabc",
                          "adbecf", "daebfc", "fcebda", "cfbead"};
   for (int o = 1; o <= 8; ++o) {
     const bool swap = voq::appkit::orientationSwapsAxes(o);
@@ -258,8 +261,8 @@ RGBA blockMean(Canvas& canvas, int x0, int y0, int size) {
 
 TEST_F(ImageDataTest, EXIFOrientationIsAppliedUnlessIgnored) {
   objc::AutoreleasePool pool;
-  auto upright = adopt(NSImage::alloc()->initWithData(
-      fileData(testdata("jpeg/exif-orientation/Landscape_1.jpg"))));
+  auto upright = adopt(
+      NSImage::alloc()->initWithData(fileData(testdata("jpeg/exif-orientation/Landscape_1.jpg"))));
   ASSERT_TRUE(upright);
   Canvas reference(180, 120);
   upright->drawInRect_fromRect_operation_fraction(NSMakeRect(0, 0, 180, 120), NSZeroRect,
@@ -276,8 +279,8 @@ TEST_F(ImageDataTest, EXIFOrientationIsAppliedUnlessIgnored) {
     auto stored = adopt(NSImage::alloc()->initWithDataIgnoringOrientation(data));
     ASSERT_TRUE(stored) << o;
     const bool swap = voq::appkit::orientationSwapsAxes(o);
-    EXPECT_TRUE(NSEqualSizes(stored->size(), swap ? NSMakeSize(1200, 1800)
-                                                  : NSMakeSize(1800, 1200)))
+    EXPECT_TRUE(
+        NSEqualSizes(stored->size(), swap ? NSMakeSize(1200, 1800) : NSMakeSize(1800, 1200)))
         << o;
     Canvas canvas(180, 120);
     image->drawInRect_fromRect_operation_fraction(NSMakeRect(0, 0, 180, 120), NSZeroRect,
@@ -307,8 +310,8 @@ TEST_F(ImageDataTest, OrientationTurnsOneBitTIFFs) {
   // The corpus's eight files show the same text, each stored turned by its orientation
   // (and rendered separately, so a few edge pixels differ).
   objc::AutoreleasePool pool;
-  auto upright = adopt(NSImage::alloc()->initWithData(
-      fileData(testdata("tiff/pillow/g4_orientation_1.tif"))));
+  auto upright =
+      adopt(NSImage::alloc()->initWithData(fileData(testdata("tiff/pillow/g4_orientation_1.tif"))));
   ASSERT_TRUE(upright);
   auto* want = static_cast<NSBitmapImageRep*>(repAt(upright.get(), 0));
   ASSERT_EQ(want->bitsPerPixel(), 1);
@@ -332,8 +335,8 @@ TEST_F(ImageDataTest, OrientationTurnsOneBitTIFFs) {
 
 TEST_F(ImageDataTest, ThePasteboardGivesImagesOfTheTypesListed) {
   objc::AutoreleasePool pool;
-  NSPasteboard* board = NSPasteboard::pasteboardWithName(
-      NSString::stringWithUTF8String("voq nsimage test"));
+  NSPasteboard* board =
+      NSPasteboard::pasteboardWithName(NSString::stringWithUTF8String("voq nsimage test"));
   board->clearContents();
   EXPECT_FALSE(NSImage::canInitWithPasteboard(board));
   EXPECT_EQ(NSImage::alloc()->initWithPasteboard(board), nullptr);
@@ -373,10 +376,11 @@ TEST_F(ImageDataTest, TypeListsNameWhatDecodes) {
     for (const char* ext : {"png", "tiff", "tif", "jpg", "jpeg", "gif", "bmp"})
       EXPECT_TRUE(contains(list, ext)) << ext;
   for (NSArray* list : {NSImage::imageTypes(), NSImage::imageUnfilteredTypes()})
-    for (const char* uti : {"public.png", "public.tiff", "public.jpeg", "com.compuserve.gif",
-                            "com.microsoft.bmp"})
+    for (const char* uti :
+         {"public.png", "public.tiff", "public.jpeg", "com.compuserve.gif", "com.microsoft.bmp"})
       EXPECT_TRUE(contains(list, uti)) << uti;
-  for (NSArray* list : {NSImage::imagePasteboardTypes(), NSImage::imageUnfilteredPasteboardTypes()}) {
+  for (NSArray* list :
+       {NSImage::imagePasteboardTypes(), NSImage::imageUnfilteredPasteboardTypes()}) {
     EXPECT_TRUE(contains(list, "public.tiff"));
     EXPECT_TRUE(contains(list, "NeXT TIFF v4.0 pasteboard type"));
     EXPECT_TRUE(contains(list, "public.png"));

@@ -91,10 +91,8 @@ TEST_F(ImageDrawingTest, OperationsAndFractionsFollowTheFormulas) {
   struct Pair {
     RGBA s, d;
   } pairs[] = {
-      {{255, 0, 0, 255}, {0, 0, 255, 255}},
-      {{0, 128, 0, 128}, {0, 0, 128, 128}},
-      {{100, 60, 20, 160}, {30, 150, 90, 200}},
-      {{200, 100, 50, 255}, {0, 0, 0, 0}},
+      {{255, 0, 0, 255}, {0, 0, 255, 255}},        {{0, 128, 0, 128}, {0, 0, 128, 128}},
+      {{100, 60, 20, 160}, {30, 150, 90, 200}},    {{200, 100, 50, 255}, {0, 0, 0, 0}},
       {{204, 153, 102, 255}, {153, 204, 51, 255}},
   };
   for (const Operation& op : kOperations)
@@ -290,7 +288,7 @@ TEST_F(ImageDrawingTest, TheRepresentationWithEnoughPixelsForTheDestinationDraws
     float scale;  // of the context's transform
     RGBA drawn;
   } cases[] = {
-      {5, 1, kRed}, {10, 1, kRed}, {11, 1, kGreen}, {20, 1, kGreen},
+      {5, 1, kRed},    {10, 1, kRed},   {11, 1, kGreen}, {20, 1, kGreen},
       {40, 1, kGreen}, {10, 2, kGreen}, {5, 2, kRed},
   };
   for (bool smallFirst : {true, false})
@@ -315,9 +313,9 @@ TEST_F(ImageDrawingTest, EqualRepresentationsGoToTheFirst) {
   auto second = adopt(makeSolidBitmap(4, 4, kBlue));
   image->addRepresentation(first.get());
   image->addRepresentation(second.get());
-  EXPECT_EQ(image->bestRepresentationForRect_context_hints(NSMakeRect(0, 0, 4, 4), nullptr,
-                                                           nullptr),
-            first.get());
+  EXPECT_EQ(
+      image->bestRepresentationForRect_context_hints(NSMakeRect(0, 0, 4, 4), nullptr, nullptr),
+      first.get());
   // No context and an empty rectangle: the image's own size decides.
   EXPECT_EQ(image->bestRepresentationForRect_context_hints(NSZeroRect, nullptr, nullptr),
             first.get());
@@ -376,7 +374,8 @@ TEST_F(ImageDrawingTest, BitmapsOfEveryLayoutDrawTheirColours) {
     NSString* space;
   } cases[] = {
       {"RGBA premultiplied", 8, 4, true, false, 0, NSCalibratedRGBColorSpace},
-      {"RGBA straight", 8, 4, true, false, NSBitmapFormatAlphaNonpremultiplied, NSDeviceRGBColorSpace},
+      {"RGBA straight", 8, 4, true, false, NSBitmapFormatAlphaNonpremultiplied,
+       NSDeviceRGBColorSpace},
       {"ARGB", 8, 4, true, false, NSBitmapFormatAlphaFirst, NSCalibratedRGBColorSpace},
       {"RGB", 8, 3, false, false, 0, NSCalibratedRGBColorSpace},
       {"RGB 16-bit", 16, 3, false, false, 0, NSCalibratedRGBColorSpace},
@@ -395,7 +394,9 @@ TEST_F(ImageDrawingTest, BitmapsOfEveryLayoutDrawTheirColours) {
     ASSERT_TRUE(rep) << c.what;
     const bool grey = c.spp - (c.alpha ? 1 : 0) == 1;
     // Left pixel white (or a colour), right pixel black.
-    rep->setColor_atX_y(grey ? NSColor::whiteColor() : NSColor::colorWithCalibratedRed_green_blue_alpha(1, 0.5f, 0, 1), 0, 0);
+    rep->setColor_atX_y(grey ? NSColor::whiteColor()
+                             : NSColor::colorWithCalibratedRed_green_blue_alpha(1, 0.5f, 0, 1),
+                        0, 0);
     rep->setColor_atX_y(NSColor::blackColor(), 1, 0);
     auto image = adopt(NSImage::alloc()->init());
     image->addRepresentation(rep.get());

@@ -80,9 +80,8 @@ TEST_F(ImageFocusTest, EarlierContentStaysUnderTheNewDrawing) {
 TEST_F(ImageFocusTest, TheBackgroundColourFillsWhatTheRepresentationsLeaveOpen) {
   objc::AutoreleasePool pool;
   auto image = adopt(NSImage::alloc()->initWithSize(NSMakeSize(2, 1)));
-  image->addRepresentation(adopt(makeBitmap(2, 1, [](int x, int) {
-                             return x == 0 ? kClear : kRed;
-                           })).get());
+  image->addRepresentation(
+      adopt(makeBitmap(2, 1, [](int x, int) { return x == 0 ? kClear : kRed; })).get());
   image->setBackgroundColor(NSColor::whiteColor());
   image->lockFocus();
   image->unlockFocus();
@@ -205,8 +204,8 @@ TEST_F(ImageFocusTest, ThreadsDrawIntoImagesOfTheirOwnAtOnce) {
           ++failures[size_t(t)];
         } else {
           Canvas canvas(1, 1);
-          back->drawInRect_fromRect_operation_fraction(NSMakeRect(0, 0, 1, 1), NSMakeRect(3, 3, 1, 1),
-                                                       NSCompositingOperationCopy, 1);
+          back->drawInRect_fromRect_operation_fraction(
+              NSMakeRect(0, 0, 1, 1), NSMakeRect(3, 3, 1, 1), NSCompositingOperationCopy, 1);
           if (!near(canvas.at(0, 0), RGBA{int(std::lround(t / 4.0 * 255)), 0, 255, 255}, 1))
             ++failures[size_t(t)];
         }

@@ -31,7 +31,7 @@ TEST_F(ImageModelTest, InitialisersGiveTheirSizeAndNoRepresentations) {
   for (const Case& c : cases) {
     objc::AutoreleasePool pool;
     auto image = adopt(std::string(c.what) == "init" ? NSImage::alloc()->init()
-                                                       : NSImage::alloc()->initWithSize(c.size));
+                                                     : NSImage::alloc()->initWithSize(c.size));
     ASSERT_TRUE(image) << c.what;
     EXPECT_TRUE(NSEqualSizes(image->size(), c.size)) << c.what;
     EXPECT_EQ(image->representations()->count(), 0u) << c.what;
@@ -194,8 +194,8 @@ TEST_F(ImageModelTest, SystemImageNamesGiveTheirIconWhileItLives) {
   EXPECT_STREQ(computer->name()->UTF8String(), "NSComputer");
   EXPECT_TRUE(computer->isValid());
   EXPECT_TRUE(NSEqualSizes(computer->size(), NSMakeSize(32, 32)));
-  NSImageRep* large = computer->bestRepresentationForRect_context_hints(
-      NSMakeRect(0, 0, 100, 100), nullptr, nullptr);
+  NSImageRep* large = computer->bestRepresentationForRect_context_hints(NSMakeRect(0, 0, 100, 100),
+                                                                        nullptr, nullptr);
   EXPECT_EQ(large->pixelsWide(), 128);
   // The name is taken: no other image can have it.
   auto other = adopt(NSImage::alloc()->initWithSize(NSMakeSize(1, 1)));
@@ -309,9 +309,9 @@ TEST_F(ImageModelTest, ACopyHasItsOwnRepresentationsAndSettings) {
 TEST_F(ImageModelTest, AnswersItsSelectors) {
   objc::AutoreleasePool pool;
   auto image = adopt(NSImage::alloc()->init());
-  for (const char* sel : {"initWithData:", "drawInRect:fromRect:operation:fraction:",
-                          "lockFocus", "unlockFocus", "TIFFRepresentation", "setName:",
-                          "representations", "CGImageForProposedRect:context:hints:"})
+  for (const char* sel : {"initWithData:", "drawInRect:fromRect:operation:fraction:", "lockFocus",
+                          "unlockFocus", "TIFFRepresentation", "setName:", "representations",
+                          "CGImageForProposedRect:context:hints:"})
     EXPECT_TRUE(image->respondsToSelector(sel)) << sel;
   EXPECT_FALSE(image->respondsToSelector("bitmapData"));
   for (const char* sel : {"imageNamed:", "imageFileTypes", "canInitWithPasteboard:"})

@@ -93,8 +93,8 @@ class Canvas {
  public:
   Canvas(size_t w, size_t h, RGBA fill = kClear) : w_(w), h_(h) {
     Ref<CGColorSpace> space = adopt(CGColorSpaceCreateDeviceRGB());
-    port_ = adopt(CGBitmapContextCreate(nullptr, w, h, 8, 0, space.get(),
-                                        kCGImageAlphaPremultipliedLast));
+    port_ = adopt(
+        CGBitmapContextCreate(nullptr, w, h, 8, 0, space.get(), kCGImageAlphaPremultipliedLast));
     for (size_t row = 0; row < h; ++row)
       for (size_t x = 0; x < w; ++x) set(int(x), int(row), fill);
     context_ = adopt(NSGraphicsContext::alloc()->initWithGraphicsPort_flipped(port_.get(), NO));
