@@ -127,13 +127,15 @@ NSImage* NSImage::initWithContentsOfFile(NSString* path) {
 }
 
 NSImage* NSImage::initWithContentsOfURL(NSURL* url) {
-  // Only file URLs are read; network URLs are not fetched by this platform yet.
-  if (!url || !url->isFileURL()) {
+  objc::AutoreleasePool pool;
+  if (url && url->isFileURL()) return initWithContentsOfFile(url->path());
+  // http and https are fetched; every other scheme gives null there.
+  NSData* data = url ? NSData::dataWithContentsOfURL(url) : nullptr;
+  if (!data) {
     release();
     return nullptr;
   }
-  objc::AutoreleasePool pool;
-  return initWithContentsOfFile(url->path());
+  return initWithData(data);
 }
 
 NSImage* NSImage::initWithCGImage_size(CGImageRef image, NSSize size) {

@@ -11,6 +11,7 @@
 
 class NSMutableData;
 class NSString;
+class NSURL;
 
 class VOQ_EXPORT NSData : public NSObject {
   VOQ_DECLARE_CLASS(NSData)
@@ -25,6 +26,9 @@ class VOQ_EXPORT NSData : public NSObject {
   static NSData* dataWithData(NSData* other);
   // Null when the file cannot be read.
   static NSData* dataWithContentsOfFile(NSString* path);
+  // File URLs read the file; http and https URLs are fetched within the limits of
+  // foundation/ns_url_loading.h. Null for other schemes and on any failure.
+  static NSData* dataWithContentsOfURL(NSURL* url);
 
   NSData* init();
   NSData* initWithBytes_length(const void* bytes, NSUInteger length);

@@ -138,9 +138,9 @@ TEST_F(ImageDataTest, DataThatIsNoImageGivesNilAndLeavesNothingBehind) {
                 NSString::stringWithUTF8String(testdata("no/such/file.png").c_str())),
             nullptr);
   EXPECT_EQ(NSImage::alloc()->initWithContentsOfURL(nullptr), nullptr);
-  // Network URLs are not read here.
+  // Schemes other than file, http and https are not read.
   EXPECT_EQ(NSImage::alloc()->initWithContentsOfURL(NSURL::URLWithString(
-                NSString::stringWithUTF8String("http://example.com/image.png"))),
+                NSString::stringWithUTF8String("ftp://example.com/image.png"))),
             nullptr);
   EXPECT_EQ(objc::liveInstances("NSImage", true), 0);
 }
