@@ -36,8 +36,9 @@ NSImage* NSImage::initWithPasteboard(NSPasteboard* pasteboard) {
                  : nullptr;
   if (NSData* data = type ? pasteboard->dataForType(type) : nullptr) return initWithData(data);
   NSString* fileURL = pasteboard ? pasteboard->stringForType(NSPasteboardTypeFileURL) : nullptr;
-  if (NSURL* url = fileURL ? NSURL::URLWithString(fileURL) : nullptr)
-    return initWithContentsOfURL(url);
+  // A file-URL entry names a local file; anything else in it is not fetched.
+  NSURL* url = fileURL ? NSURL::URLWithString(fileURL) : nullptr;
+  if (url && url->isFileURL()) return initWithContentsOfURL(url);
   release();
   return nullptr;
 }

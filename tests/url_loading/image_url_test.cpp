@@ -11,6 +11,7 @@
 
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_image.h"
+#include "appkit/ns_pasteboard.h"
 #include "foundation/ns_array.h"
 #include "foundation/ns_string.h"
 #include "foundation/ns_url.h"
@@ -108,6 +109,22 @@ TEST_F(ImageFromURL, WhatGivesNoImageIsNilWithoutAnException) {
     EXPECT_EQ(objc::liveInstances("NSImage", true), images);
   }
   EXPECT_EQ(NSImage::alloc()->initWithContentsOfURL(nullptr), nullptr);
+}
+
+// A pasteboard's file-URL entry names a local file: a network URL found there is
+// never fetched, since pasteboard contents come from other programs.
+TEST_F(ImageFromURL, APasteboardFileURLEntryIsNeverFetchedFromTheNetwork) {
+  objc::AutoreleasePool pool;
+  ShortLimits limits;
+  NSPasteboard* board =
+      NSPasteboard::pasteboardWithName(NSString::stringWithUTF8String("voq url test"));
+  board->clearContents();
+  board->setString_forType(NSString::stringWithUTF8String(server().url("/image.png").c_str()),
+                           NSPasteboardTypeFileURL);
+  const size_t asked = server().requests().size();
+  EXPECT_EQ(NSImage::alloc()->initWithPasteboard(board), nullptr);
+  EXPECT_EQ(server().requests().size(), asked);
+  board->clearContents();
 }
 
 TEST_F(ImageFromURL, ThePluginLoadsAnImageFromHttp) {
