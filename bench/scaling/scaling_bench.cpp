@@ -2,12 +2,16 @@
 // and baselines, in one run, on one thread:
 //   ours       CGContextDrawImage at kCGInterpolationHigh into a premultiplied RGBA
 //              context (the resampler, then a copy through pixman)
+//   NSImage    the same through AppKit: an NSImage holding an NSBitmapImageRep of the
+//              picture, drawInRect:fromRect:operation:fraction: into an
+//              NSGraphicsContext over that context, at NSImageInterpolationHigh, each
+//              run inside its own autorelease pool
 //   resampler  the resampler alone, into a buffer
 //   pixman-1   pixman's separable Lanczos-3 convolution in one pass (the baseline)
 //   pixman-2   the same convolution as two one-dimensional passes
 //   stb        stb_image_resize (Catmull-Rom: it has no Lanczos)
-// and for the fade, CGContextDrawImage at alpha 0.5 against pixman's OVER with a solid
-// mask. Each case reports the median of several runs and its ratio to the baseline;
+// and for the fade, CGContextDrawImage at alpha 0.5 (and NSImage at fraction 0.5)
+// against pixman's OVER with a solid mask. Each case reports the median of several runs and its ratio to the baseline;
 // the quality column is the mean absolute difference from a direct Lanczos-3 in double
 // precision (--no-quality skips it). With --write-input DIR it only writes the input
 // picture as DIR/input.ppm, for bench/scaling/peers.sh.
@@ -27,7 +31,11 @@
 #include <string>
 #include <vector>
 
+#include "appkit/ns_bitmap_image_rep.h"
+#include "appkit/ns_graphics_context.h"
+#include "appkit/ns_image.h"
 #include "coregraphics/cg_bitmap_context.h"
+#include "objc/autorelease_pool.h"
 #include "coregraphics/resample/resampler.h"
 
 namespace {
@@ -156,6 +164,35 @@ void pixmanScale(pixman_image_t* src, pixman_image_t* dst, int ow, int oh, doubl
   free(params);
 }
 
+// An NSImage (one reference for the caller) whose only representation is a bitmap rep
+// over px, premultiplied RGBA; px must outlive it.
+NSImage* nsImageOf(std::vector<uint8_t>& px, int w, int h) {
+  unsigned char* planes[] = {px.data()};
+  NSBitmapImageRep* rep =
+      NSBitmapImageRep::alloc()
+          ->initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_samplesPerPixel_hasAlpha_isPlanar_colorSpaceName_bytesPerRow_bitsPerPixel(
+              planes, w, h, 8, 4, true, false, NSDeviceRGBColorSpace, w * 4, 32);
+  if (!rep) return nullptr;
+  NSImage* image = NSImage::alloc()->init();
+  image->addRepresentation(rep);
+  rep->release();
+  return image;
+}
+
+// Makes an NSGraphicsContext over ctx current on this thread at high interpolation;
+// the destructor makes no context current again.
+struct CurrentContext {
+  explicit CurrentContext(CGContextRef ctx) {
+    objc::AutoreleasePool pool;
+    NSGraphicsContext* context = NSGraphicsContext::graphicsContextWithGraphicsPort_flipped(ctx, NO);
+    NSGraphicsContext::setCurrentContext(context);
+    context->setImageInterpolation(NSImageInterpolationHigh);
+  }
+  ~CurrentContext() { NSGraphicsContext::setCurrentContext(nullptr); }
+  CurrentContext(const CurrentContext&) = delete;
+  CurrentContext& operator=(const CurrentContext&) = delete;
+};
+
 struct Row {
   std::string name;
   double ms;
@@ -219,16 +256,23 @@ int main(int argc, char** argv) {
   };
   CGImageRef bigImage = imageOf(big, W, H);
   CGImageRef smallImage = imageOf(small, 400, 300);
+  NSImage* bigNSImage = nsImageOf(big, W, H);
+  NSImage* smallNSImage = nsImageOf(small, 400, 300);
+  if (!bigNSImage || !smallNSImage) {
+    std::fprintf(stderr, "scaling_bench: cannot make the NSImages\n");
+    return 1;
+  }
 
   struct Scale {
     const char* title;
     CGImageRef image;
+    NSImage* nsImage;
     std::vector<uint8_t>* src;
     int w, h, ow, oh;
   } scales[] = {
-      {"downscale 4000x3000 -> 400x300 (high)", bigImage, &big, W, H, 400, 300},
-      {"downscale 4000x3000 -> 2000x1500 (high)", bigImage, &big, W, H, 2000, 1500},
-      {"upscale 400x300 -> 1600x1200 (high)", smallImage, &small, 400, 300, 1600, 1200},
+      {"downscale 4000x3000 -> 400x300 (high)", bigImage, bigNSImage, &big, W, H, 400, 300},
+      {"downscale 4000x3000 -> 2000x1500 (high)", bigImage, bigNSImage, &big, W, H, 2000, 1500},
+      {"upscale 400x300 -> 1600x1200 (high)", smallImage, smallNSImage, &small, 400, 300, 1600, 1200},
   };
 
   std::printf("scaling_bench: medians of %d runs, one thread; ratios to pixman-1\n", runs);
@@ -253,6 +297,25 @@ int main(int argc, char** argv) {
     });
     rows.push_back({"ours", ours,
                     mad(static_cast<uint8_t*>(CGBitmapContextGetData(ctx)), CGBitmapContextGetBytesPerRow(ctx))});
+    const size_t ctxBytes = CGBitmapContextGetBytesPerRow(ctx) * size_t(s.oh);
+    std::vector<uint8_t> oursPixels(static_cast<uint8_t*>(CGBitmapContextGetData(ctx)),
+                                    static_cast<uint8_t*>(CGBitmapContextGetData(ctx)) + ctxBytes);
+    CGContextRelease(ctx);
+
+    // The same drawing through AppKit, copying (as the row above) rather than compositing.
+    ctx = CGBitmapContextCreate(nullptr, size_t(s.ow), size_t(s.oh), 8, 0, space, kCGImageAlphaPremultipliedLast);
+    double viaNSImage;
+    {
+      CurrentContext current(ctx);
+      viaNSImage = medianMs(runs, [&] {
+        objc::AutoreleasePool pool;
+        s.nsImage->drawInRect_fromRect_operation_fraction(NSMakeRect(0, 0, CGFloat(s.ow), CGFloat(s.oh)),
+                                                          NSZeroRect, NSCompositingOperationCopy, 1);
+      });
+    }
+    auto* nsPixels = static_cast<uint8_t*>(CGBitmapContextGetData(ctx));
+    rows.push_back({"NSImage", viaNSImage, mad(nsPixels, CGBitmapContextGetBytesPerRow(ctx))});
+    bool sameAsOurs = std::memcmp(nsPixels, oursPixels.data(), ctxBytes) == 0;
     CGContextRelease(ctx);
 
     double alone = medianMs(runs, [&] {
@@ -298,6 +361,8 @@ int main(int argc, char** argv) {
     rows.push_back({"pixman-2", pixman2, pixman2Mad});
     rows.push_back({"stb", stb, stbMad});
     printCase(s.title, rows, pixman1);
+    std::printf("  NSImage / ours: %.2f; pixels identical to ours: %s\n", viaNSImage / ours,
+                sameAsOurs ? "yes" : "no");
   }
 
   // The fade: the big picture drawn at half opacity over a cleared context.
@@ -318,15 +383,30 @@ int main(int argc, char** argv) {
       pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, 0, 0, W, H);
     });
     bool same = std::memcmp(out.data(), CGBitmapContextGetData(ctx), out.size()) == 0;
-    printCase("fade 4000x3000 source over at 0.5 (clear + draw)", {{"ours", ours, -1}, {"pixman", direct, -1}},
-              direct);
-    std::printf("  pixels identical to pixman's: %s\n", same ? "yes" : "no");
+    CGContextSetAlpha(ctx, 1);  // the NSImage's fraction sets its own
+    double viaNSImage;
+    {
+      CurrentContext current(ctx);
+      viaNSImage = medianMs(runs, [&] {
+        objc::AutoreleasePool pool;
+        CGContextClearRect(ctx, CGRectMake(0, 0, W, H));
+        bigNSImage->drawInRect_fromRect_operation_fraction(NSMakeRect(0, 0, W, H), NSZeroRect,
+                                                           NSCompositingOperationSourceOver, 0.5f);
+      });
+    }
+    bool nsSame = std::memcmp(out.data(), CGBitmapContextGetData(ctx), out.size()) == 0;
+    printCase("fade 4000x3000 source over at 0.5 (clear + draw)",
+              {{"ours", ours, -1}, {"NSImage", viaNSImage, -1}, {"pixman", direct, -1}}, direct);
+    std::printf("  NSImage / ours: %.2f\n", viaNSImage / ours);
+    std::printf("  pixels identical to pixman's: ours %s, NSImage %s\n", same ? "yes" : "no", nsSame ? "yes" : "no");
     pixman_image_unref(mask);
     pixman_image_unref(src);
     pixman_image_unref(dst);
     CGContextRelease(ctx);
   }
 
+  bigNSImage->release();
+  smallNSImage->release();
   CGImageRelease(bigImage);
   CGImageRelease(smallImage);
   CGColorSpaceRelease(space);
