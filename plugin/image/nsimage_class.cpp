@@ -61,6 +61,19 @@ REALmethodDefinition methods[] = {
     {.function = proc(TIFFRepresentationUsingCompression), .declaration = "TIFFRepresentationUsingCompression(comp as integer, factor as double) as Memoryblock", .flags = kFlagConsole},
 };
 
+// Cache modes (the values cacheMode takes and gives) and the load states of AppKit.
+REALconstant constants[] = {
+    {.declaration = "NSImageCacheDefault=0"},
+    {.declaration = "NSImageCacheAlways=1"},
+    {.declaration = "NSImageCacheBySize=2"},
+    {.declaration = "NSImageCacheNever=3"},
+    {.declaration = "NSImageLoadStatusCompleted=0"},
+    {.declaration = "NSImageLoadStatusCancelled=1"},
+    {.declaration = "NSImageLoadStatusInvalidData=2"},
+    {.declaration = "NSImageLoadStatusUnexpectedEOF=3"},
+    {.declaration = "NSImageLoadStatusReadError=4"},
+};
+
 REALmethodDefinition factories[] = {
     {.function = proc(imageWithCGImage), .declaration = "imageWithCGImage(CGImage as variant, width as double = 0, height as double = 0) as NSImageVOQ", .flags = kFlagConsole},
     {.function = proc(imageWithDataS), .declaration = "imageWithData(data as string) as NSImageVOQ", .flags = kFlagConsole},
@@ -94,6 +107,8 @@ REALclassDefinition NSImageVOQClass = {
     .propertyCount = std::size(properties),
     .methods = methods,
     .methodCount = std::size(methods),
+    .constants = constants,
+    .constantCount = std::size(constants),
     .flags = kFlagConsole,
     .sharedMethods = sharedMethods.data(),
     .sharedMethodCount = sharedMethods.size(),

@@ -284,3 +284,22 @@ TEST_F(ImageClass, ImageNameGetters) {
 }
 
 }  // namespace
+
+namespace {
+
+// The published cache modes and load states, in registration order, with their values.
+TEST_F(ImageClass, ConstantsInRegistrationOrder) {
+  const std::pair<const char*, intptr_t> expected[] = {
+      {"NSImageCacheDefault", 0},          {"NSImageCacheAlways", 1},
+      {"NSImageCacheBySize", 2},           {"NSImageCacheNever", 3},
+      {"NSImageLoadStatusCompleted", 0},   {"NSImageLoadStatusCancelled", 1},
+      {"NSImageLoadStatusInvalidData", 2}, {"NSImageLoadStatusUnexpectedEOF", 3},
+      {"NSImageLoadStatusReadError", 4},
+  };
+  for (const auto& [name, value] : expected) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(host().constant(kClass, name).integer(), value);
+  }
+}
+
+}  // namespace
