@@ -16,6 +16,13 @@ NSString* constant(const char* text) {
 }  // namespace
 
 #define VOQ_IMAGE_NAME(name) NSString* const NSImageName##name = constant("NS" #name);
+// The names that arrived after 10.5: a build for an older system leaves them out, so
+// their weak symbols stay unresolved (null) there.
+#ifdef VOQ_OLDER_SYSTEM
+#define VOQ_LATER_IMAGE_NAME(name)
+#else
+#define VOQ_LATER_IMAGE_NAME(name) VOQ_IMAGE_NAME(name)
+#endif
 VOQ_IMAGE_NAME(QuickLookTemplate)
 VOQ_IMAGE_NAME(BluetoothTemplate)
 VOQ_IMAGE_NAME(IChatTheaterTemplate)
@@ -48,10 +55,10 @@ VOQ_IMAGE_NAME(Bonjour)
 VOQ_IMAGE_NAME(Computer)
 VOQ_IMAGE_NAME(FolderBurnable)
 VOQ_IMAGE_NAME(FolderSmart)
-VOQ_IMAGE_NAME(Folder)
+VOQ_LATER_IMAGE_NAME(Folder)
 VOQ_IMAGE_NAME(Network)
 VOQ_IMAGE_NAME(DotMac)
-VOQ_IMAGE_NAME(MobileMe)
+VOQ_LATER_IMAGE_NAME(MobileMe)
 VOQ_IMAGE_NAME(MultipleDocuments)
 VOQ_IMAGE_NAME(UserAccounts)
 VOQ_IMAGE_NAME(PreferencesGeneral)
@@ -62,20 +69,21 @@ VOQ_IMAGE_NAME(ColorPanel)
 VOQ_IMAGE_NAME(User)
 VOQ_IMAGE_NAME(UserGroup)
 VOQ_IMAGE_NAME(Everyone)
-VOQ_IMAGE_NAME(UserGuest)
-VOQ_IMAGE_NAME(MenuOnStateTemplate)
-VOQ_IMAGE_NAME(MenuMixedStateTemplate)
-VOQ_IMAGE_NAME(ApplicationIcon)
-VOQ_IMAGE_NAME(TrashEmpty)
-VOQ_IMAGE_NAME(TrashFull)
-VOQ_IMAGE_NAME(HomeTemplate)
-VOQ_IMAGE_NAME(BookmarksTemplate)
-VOQ_IMAGE_NAME(Caution)
-VOQ_IMAGE_NAME(StatusAvailable)
-VOQ_IMAGE_NAME(StatusPartiallyAvailable)
-VOQ_IMAGE_NAME(StatusUnavailable)
-VOQ_IMAGE_NAME(StatusNone)
-VOQ_IMAGE_NAME(ShareTemplate)
+VOQ_LATER_IMAGE_NAME(UserGuest)
+VOQ_LATER_IMAGE_NAME(MenuOnStateTemplate)
+VOQ_LATER_IMAGE_NAME(MenuMixedStateTemplate)
+VOQ_LATER_IMAGE_NAME(ApplicationIcon)
+VOQ_LATER_IMAGE_NAME(TrashEmpty)
+VOQ_LATER_IMAGE_NAME(TrashFull)
+VOQ_LATER_IMAGE_NAME(HomeTemplate)
+VOQ_LATER_IMAGE_NAME(BookmarksTemplate)
+VOQ_LATER_IMAGE_NAME(Caution)
+VOQ_LATER_IMAGE_NAME(StatusAvailable)
+VOQ_LATER_IMAGE_NAME(StatusPartiallyAvailable)
+VOQ_LATER_IMAGE_NAME(StatusUnavailable)
+VOQ_LATER_IMAGE_NAME(StatusNone)
+VOQ_LATER_IMAGE_NAME(ShareTemplate)
+#undef VOQ_LATER_IMAGE_NAME
 #undef VOQ_IMAGE_NAME
 
 const VOQImageNameEntry* VOQImageNames(size_t* count) {

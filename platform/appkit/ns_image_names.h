@@ -2,7 +2,11 @@
 // is the constant's name with "NSImageName" replaced by "NS" ("NSComputer").
 //
 // They are weak symbols, so code that must also run where the platform lacks some of
-// them can test a constant's address for null before using it.
+// them can test a constant's address for null before using it. A build for an older
+// system (VOQ_OLDER_SYSTEM) leaves out those that arrived after 10.5 (Folder,
+// MobileMe, UserGuest, the menu-state and status names, ApplicationIcon, the trash
+// names, HomeTemplate, BookmarksTemplate, Caution, ShareTemplate); VOQImageNames
+// still lists them, with a null value.
 #pragma once
 
 #include <cstddef>
