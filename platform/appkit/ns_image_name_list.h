@@ -1,0 +1,65 @@
+// The 60 system image names in their published order, as an X-macro: NAME(x) for the
+// names of 10.5 and before, LATER(x) for those that arrived after 10.5.
+#pragma once
+
+#define VOQ_IMAGE_NAME_LIST(NAME, LATER) \
+  NAME(QuickLookTemplate) \
+  NAME(BluetoothTemplate) \
+  NAME(IChatTheaterTemplate) \
+  NAME(SlideshowTemplate) \
+  NAME(ActionTemplate) \
+  NAME(SmartBadgeTemplate) \
+  NAME(IconViewTemplate) \
+  NAME(ListViewTemplate) \
+  NAME(ColumnViewTemplate) \
+  NAME(FlowViewTemplate) \
+  NAME(PathTemplate) \
+  NAME(InvalidDataFreestandingTemplate) \
+  NAME(LockLockedTemplate) \
+  NAME(LockUnlockedTemplate) \
+  NAME(GoRightTemplate) \
+  NAME(GoLeftTemplate) \
+  NAME(RightFacingTriangleTemplate) \
+  NAME(LeftFacingTriangleTemplate) \
+  NAME(AddTemplate) \
+  NAME(RemoveTemplate) \
+  NAME(RevealFreestandingTemplate) \
+  NAME(FollowLinkFreestandingTemplate) \
+  NAME(EnterFullScreenTemplate) \
+  NAME(ExitFullScreenTemplate) \
+  NAME(StopProgressTemplate) \
+  NAME(StopProgressFreestandingTemplate) \
+  NAME(RefreshTemplate) \
+  NAME(RefreshFreestandingTemplate) \
+  NAME(Bonjour) \
+  NAME(Computer) \
+  NAME(FolderBurnable) \
+  NAME(FolderSmart) \
+  LATER(Folder) \
+  NAME(Network) \
+  NAME(DotMac) \
+  LATER(MobileMe) \
+  NAME(MultipleDocuments) \
+  NAME(UserAccounts) \
+  NAME(PreferencesGeneral) \
+  NAME(Advanced) \
+  NAME(Info) \
+  NAME(FontPanel) \
+  NAME(ColorPanel) \
+  NAME(User) \
+  NAME(UserGroup) \
+  NAME(Everyone) \
+  LATER(UserGuest) \
+  LATER(MenuOnStateTemplate) \
+  LATER(MenuMixedStateTemplate) \
+  LATER(ApplicationIcon) \
+  LATER(TrashEmpty) \
+  LATER(TrashFull) \
+  LATER(HomeTemplate) \
+  LATER(BookmarksTemplate) \
+  LATER(Caution) \
+  LATER(StatusAvailable) \
+  LATER(StatusPartiallyAvailable) \
+  LATER(StatusUnavailable) \
+  LATER(StatusNone) \
+  LATER(ShareTemplate)
