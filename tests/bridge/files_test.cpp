@@ -18,6 +18,7 @@
 #include "foundation/ns_string.h"
 #include "foundation/ns_url.h"
 #include "plugin/test_host.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -32,16 +33,7 @@ class Files : public InternalsTest {
  protected:
   void SetUp() override {
     InternalsTest::SetUp();
-    char pattern[] = "/tmp/voq-bridge-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    char real[PATH_MAX];
-    ASSERT_NE(realpath(pattern, real), nullptr);
-    dir_ = real;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-    InternalsTest::TearDown();
+    ASSERT_FALSE(dir_.empty());
   }
 
   bool hidden(const char* name) { return host().options().hidden.count(name) != 0; }
@@ -72,7 +64,8 @@ class Files : public InternalsTest {
     return ref;
   }
 
-  std::string dir_;
+  voq::test::TempFolder folder_;
+  const std::string dir_ = folder_.path();
 };
 
 TEST(FilesSetting, TheHostHasGetTrueFolderItem) {

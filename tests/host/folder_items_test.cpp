@@ -13,6 +13,7 @@
 
 #include "carbon/files.h"
 #include "host_fixture.h"
+#include "support/temp_folder.h"
 
 namespace voqhost::testing {
 namespace {
@@ -62,16 +63,7 @@ class FolderItems : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    char pattern[] = "/tmp/voqhost-folders-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    char real[PATH_MAX];
-    ASSERT_NE(realpath(pattern, real), nullptr);
-    dir_ = real;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-    HostTest::TearDown();
+    ASSERT_FALSE(dir_.empty());
   }
 
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
@@ -91,7 +83,8 @@ class FolderItems : public HostTest {
                : std::string("<no path>");
   }
 
-  std::string dir_;
+  voq::test::TempFolder folder_;
+  const std::string dir_ = folder_.path();
 };
 
 TEST_F(FolderItems, AnExistingFileRoundTripsThroughItsFSRef) {

@@ -9,7 +9,7 @@
 #include "foundation/ns_string.h"
 #include "books.h"
 #include "objc/objc.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

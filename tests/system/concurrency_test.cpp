@@ -13,7 +13,7 @@
 #include "foundation/ns_string.h"
 #include "foundation/ns_time_zone.h"
 #include "objc/objc.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

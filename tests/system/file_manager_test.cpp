@@ -13,7 +13,7 @@
 #include "carbon/files.h"
 #include "carbon/utf16_name.h"
 #include "objc/objc.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "carbon/folders.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "foundation/ns_url.h"
 #include "books.h"
 #include "objc/objc.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ class TempFolder {
  public:
   TempFolder() {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/voq-system-XXXXXX";
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/voq-test-XXXXXX";
     if (char* made = mkdtemp(pattern.data())) {
       char* real = realpath(made, nullptr);
       path_ = real ? real : made;
