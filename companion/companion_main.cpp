@@ -21,7 +21,8 @@ void* resolve(const char* name) {
 
 }  // namespace companion
 
-extern "C" __attribute__((visibility("default"))) void REALPluginMain(companion::Resolver resolver) noexcept {
+extern "C" __attribute__((visibility("default"))) void REALPluginMain(
+    companion::Resolver resolver) noexcept {
   using namespace companion;
   setResolver(resolver);
   if (!resolver) return;

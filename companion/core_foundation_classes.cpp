@@ -32,19 +32,44 @@ void release(TaggedData* data) {
   }
 }
 
-void constructCFObject(HostObject object) { tag(InstanceData<TaggedData>(object, gCFObjectRecord)); }
-void destroyCFObject(HostObject object) { release(InstanceData<TaggedData>(object, gCFObjectRecord)); }
+void constructCFObject(HostObject object) {
+  tag(InstanceData<TaggedData>(object, gCFObjectRecord));
+}
+void destroyCFObject(HostObject object) {
+  release(InstanceData<TaggedData>(object, gCFObjectRecord));
+}
 void constructCGImage(HostObject object) { tag(InstanceData<TaggedData>(object, gCGImageRecord)); }
-void destroyCGImage(HostObject object) { release(InstanceData<TaggedData>(object, gCGImageRecord)); }
+void destroyCGImage(HostObject object) {
+  release(InstanceData<TaggedData>(object, gCGImageRecord));
+}
 
 constexpr const char* kCFSubclasses[] = {
-    "CFURLVOQ",           "CFDictionaryVOQ",        "CFStringVOQ",         "CFNumberVOQ",
-    "CFArrayVOQ",         "CFBooleanVOQ",           "CFBinaryDataVOQ",     "CFCharacterSetVOQ",
-    "CFBundleVOQ",        "CFSetVOQ",               "CFBagVOQ",            "CFUUIDVOQ",
-    "CFTimeZoneVOQ",      "CFDateVOQ",              "CFAttributedStringVOQ", "CFErrorVOQ",
-    "CTFontVOQ",          "CTFontCollectionVOQ",    "CTFrameVOQ",          "CTFramesetterVOQ",
-    "CTGlyphInfoVOQ",     "CTLineVOQ",              "CTParagraphStyleVOQ", "CTRunVOQ",
-    "CTTypesetterVOQ",    "CTRunDelegateVOQ",
+    "CFURLVOQ",
+    "CFDictionaryVOQ",
+    "CFStringVOQ",
+    "CFNumberVOQ",
+    "CFArrayVOQ",
+    "CFBooleanVOQ",
+    "CFBinaryDataVOQ",
+    "CFCharacterSetVOQ",
+    "CFBundleVOQ",
+    "CFSetVOQ",
+    "CFBagVOQ",
+    "CFUUIDVOQ",
+    "CFTimeZoneVOQ",
+    "CFDateVOQ",
+    "CFAttributedStringVOQ",
+    "CFErrorVOQ",
+    "CTFontVOQ",
+    "CTFontCollectionVOQ",
+    "CTFrameVOQ",
+    "CTFramesetterVOQ",
+    "CTGlyphInfoVOQ",
+    "CTLineVOQ",
+    "CTParagraphStyleVOQ",
+    "CTRunVOQ",
+    "CTTypesetterVOQ",
+    "CTRunDelegateVOQ",
 };
 
 }  // namespace

@@ -93,8 +93,8 @@ void RegisterExceptionClass(int recordVersion) {
                            .dataSize = sizeof(NSException*),
                            .destructor = destroyException},
                           recordVersion);
-  class_addClassMethod(NSException::classObject(), "NewNSExceptionVOQ:",
-                       reinterpret_cast<IMP>(newNSExceptionVOQ), "^v@:@");
+  class_addClassMethod(NSException::classObject(),
+                       "NewNSExceptionVOQ:", reinterpret_cast<IMP>(newNSExceptionVOQ), "^v@:@");
   class_addClassMethod(NSException::classObject(), "PrepareNSExceptionVOQ",
                        reinterpret_cast<IMP>(prepareNSException), "v@:");
 }

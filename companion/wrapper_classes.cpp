@@ -147,7 +147,8 @@ void releaseWrapped(HostObject object) {
 }
 
 template <size_t... Index>
-constexpr std::array<void (*)(HostObject), kWrapperCount> destructors(std::index_sequence<Index...>) {
+constexpr std::array<void (*)(HostObject), kWrapperCount> destructors(
+    std::index_sequence<Index...>) {
   return {&releaseWrapped<Index>...};
 }
 

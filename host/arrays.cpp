@@ -26,13 +26,17 @@ ArrayStore* store(REALobjectStruct* obj, const char* who) {
 }
 
 void retainElement(int32_t type, void* e) {
-  if (type == kArrayOfStrings) runtime()->lockString(static_cast<REALstringStruct*>(e), "array");
-  else runtime()->lockObject(static_cast<REALobjectStruct*>(e), "array");
+  if (type == kArrayOfStrings)
+    runtime()->lockString(static_cast<REALstringStruct*>(e), "array");
+  else
+    runtime()->lockObject(static_cast<REALobjectStruct*>(e), "array");
 }
 
 void releaseElement(int32_t type, void* e) {
-  if (type == kArrayOfStrings) runtime()->unlockString(static_cast<REALstringStruct*>(e), "array");
-  else runtime()->unlockObject(static_cast<REALobjectStruct*>(e), "array");
+  if (type == kArrayOfStrings)
+    runtime()->unlockString(static_cast<REALstringStruct*>(e), "array");
+  else
+    runtime()->unlockObject(static_cast<REALobjectStruct*>(e), "array");
 }
 
 void destroyArray(REALobjectStruct* obj) {
@@ -96,12 +100,14 @@ void* getElement(REALobjectStruct* array, intptr_t index, int32_t type, const ch
 // The getters hand one reference to the caller.
 REALstringStruct* getString(REALobjectStruct* array, intptr_t index) {
   VOQ_HOST_ENTRY("string array get") return nullptr;
-  return static_cast<REALstringStruct*>(getElement(array, index, kArrayOfStrings, "string array get"));
+  return static_cast<REALstringStruct*>(
+      getElement(array, index, kArrayOfStrings, "string array get"));
 }
 
 REALobjectStruct* getObject(REALobjectStruct* array, intptr_t index) {
   VOQ_HOST_ENTRY("object array get") return nullptr;
-  return static_cast<REALobjectStruct*>(getElement(array, index, kArrayOfObjects, "object array get"));
+  return static_cast<REALobjectStruct*>(
+      getElement(array, index, kArrayOfObjects, "object array get"));
 }
 
 REALobjectStruct* RuntimeArrayCreateSingleDimBoundedArray(int32_t elementType, intptr_t ubound) {

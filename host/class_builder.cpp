@@ -28,8 +28,8 @@ ClassBuilder& ClassBuilder::destructor(ObjectFunction f) {
   return *this;
 }
 
-ClassBuilder& ClassBuilder::property(const std::string& name, const std::string& type,
-                                     void* getter, void* setter, Word param) {
+ClassBuilder& ClassBuilder::property(const std::string& name, const std::string& type, void* getter,
+                                     void* setter, Word param) {
   std::vector<Word> p(kModernLayout.propertyWords, 0);
   p[kPropName] = w(rt_.keepText(name));
   p[kPropType] = w(rt_.keepText(type));
@@ -41,8 +41,7 @@ ClassBuilder& ClassBuilder::property(const std::string& name, const std::string&
   return *this;
 }
 
-ClassBuilder& ClassBuilder::field(const std::string& name, const std::string& type,
-                                  size_t offset) {
+ClassBuilder& ClassBuilder::field(const std::string& name, const std::string& type, size_t offset) {
   std::vector<Word> p(kModernLayout.propertyWords, 0);
   p[kPropName] = w(rt_.keepText(name));
   p[kPropType] = w(rt_.keepText(type));

@@ -28,10 +28,19 @@ bool parseTypeText(const char* raw, TypeRef& type) {
 // Bytes a directly accessed field of this type occupies in the instance data.
 size_t fieldSize(CType t) {
   switch (t) {
-    case CType::Int8: case CType::UInt8: case CType::Bool: return 1;
-    case CType::Int16: case CType::UInt16: return 2;
-    case CType::Int32: case CType::UInt32: case CType::Float: return 4;
-    default: return sizeof(Word);
+    case CType::Int8:
+    case CType::UInt8:
+    case CType::Bool:
+      return 1;
+    case CType::Int16:
+    case CType::UInt16:
+      return 2;
+    case CType::Int32:
+    case CType::UInt32:
+    case CType::Float:
+      return 4;
+    default:
+      return sizeof(Word);
   }
 }
 
@@ -238,8 +247,8 @@ const HostClass* Runtime::registerRecord(Word* record, bool builtIn) {
       return nullptr;
     }
     if (l.count && !l.pointer) {
-      refuse(record, std::string(l.what) + " list is null but its count is " +
-                         std::to_string(l.count));
+      refuse(record,
+             std::string(l.what) + " list is null but its count is " + std::to_string(l.count));
       return nullptr;
     }
   }
@@ -376,8 +385,8 @@ const HostClass* Runtime::registerRecord(Word* record, bool builtIn) {
 
   // Instance data: the root class's right behind the header, each subclass's behind
   // its superclass's.
-  cls->dataOffset = super ? alignUp(super->dataOffset + super->dataSize, kDataAlignment)
-                          : kObjectHeaderSize;
+  cls->dataOffset =
+      super ? alignUp(super->dataOffset + super->dataSize, kDataAlignment) : kObjectHeaderSize;
   cls->objectSize = cls->dataOffset + cls->dataSize;
   record[kClassDataOffset] = cls->dataOffset;
   cls->recordWords.assign(record, record + layout.classWords);

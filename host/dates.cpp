@@ -66,8 +66,8 @@ void civilFromDays(int64_t days, int64_t* year, int64_t* month, int64_t* day) {
 bool secondsFor(const Fields& f, double* seconds) {
   for (int64_t v : {f.year, f.month, f.day, f.hour, f.minute, f.second})
     if (v > kFieldLimit || v < -kFieldLimit) {
-      raiseHostException("OutOfBoundsException", "The date value " + std::to_string(v) +
-                                                     " is out of range.");
+      raiseHostException("OutOfBoundsException",
+                         "The date value " + std::to_string(v) + " is out of range.");
       return false;
     }
   const int64_t year = f.year + floorDiv(f.month - 1, 12);
@@ -105,8 +105,8 @@ void construct(REALobjectStruct* date) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   if (!localtime_r(&now, &local)) return;
-  Fields f{local.tm_year + 1900LL, local.tm_mon + 1LL, local.tm_mday, local.tm_hour,
-           local.tm_min, local.tm_sec};
+  Fields f{local.tm_year + 1900LL, local.tm_mon + 1LL, local.tm_mday,
+           local.tm_hour,          local.tm_min,       local.tm_sec};
   double seconds = 0;
   if (secondsFor(f, &seconds)) d->totalSeconds = seconds;
 }
@@ -116,12 +116,18 @@ enum FieldIndex : intptr_t { kYear, kMonth, kDay, kHour, kMinute, kSecond };
 
 int64_t& fieldRef(Fields& f, intptr_t which) {
   switch (which) {
-    case kYear: return f.year;
-    case kMonth: return f.month;
-    case kDay: return f.day;
-    case kHour: return f.hour;
-    case kMinute: return f.minute;
-    default: return f.second;
+    case kYear:
+      return f.year;
+    case kMonth:
+      return f.month;
+    case kDay:
+      return f.day;
+    case kHour:
+      return f.hour;
+    case kMinute:
+      return f.minute;
+    default:
+      return f.second;
   }
 }
 
@@ -177,12 +183,13 @@ REALobjectStruct* getDateValue(REALobjectStruct* date, intptr_t) {
   return date;
 }
 
-void Constructor(REALobjectStruct* date, intptr_t year, intptr_t month, intptr_t day,
-                 intptr_t hour, intptr_t minute, intptr_t second) {
+void Constructor(REALobjectStruct* date, intptr_t year, intptr_t month, intptr_t day, intptr_t hour,
+                 intptr_t minute, intptr_t second) {
   DateData* d = dateData(date, "Date.Constructor");
   if (!d) return;
   double seconds = 0;
-  if (secondsFor(Fields{year, month, day, hour, minute, second}, &seconds)) d->totalSeconds = seconds;
+  if (secondsFor(Fields{year, month, day, hour, minute, second}, &seconds))
+    d->totalSeconds = seconds;
 }
 
 }  // namespace
@@ -199,9 +206,10 @@ void addDateEntries(Runtime& rt) {
   date.property("TotalSeconds", "Double", VOQ_FN(getTotalSeconds), VOQ_FN(setTotalSeconds))
       .property("SQLDateTime", "String", VOQ_FN(getSQLDateTime), nullptr)
       .property("DateValue", "Date", VOQ_FN(getDateValue), nullptr)
-      .method("Constructor(Year as Integer, Month as Integer = 1, Day as Integer = 1, "
-              "hour as Integer = 0, minute as Integer = 0, second as Integer = 0)",
-              VOQ_FN(Constructor));
+      .method(
+          "Constructor(Year as Integer, Month as Integer = 1, Day as Integer = 1, "
+          "hour as Integer = 0, minute as Integer = 0, second as Integer = 0)",
+          VOQ_FN(Constructor));
   gDateClass = date.registerClass();
 #undef VOQ_FN
 }

@@ -39,9 +39,8 @@ class Cursor {
     size_t start = pos_;
     if (pos_ >= text_.size() || !isIdentStart(text_[pos_])) return {};
     while (pos_ < text_.size() &&
-           (isIdentChar(text_[pos_]) ||
-            (dotted && text_[pos_] == '.' && pos_ + 1 < text_.size() &&
-             isIdentStart(text_[pos_ + 1]))))
+           (isIdentChar(text_[pos_]) || (dotted && text_[pos_] == '.' && pos_ + 1 < text_.size() &&
+                                         isIdentStart(text_[pos_ + 1]))))
       ++pos_;
     return std::string(text_.substr(start, pos_ - start));
   }
@@ -188,12 +187,18 @@ bool parseType(Cursor& c, TypeRef& type, std::string& error) {
 
 bool parseParameter(Cursor& c, Parameter& p, std::string& error) {
   for (;;) {
-    if (c.keyword("byref")) p.byRef = true;
-    else if (c.keyword("byval")) continue;
-    else if (c.keyword("assigns")) p.assigns = true;
-    else if (c.keyword("paramarray")) p.paramArray = true;
-    else if (c.keyword("optional")) continue;
-    else break;
+    if (c.keyword("byref"))
+      p.byRef = true;
+    else if (c.keyword("byval"))
+      continue;
+    else if (c.keyword("assigns"))
+      p.assigns = true;
+    else if (c.keyword("paramarray"))
+      p.paramArray = true;
+    else if (c.keyword("optional"))
+      continue;
+    else
+      break;
   }
   p.name = c.identifier();
   if (p.name.empty()) {
@@ -236,13 +241,13 @@ bool parseParameter(Cursor& c, Parameter& p, std::string& error) {
 
 const std::map<std::string, CType, std::less<>>& scalarTypes() {
   static const std::map<std::string, CType, std::less<>> table = {
-      {"integer", CType::IntPtr}, {"int8", CType::Int8},     {"int16", CType::Int16},
-      {"short", CType::Int16},    {"int32", CType::Int32},   {"int64", CType::Int64},
-      {"uint8", CType::UInt8},    {"byte", CType::UInt8},    {"uint16", CType::UInt16},
-      {"uint32", CType::UInt32},  {"uint64", CType::UInt64}, {"uinteger", CType::UInt64},
-      {"color", CType::UInt32},   {"currency", CType::Int64}, {"single", CType::Float},
-      {"double", CType::Double},  {"boolean", CType::Bool},  {"string", CType::String},
-      {"ptr", CType::Pointer},    {"cstring", CType::Pointer}, {"wstring", CType::Pointer},
+      {"integer", CType::IntPtr},  {"int8", CType::Int8},       {"int16", CType::Int16},
+      {"short", CType::Int16},     {"int32", CType::Int32},     {"int64", CType::Int64},
+      {"uint8", CType::UInt8},     {"byte", CType::UInt8},      {"uint16", CType::UInt16},
+      {"uint32", CType::UInt32},   {"uint64", CType::UInt64},   {"uinteger", CType::UInt64},
+      {"color", CType::UInt32},    {"currency", CType::Int64},  {"single", CType::Float},
+      {"double", CType::Double},   {"boolean", CType::Bool},    {"string", CType::String},
+      {"ptr", CType::Pointer},     {"cstring", CType::Pointer}, {"wstring", CType::Pointer},
       {"pstring", CType::Pointer},
   };
   return table;
@@ -252,22 +257,38 @@ const std::map<std::string, CType, std::less<>>& scalarTypes() {
 
 const char* cTypeName(CType type) {
   switch (type) {
-    case CType::Void: return "void";
-    case CType::IntPtr: return "intptr_t";
-    case CType::Int8: return "int8_t";
-    case CType::Int16: return "int16_t";
-    case CType::Int32: return "int32_t";
-    case CType::Int64: return "int64_t";
-    case CType::UInt8: return "uint8_t";
-    case CType::UInt16: return "uint16_t";
-    case CType::UInt32: return "uint32_t";
-    case CType::UInt64: return "uint64_t";
-    case CType::Float: return "float";
-    case CType::Double: return "double";
-    case CType::Bool: return "signed char";
-    case CType::String: return "REALstringStruct*";
-    case CType::Object: return "REALobjectStruct*";
-    case CType::Pointer: return "void*";
+    case CType::Void:
+      return "void";
+    case CType::IntPtr:
+      return "intptr_t";
+    case CType::Int8:
+      return "int8_t";
+    case CType::Int16:
+      return "int16_t";
+    case CType::Int32:
+      return "int32_t";
+    case CType::Int64:
+      return "int64_t";
+    case CType::UInt8:
+      return "uint8_t";
+    case CType::UInt16:
+      return "uint16_t";
+    case CType::UInt32:
+      return "uint32_t";
+    case CType::UInt64:
+      return "uint64_t";
+    case CType::Float:
+      return "float";
+    case CType::Double:
+      return "double";
+    case CType::Bool:
+      return "signed char";
+    case CType::String:
+      return "REALstringStruct*";
+    case CType::Object:
+      return "REALobjectStruct*";
+    case CType::Pointer:
+      return "void*";
   }
   return "?";
 }
@@ -329,7 +350,8 @@ std::string checkParameterOrder(const std::vector<Parameter>& params) {
     const Parameter& p = params[i];
     if (p.assigns && i + 1 != params.size()) return "Assigns parameter not last";
     if (p.paramArray && i + 1 != params.size()) return "ParamArray parameter not last";
-    if (p.defaultValue) sawDefault = true;
+    if (p.defaultValue)
+      sawDefault = true;
     else if (sawDefault && !p.assigns && !p.paramArray)
       return "parameter " + p.name + " without default after one with a default";
   }
@@ -351,8 +373,10 @@ Parsed<Declaration> parseDeclaration(std::string_view text) {
 
   if (c.keyword("shared")) d.isShared = true;
   bool isSub = false, isFunction = false;
-  if (c.keyword("function")) isFunction = true;
-  else if (c.keyword("sub")) isSub = true;
+  if (c.keyword("function"))
+    isFunction = true;
+  else if (c.keyword("sub"))
+    isSub = true;
   d.name = c.identifier();
   if (d.name.empty()) return fail("name expected");
   if (c.take('(')) {

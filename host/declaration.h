@@ -24,12 +24,12 @@ enum class CType {
   UInt16,
   UInt32,
   UInt64,
-  Float,     // Single
+  Float,  // Single
   Double,
-  Bool,      // Boolean: signed char
-  String,    // REALstringStruct*
-  Object,    // REALobjectStruct*: classes, Variant, Object, arrays, MemoryBlock, ...
-  Pointer,   // Ptr and the C string types
+  Bool,     // Boolean: signed char
+  String,   // REALstringStruct*
+  Object,   // REALobjectStruct*: classes, Variant, Object, arrays, MemoryBlock, ...
+  Pointer,  // Ptr and the C string types
 };
 const char* cTypeName(CType type);
 

@@ -56,7 +56,8 @@ std::string caseFolded(const std::string& utf8) {
       utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
                    static_cast<utf8proc_ssize_t>(utf8.size()), &folded, UTF8PROC_CASEFOLD);
   if (n < 0) return "x" + utf8;  // not valid UTF-8: compare the bytes
-  std::string out = "s" + std::string(reinterpret_cast<const char*>(folded), static_cast<size_t>(n));
+  std::string out =
+      "s" + std::string(reinterpret_cast<const char*>(folded), static_cast<size_t>(n));
   std::free(folded);
   return out;
 }
@@ -74,10 +75,15 @@ std::string identityOf(REALobjectStruct* key) {
   VariantValue v;
   if (readVariant(key, v)) {
     switch (v.type) {
-      case kVarInteger: return "i" + std::to_string(v.integer);
-      case kVarInt64: return "i" + std::to_string(v.integer);
-      case kVarSingle: case kVarDouble: return numberIdentity(v.real);
-      case kVarBoolean: return v.integer ? "b1" : "b0";
+      case kVarInteger:
+        return "i" + std::to_string(v.integer);
+      case kVarInt64:
+        return "i" + std::to_string(v.integer);
+      case kVarSingle:
+      case kVarDouble:
+        return numberIdentity(v.real);
+      case kVarBoolean:
+        return v.integer ? "b1" : "b0";
       case kVarString: {
         REALstringStruct* s = variantString(key);
         if (!s) return "s";
@@ -88,7 +94,8 @@ std::string identityOf(REALobjectStruct* key) {
         if (encoding == kEncodingUTF8) return caseFolded(bytes);
         return convertBytes(bytes, encoding, kEncodingUTF8, utf8) ? caseFolded(utf8) : "x" + bytes;
       }
-      default: break;
+      default:
+        break;
     }
   }
   char text[32];

@@ -181,7 +181,8 @@ signed char REALFSRefFromFolderItem(REALobjectStruct* item, FSRef* ref, HFSUniSt
     runtime()->fault("REALFSRefFromFolderItem: no FSRef to fill");
     return 0;
   }
-  if (!name) return FSPathMakeRef(reinterpret_cast<const UInt8*>(p->c_str()), ref, nullptr) == noErr;
+  if (!name)
+    return FSPathMakeRef(reinterpret_cast<const UInt8*>(p->c_str()), ref, nullptr) == noErr;
 
   auto parent = parentOf(*p);  // a volume's root folder has none
   if (!parent) return 0;
@@ -239,10 +240,17 @@ REALobjectStruct* GetTrueFolderItem(REALstringStruct* path, intptr_t pathMode) {
   if (!text) return nullptr;
   std::optional<std::string> posix;
   switch (pathMode) {
-    case kPathShell: posix = unescapeShellPath(*text); break;
-    case kPathURL: posix = pathFromFileURL(*text); break;
-    case kPathNative: posix = *text; break;
-    default: return nullptr;
+    case kPathShell:
+      posix = unescapeShellPath(*text);
+      break;
+    case kPathURL:
+      posix = pathFromFileURL(*text);
+      break;
+    case kPathNative:
+      posix = *text;
+      break;
+    default:
+      return nullptr;
   }
   return posix ? makeFolderItem(*posix) : nullptr;
 }

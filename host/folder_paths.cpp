@@ -22,8 +22,8 @@ bool isUnreserved(unsigned char c) {
 
 // Bytes a POSIX shell reads literally outside quotes.
 bool isShellSafe(unsigned char c) {
-  return c >= 0x80 || std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' ||
-         c == '+' || c == ',' || c == ':' || c == '@' || c == '%' || c == '^';
+  return c >= 0x80 || std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+' ||
+         c == ',' || c == ':' || c == '@' || c == '%' || c == '^';
 }
 
 int hexValue(char c) {

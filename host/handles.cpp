@@ -74,11 +74,16 @@ std::string HostString::utf8() const {
   bool ascii = true;
   for (unsigned char c : raw) ascii = ascii && c < 0x80;
   switch (encoding()) {
-    case kEncodingMacRoman: case kEncodingISOLatin1: case kEncodingWindowsLatin1:
-    case kEncodingASCII: case kEncodingUTF8: case kEncodingUnknown:
+    case kEncodingMacRoman:
+    case kEncodingISOLatin1:
+    case kEncodingWindowsLatin1:
+    case kEncodingASCII:
+    case kEncodingUTF8:
+    case kEncodingUnknown:
       if (ascii) return raw;
       break;
-    default: break;
+    default:
+      break;
   }
   std::string out;
   return convertBytes(raw, encoding(), kEncodingUTF8, out) ? out : std::string();
@@ -219,8 +224,10 @@ std::vector<Value> HostObject::elements() const {
   std::vector<Value> out;
   bool strings = arrayElementType(o_) == kArrayOfStrings;
   for (void* e : arrayElements(o_)) {
-    if (strings) out.emplace_back(HostString::retain(static_cast<REALstringStruct*>(e)));
-    else out.emplace_back(HostObject::retain(static_cast<REALobjectStruct*>(e)));
+    if (strings)
+      out.emplace_back(HostString::retain(static_cast<REALstringStruct*>(e)));
+    else
+      out.emplace_back(HostObject::retain(static_cast<REALobjectStruct*>(e)));
   }
   return out;
 }
@@ -251,11 +258,16 @@ Value Value::rawBoolean(signed char b) {
 
 bool Value::isNil() const {
   switch (kind_) {
-    case Kind::Nil: return true;
-    case Kind::String: return !s_;
-    case Kind::Object: return !o_;
-    case Kind::Pointer: return p_ == nullptr;
-    default: return false;
+    case Kind::Nil:
+      return true;
+    case Kind::String:
+      return !s_;
+    case Kind::Object:
+      return !o_;
+    case Kind::Pointer:
+      return p_ == nullptr;
+    default:
+      return false;
   }
 }
 
@@ -317,15 +329,20 @@ std::string Value::text() const { return string().utf8(); }
 std::string Value::describe() const {
   char buffer[64];
   switch (kind_) {
-    case Kind::Nil: return "nil";
-    case Kind::Integer: return std::to_string(i_);
+    case Kind::Nil:
+      return "nil";
+    case Kind::Integer:
+      return std::to_string(i_);
     case Kind::Double:
     case Kind::Single:
       std::snprintf(buffer, sizeof buffer, "%.9g", d_);
       return buffer;
-    case Kind::Boolean: return i_ == 1 ? "true" : i_ == 0 ? "false" : "boolean " + std::to_string(i_);
-    case Kind::String: return s_ ? "\"" + s_.bytes() + "\"" : "nil string";
-    case Kind::Object: return o_ ? "<" + o_.className() + ">" : "nil object";
+    case Kind::Boolean:
+      return i_ == 1 ? "true" : i_ == 0 ? "false" : "boolean " + std::to_string(i_);
+    case Kind::String:
+      return s_ ? "\"" + s_.bytes() + "\"" : "nil string";
+    case Kind::Object:
+      return o_ ? "<" + o_.className() + ">" : "nil object";
     case Kind::Pointer:
       std::snprintf(buffer, sizeof buffer, "ptr %p", p_);
       return buffer;
@@ -335,14 +352,22 @@ std::string Value::describe() const {
 
 const char* kindName(Value::Kind k) {
   switch (k) {
-    case Value::Kind::Nil: return "Nil";
-    case Value::Kind::Integer: return "Integer";
-    case Value::Kind::Double: return "Double";
-    case Value::Kind::Single: return "Single";
-    case Value::Kind::Boolean: return "Boolean";
-    case Value::Kind::String: return "String";
-    case Value::Kind::Object: return "Object";
-    case Value::Kind::Pointer: return "Pointer";
+    case Value::Kind::Nil:
+      return "Nil";
+    case Value::Kind::Integer:
+      return "Integer";
+    case Value::Kind::Double:
+      return "Double";
+    case Value::Kind::Single:
+      return "Single";
+    case Value::Kind::Boolean:
+      return "Boolean";
+    case Value::Kind::String:
+      return "String";
+    case Value::Kind::Object:
+      return "Object";
+    case Value::Kind::Pointer:
+      return "Pointer";
   }
   return "?";
 }

@@ -121,10 +121,10 @@ class Value {
   Kind kind() const { return kind_; }
   // Nil, or a nil string or object.
   bool isNil() const;
-  int64_t integer() const;     // Integer, Boolean (raw)
-  double real() const;         // Double, Single, Integer
-  float single() const;        // Single, Double
-  bool boolean() const;        // Boolean: raw != 0
+  int64_t integer() const;  // Integer, Boolean (raw)
+  double real() const;      // Double, Single, Integer
+  float single() const;     // Single, Double
+  bool boolean() const;     // Boolean: raw != 0
   signed char rawBoolean() const;
   const HostString& string() const;  // String (nil string for Nil)
   const HostObject& object() const;  // Object (nil object for Nil)

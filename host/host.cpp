@@ -279,12 +279,28 @@ HostObject Host::folderItem(std::string_view path) {
 HostObject Host::variant(const Value& scalar) {
   VariantValue v;
   switch (scalar.kind()) {
-    case Value::Kind::Integer: v.type = kVarInteger; v.integer = scalar.integer(); break;
-    case Value::Kind::Double: v.type = kVarDouble; v.real = scalar.real(); break;
-    case Value::Kind::Single: v.type = kVarSingle; v.real = scalar.real(); break;
-    case Value::Kind::Boolean: v.type = kVarBoolean; v.integer = scalar.boolean() ? 1 : 0; break;
-    case Value::Kind::String: v.type = kVarString; v.text = scalar.text(); break;
-    default: throw UsageError("variant() of a " + std::string(kindName(scalar.kind())));
+    case Value::Kind::Integer:
+      v.type = kVarInteger;
+      v.integer = scalar.integer();
+      break;
+    case Value::Kind::Double:
+      v.type = kVarDouble;
+      v.real = scalar.real();
+      break;
+    case Value::Kind::Single:
+      v.type = kVarSingle;
+      v.real = scalar.real();
+      break;
+    case Value::Kind::Boolean:
+      v.type = kVarBoolean;
+      v.integer = scalar.boolean() ? 1 : 0;
+      break;
+    case Value::Kind::String:
+      v.type = kVarString;
+      v.text = scalar.text();
+      break;
+    default:
+      throw UsageError("variant() of a " + std::string(kindName(scalar.kind())));
   }
   return HostObject::adopt(makeVariant(v));
 }
@@ -294,12 +310,19 @@ Value Host::unbox(const Value& variant) {
   VariantValue v;
   if (!readVariant(variant.object().get(), v)) return variant;
   switch (v.type) {
-    case kVarInteger: case kVarInt64: return Value(static_cast<long long>(v.integer));
-    case kVarSingle: return Value(static_cast<float>(v.real));
-    case kVarDouble: return Value(v.real);
-    case kVarBoolean: return Value(v.integer != 0);
-    case kVarString: return Value(v.text);
-    default: return Value();
+    case kVarInteger:
+    case kVarInt64:
+      return Value(static_cast<long long>(v.integer));
+    case kVarSingle:
+      return Value(static_cast<float>(v.real));
+    case kVarDouble:
+      return Value(v.real);
+    case kVarBoolean:
+      return Value(v.integer != 0);
+    case kVarString:
+      return Value(v.text);
+    default:
+      return Value();
   }
 }
 
@@ -330,8 +353,8 @@ std::optional<RaisedException> Host::takeException() {
   out.object = HostObject::adopt(e);
   out.className = out.object.className();
   const HostClass& base = needClass("RuntimeException");
-  out.message = fromRaw(readProperty(e, *base.findProperty("Message")), TypeRef{"String"}, "Message")
-                    .text();
+  out.message =
+      fromRaw(readProperty(e, *base.findProperty("Message")), TypeRef{"String"}, "Message").text();
   out.errorNumber = static_cast<intptr_t>(readProperty(e, *base.findProperty("ErrorNumber")).i);
   return out;
 }
@@ -341,8 +364,8 @@ bool Host::exceptionPending() const { return rt().hasPending(); }
 // ---- books
 
 std::string Books::describe() const {
-  std::string out = std::to_string(liveObjects) + " object(s), " + std::to_string(liveStrings) +
-                    " string(s)";
+  std::string out =
+      std::to_string(liveObjects) + " object(s), " + std::to_string(liveStrings) + " string(s)";
   if (!liveByClass.empty()) {
     out += " [";
     bool first = true;
@@ -373,7 +396,8 @@ std::string Host::unbalanced(const Books& before, const Books& after) {
       before.liveByClass == after.liveByClass && before.platformObjects == after.platformObjects)
     return {};
   std::string out = "before: " + before.describe() + "; after: " + after.describe();
-  if (before.platformObjects != after.platformObjects) out += "; platform: " + objc::liveObjectReport();
+  if (before.platformObjects != after.platformObjects)
+    out += "; platform: " + objc::liveObjectReport();
   return out;
 }
 

@@ -69,8 +69,8 @@ class Host {
   LoadResult loadCompanion();  // companionPath()
   // The companion (when the options ask for it), then the plug-in.
   std::vector<LoadResult> loadDefaultPlugins();
-  static std::string libraryDir();  // the folder of libvoqhost.so (build/lib)
-  static std::string pluginPath();  // libraryDir()/libNSImageVOQ.so
+  static std::string libraryDir();     // the folder of libvoqhost.so (build/lib)
+  static std::string pluginPath();     // libraryDir()/libNSImageVOQ.so
   static std::string companionPath();  // libraryDir()/libVOQCompanion.so
 
   // Classes in registration order (the host's own first), and refused records.

@@ -59,8 +59,8 @@ struct HostClass {
   size_t index = 0;    // registration order over all classes
 
   int recordVersion = 0;
-  Word* record = nullptr;          // the plug-in's record (kept alive by the plug-in)
-  std::vector<Word> recordWords;   // its words as read, after the host wrote word 4
+  Word* record = nullptr;         // the plug-in's record (kept alive by the plug-in)
+  std::vector<Word> recordWords;  // its words as read, after the host wrote word 4
 
   size_t dataSize = 0;    // as registered
   size_t dataOffset = 0;  // byte offset of this class's instance data in an object

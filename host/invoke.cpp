@@ -19,11 +19,16 @@ std::string typeText(const TypeRef& t) { return t.name + (t.isArray ? "()" : "")
 
 Value literalValue(const Literal& literal) {
   switch (literal.kind) {
-    case Literal::Kind::Nil: return Value();
-    case Literal::Kind::Integer: return Value(static_cast<long long>(literal.integer));
-    case Literal::Kind::Double: return Value(literal.real);
-    case Literal::Kind::String: return Value(literal.text);
-    case Literal::Kind::Boolean: return Value(literal.boolean);
+    case Literal::Kind::Nil:
+      return Value();
+    case Literal::Kind::Integer:
+      return Value(static_cast<long long>(literal.integer));
+    case Literal::Kind::Double:
+      return Value(literal.real);
+    case Literal::Kind::String:
+      return Value(literal.text);
+    case Literal::Kind::Boolean:
+      return Value(literal.boolean);
   }
   return Value();
 }
@@ -57,7 +62,8 @@ RawValue toRaw(const Value& value, const TypeRef& type, CallTemporaries& temps,
       if (value.kind() == K::Nil) return RawValue::pointer(c, nullptr);
       if (value.kind() == K::Pointer) return RawValue::pointer(c, value.pointer());
       if (value.kind() == K::Integer)
-        return RawValue::pointer(c, reinterpret_cast<void*>(static_cast<intptr_t>(value.integer())));
+        return RawValue::pointer(c,
+                                 reinterpret_cast<void*>(static_cast<intptr_t>(value.integer())));
       return wrong();
     case CType::Object: {
       if (value.isNil() && value.kind() != K::String) return RawValue::pointer(c, nullptr);
@@ -71,8 +77,9 @@ RawValue toRaw(const Value& value, const TypeRef& type, CallTemporaries& temps,
       }
       REALobjectStruct* obj = value.object().get();
       if (type.isArray) {
-        if (!isArray(obj)) misuse(where, "an object of " + value.object().className() +
-                                             " is not an array for " + typeText(type));
+        if (!isArray(obj))
+          misuse(where, "an object of " + value.object().className() + " is not an array for " +
+                            typeText(type));
       } else if (type.isClassName()) {
         const HostClass* wanted = rt->findClass(type.name);
         if (!wanted) misuse(where, "class " + type.name + " is not registered");
@@ -91,10 +98,14 @@ Value fromRaw(const RawValue& raw, const TypeRef& type, const std::string& where
   const CType c = type.cType();
   if (isIntegerType(c)) return Value(static_cast<long long>(raw.i));
   switch (c) {
-    case CType::Float: return Value(static_cast<float>(raw.d));
-    case CType::Double: return Value(raw.d);
-    case CType::Bool: return Value::rawBoolean(static_cast<signed char>(raw.i));
-    case CType::Pointer: return Value::pointer(raw.p);
+    case CType::Float:
+      return Value(static_cast<float>(raw.d));
+    case CType::Double:
+      return Value(raw.d);
+    case CType::Bool:
+      return Value::rawBoolean(static_cast<signed char>(raw.i));
+    case CType::Pointer:
+      return Value::pointer(raw.p);
     case CType::String: {
       auto* s = static_cast<REALstringStruct*>(raw.p);
       if (s && !rt->checkString(s, where.c_str())) return Value::nilString();
@@ -105,7 +116,8 @@ Value fromRaw(const RawValue& raw, const TypeRef& type, const std::string& where
       if (o && !rt->checkedHeader(o, where.c_str())) return Value::nilObject();
       return Value(HostObject::adopt(o));
     }
-    default: return Value();
+    default:
+      return Value();
   }
 }
 

@@ -18,8 +18,8 @@
 namespace voqhost {
 
 struct ChildResult {
-  int exitCode = -1;  // -1 when the child did not exit normally
-  int signal = 0;     // the signal that ended it, or 0
+  int exitCode = -1;   // -1 when the child did not exit normally
+  int signal = 0;      // the signal that ended it, or 0
   std::string output;  // everything it wrote to stdout and stderr
   bool ok() const { return exitCode == 0 && signal == 0; }
 };

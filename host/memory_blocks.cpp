@@ -63,8 +63,8 @@ void setSize(REALobjectStruct* block, intptr_t, intptr_t size) {
 void Constructor(REALobjectStruct* block, intptr_t size) {
   BlockData* d = blockData(block, "MemoryBlock.Constructor");
   if (d && !resize(d, size))
-    raiseHostException("OutOfMemoryException", "Cannot allocate a MemoryBlock of " +
-                                                    std::to_string(size) + " bytes.");
+    raiseHostException("OutOfMemoryException",
+                       "Cannot allocate a MemoryBlock of " + std::to_string(size) + " bytes.");
 }
 
 REALobjectStruct* newMemoryBlock(intptr_t size) {
@@ -111,11 +111,12 @@ bool memoryBlockContents(REALobjectStruct* block, void** bytes, intptr_t* size) 
 }
 
 void addMemoryBlockEntries(Runtime& rt) {
-  gMemoryBlockClass = ClassBuilder(rt, "MemoryBlock", nullptr, sizeof(BlockData))
-                          .property("Size", "Integer", reinterpret_cast<void*>(&getSize),
-                                    reinterpret_cast<void*>(&setSize))
-                          .method("Constructor(Size as Integer)", reinterpret_cast<void*>(&Constructor))
-                          .registerClass();
+  gMemoryBlockClass =
+      ClassBuilder(rt, "MemoryBlock", nullptr, sizeof(BlockData))
+          .property("Size", "Integer", reinterpret_cast<void*>(&getSize),
+                    reinterpret_cast<void*>(&setSize))
+          .method("Constructor(Size as Integer)", reinterpret_cast<void*>(&Constructor))
+          .registerClass();
   rt.setHooks(gMemoryBlockClass, ClassHooks{&destroyBlock});
   rt.addEntry("newMemoryBlock", reinterpret_cast<void*>(&newMemoryBlock));
   rt.addEntry("memoryBlockGetPtr", reinterpret_cast<void*>(&memoryBlockGetPtr));

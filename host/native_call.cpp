@@ -13,22 +13,36 @@ namespace {
 
 ffi_type* ffiType(CType t) {
   switch (t) {
-    case CType::Void: return &ffi_type_void;
-    case CType::IntPtr: return sizeof(intptr_t) == 8 ? &ffi_type_sint64 : &ffi_type_sint32;
-    case CType::Int8: return &ffi_type_sint8;
-    case CType::Int16: return &ffi_type_sint16;
-    case CType::Int32: return &ffi_type_sint32;
-    case CType::Int64: return &ffi_type_sint64;
-    case CType::UInt8: return &ffi_type_uint8;
-    case CType::UInt16: return &ffi_type_uint16;
-    case CType::UInt32: return &ffi_type_uint32;
-    case CType::UInt64: return &ffi_type_uint64;
-    case CType::Float: return &ffi_type_float;
-    case CType::Double: return &ffi_type_double;
-    case CType::Bool: return &ffi_type_schar;
+    case CType::Void:
+      return &ffi_type_void;
+    case CType::IntPtr:
+      return sizeof(intptr_t) == 8 ? &ffi_type_sint64 : &ffi_type_sint32;
+    case CType::Int8:
+      return &ffi_type_sint8;
+    case CType::Int16:
+      return &ffi_type_sint16;
+    case CType::Int32:
+      return &ffi_type_sint32;
+    case CType::Int64:
+      return &ffi_type_sint64;
+    case CType::UInt8:
+      return &ffi_type_uint8;
+    case CType::UInt16:
+      return &ffi_type_uint16;
+    case CType::UInt32:
+      return &ffi_type_uint32;
+    case CType::UInt64:
+      return &ffi_type_uint64;
+    case CType::Float:
+      return &ffi_type_float;
+    case CType::Double:
+      return &ffi_type_double;
+    case CType::Bool:
+      return &ffi_type_schar;
     case CType::String:
     case CType::Object:
-    case CType::Pointer: return &ffi_type_pointer;
+    case CType::Pointer:
+      return &ffi_type_pointer;
   }
   return &ffi_type_void;
 }
@@ -53,22 +67,49 @@ union Slot {
 void store(Slot& s, CType t, const RawValue& v) {
   std::memset(&s, 0, sizeof s);
   switch (t) {
-    case CType::Void: break;
-    case CType::IntPtr: s.ip = static_cast<intptr_t>(v.i); break;
-    case CType::Int8: s.i8 = static_cast<int8_t>(v.i); break;
-    case CType::Int16: s.i16 = static_cast<int16_t>(v.i); break;
-    case CType::Int32: s.i32 = static_cast<int32_t>(v.i); break;
-    case CType::Int64: s.i64 = v.i; break;
-    case CType::UInt8: s.u8 = static_cast<uint8_t>(v.i); break;
-    case CType::UInt16: s.u16 = static_cast<uint16_t>(v.i); break;
-    case CType::UInt32: s.u32 = static_cast<uint32_t>(v.i); break;
-    case CType::UInt64: s.u64 = static_cast<uint64_t>(v.i); break;
-    case CType::Bool: s.b = static_cast<signed char>(v.i); break;
-    case CType::Float: s.f = static_cast<float>(v.d); break;
-    case CType::Double: s.d = v.d; break;
+    case CType::Void:
+      break;
+    case CType::IntPtr:
+      s.ip = static_cast<intptr_t>(v.i);
+      break;
+    case CType::Int8:
+      s.i8 = static_cast<int8_t>(v.i);
+      break;
+    case CType::Int16:
+      s.i16 = static_cast<int16_t>(v.i);
+      break;
+    case CType::Int32:
+      s.i32 = static_cast<int32_t>(v.i);
+      break;
+    case CType::Int64:
+      s.i64 = v.i;
+      break;
+    case CType::UInt8:
+      s.u8 = static_cast<uint8_t>(v.i);
+      break;
+    case CType::UInt16:
+      s.u16 = static_cast<uint16_t>(v.i);
+      break;
+    case CType::UInt32:
+      s.u32 = static_cast<uint32_t>(v.i);
+      break;
+    case CType::UInt64:
+      s.u64 = static_cast<uint64_t>(v.i);
+      break;
+    case CType::Bool:
+      s.b = static_cast<signed char>(v.i);
+      break;
+    case CType::Float:
+      s.f = static_cast<float>(v.d);
+      break;
+    case CType::Double:
+      s.d = v.d;
+      break;
     case CType::String:
     case CType::Object:
-    case CType::Pointer: s.p = v.p; break;
+    case CType::Pointer:
+      s.p = v.p;
+      break;
   }
 }
 
@@ -76,8 +117,14 @@ void store(Slot& s, CType t, const RawValue& v) {
 
 bool isIntegerType(CType t) {
   switch (t) {
-    case CType::IntPtr: case CType::Int8: case CType::Int16: case CType::Int32:
-    case CType::Int64: case CType::UInt8: case CType::UInt16: case CType::UInt32:
+    case CType::IntPtr:
+    case CType::Int8:
+    case CType::Int16:
+    case CType::Int32:
+    case CType::Int64:
+    case CType::UInt8:
+    case CType::UInt16:
+    case CType::UInt32:
     case CType::UInt64:
       return true;
     default:
@@ -87,14 +134,22 @@ bool isIntegerType(CType t) {
 
 int64_t normalizeInteger(CType t, int64_t v) {
   switch (t) {
-    case CType::Int8: return static_cast<int8_t>(v);
-    case CType::Int16: return static_cast<int16_t>(v);
-    case CType::Int32: return static_cast<int32_t>(v);
-    case CType::UInt8: return static_cast<uint8_t>(v);
-    case CType::UInt16: return static_cast<uint16_t>(v);
-    case CType::UInt32: return static_cast<uint32_t>(v);
-    case CType::Bool: return static_cast<signed char>(v);
-    default: return v;
+    case CType::Int8:
+      return static_cast<int8_t>(v);
+    case CType::Int16:
+      return static_cast<int16_t>(v);
+    case CType::Int32:
+      return static_cast<int32_t>(v);
+    case CType::UInt8:
+      return static_cast<uint8_t>(v);
+    case CType::UInt16:
+      return static_cast<uint16_t>(v);
+    case CType::UInt32:
+      return static_cast<uint32_t>(v);
+    case CType::Bool:
+      return static_cast<signed char>(v);
+    default:
+      return v;
   }
 }
 
@@ -126,25 +181,46 @@ RawValue callNative(void* function, CType result, const std::vector<CType>& argT
     // plug-in code may autorelease without a pool of its own; one pool per call into
     // native code gives it that.
     objc::AutoreleasePool eventPool;
-    ffi_call(&cif, reinterpret_cast<void (*)()>(function), &out, values.empty() ? nullptr : values.data());
+    ffi_call(&cif, reinterpret_cast<void (*)()>(function), &out,
+             values.empty() ? nullptr : values.data());
   }
 
   RawValue r;
   r.type = result;
   switch (result) {
-    case CType::Void: break;
-    case CType::Int8: case CType::Int16: case CType::Int32: case CType::Bool:
+    case CType::Void:
+      break;
+    case CType::Int8:
+    case CType::Int16:
+    case CType::Int32:
+    case CType::Bool:
       r.i = normalizeInteger(result, static_cast<int64_t>(out.sword));
       break;
-    case CType::UInt8: case CType::UInt16: case CType::UInt32:
+    case CType::UInt8:
+    case CType::UInt16:
+    case CType::UInt32:
       r.i = normalizeInteger(result, static_cast<int64_t>(out.word));
       break;
-    case CType::IntPtr: r.i = out.slot.ip; break;
-    case CType::Int64: r.i = out.slot.i64; break;
-    case CType::UInt64: r.i = static_cast<int64_t>(out.slot.u64); break;
-    case CType::Float: r.d = out.slot.f; break;
-    case CType::Double: r.d = out.slot.d; break;
-    case CType::String: case CType::Object: case CType::Pointer: r.p = out.slot.p; break;
+    case CType::IntPtr:
+      r.i = out.slot.ip;
+      break;
+    case CType::Int64:
+      r.i = out.slot.i64;
+      break;
+    case CType::UInt64:
+      r.i = static_cast<int64_t>(out.slot.u64);
+      break;
+    case CType::Float:
+      r.d = out.slot.f;
+      break;
+    case CType::Double:
+      r.d = out.slot.d;
+      break;
+    case CType::String:
+    case CType::Object:
+    case CType::Pointer:
+      r.p = out.slot.p;
+      break;
   }
   return r;
 }

@@ -11,10 +11,19 @@ namespace {
 
 size_t width(CType t) {
   switch (t) {
-    case CType::Int8: case CType::UInt8: case CType::Bool: return 1;
-    case CType::Int16: case CType::UInt16: return 2;
-    case CType::Int32: case CType::UInt32: case CType::Float: return 4;
-    default: return 8;
+    case CType::Int8:
+    case CType::UInt8:
+    case CType::Bool:
+      return 1;
+    case CType::Int16:
+    case CType::UInt16:
+      return 2;
+    case CType::Int32:
+    case CType::UInt32:
+    case CType::Float:
+      return 4;
+    default:
+      return 8;
   }
 }
 
@@ -34,11 +43,17 @@ RawValue readField(REALobjectStruct* obj, const PropertyDef& p) {
       v.d = x;
       break;
     }
-    case CType::Double: std::memcpy(&v.d, f, sizeof v.d); break;
-    case CType::String: case CType::Object: case CType::Pointer:
+    case CType::Double:
+      std::memcpy(&v.d, f, sizeof v.d);
+      break;
+    case CType::String:
+    case CType::Object:
+    case CType::Pointer:
       std::memcpy(&v.p, f, sizeof v.p);
-      if (t == CType::String) runtime()->lockString(static_cast<REALstringStruct*>(v.p), "property");
-      if (t == CType::Object) runtime()->lockObject(static_cast<REALobjectStruct*>(v.p), "property");
+      if (t == CType::String)
+        runtime()->lockString(static_cast<REALstringStruct*>(v.p), "property");
+      if (t == CType::Object)
+        runtime()->lockObject(static_cast<REALobjectStruct*>(v.p), "property");
       break;
     default: {
       uint64_t bits = 0;
@@ -59,8 +74,11 @@ void writeField(REALobjectStruct* obj, const PropertyDef& p, const RawValue& v) 
       std::memcpy(f, &x, sizeof x);
       break;
     }
-    case CType::Double: std::memcpy(f, &v.d, sizeof v.d); break;
-    case CType::String: case CType::Object: {
+    case CType::Double:
+      std::memcpy(f, &v.d, sizeof v.d);
+      break;
+    case CType::String:
+    case CType::Object: {
       void* old;
       std::memcpy(&old, f, sizeof old);
       if (t == CType::String) {
@@ -74,7 +92,9 @@ void writeField(REALobjectStruct* obj, const PropertyDef& p, const RawValue& v) 
       }
       break;
     }
-    case CType::Pointer: std::memcpy(f, &v.p, sizeof v.p); break;
+    case CType::Pointer:
+      std::memcpy(f, &v.p, sizeof v.p);
+      break;
     default: {
       int64_t x = normalizeInteger(t, v.i);
       std::memcpy(f, &x, width(t));
@@ -118,12 +138,18 @@ enum class Family { Integer, Real, Boolean, String, Object, Pointer };
 
 bool fits(Family f, CType t) {
   switch (f) {
-    case Family::Integer: return isIntegerType(t);
-    case Family::Real: return t == CType::Float || t == CType::Double;
-    case Family::Boolean: return t == CType::Bool;
-    case Family::String: return t == CType::String;
-    case Family::Object: return t == CType::Object;
-    case Family::Pointer: return t == CType::Pointer;
+    case Family::Integer:
+      return isIntegerType(t);
+    case Family::Real:
+      return t == CType::Float || t == CType::Double;
+    case Family::Boolean:
+      return t == CType::Bool;
+    case Family::String:
+      return t == CType::String;
+    case Family::Object:
+      return t == CType::Object;
+    case Family::Pointer:
+      return t == CType::Pointer;
   }
   return false;
 }
@@ -154,8 +180,10 @@ signed char getNumber(REALobjectStruct* obj, const char* name, T* out, Family f,
   const PropertyDef* p = findFor(obj, name, f, false, who);
   if (!p || !out) return 0;
   RawValue v = readProperty(obj, *p);
-  if (f == Family::Real) *out = static_cast<T>(v.d);
-  else *out = static_cast<T>(v.i);
+  if (f == Family::Real)
+    *out = static_cast<T>(v.d);
+  else
+    *out = static_cast<T>(v.i);
   return 1;
 }
 
@@ -165,21 +193,23 @@ signed char setNumber(REALobjectStruct* obj, const char* name, T value, Family f
   if (!p) return 0;
   RawValue v;
   v.type = p->type.cType();
-  if (f == Family::Real) v.d = static_cast<double>(value);
-  else v.i = normalizeInteger(v.type, static_cast<int64_t>(value));
+  if (f == Family::Real)
+    v.d = static_cast<double>(value);
+  else
+    v.i = normalizeInteger(v.type, static_cast<int64_t>(value));
   writeProperty(obj, *p, v);
   return 1;
 }
 
-#define VOQ_NUMBER_GETTER(entry, T, family)                        \
+#define VOQ_NUMBER_GETTER(entry, T, family)                            \
   signed char entry(REALobjectStruct* obj, const char* name, T* out) { \
-    VOQ_HOST_ENTRY(#entry) return 0;                               \
-    return getNumber<T>(obj, name, out, family, #entry);          \
+    VOQ_HOST_ENTRY(#entry) return 0;                                   \
+    return getNumber<T>(obj, name, out, family, #entry);               \
   }
-#define VOQ_NUMBER_SETTER(entry, T, family)                       \
+#define VOQ_NUMBER_SETTER(entry, T, family)                             \
   signed char entry(REALobjectStruct* obj, const char* name, T value) { \
-    VOQ_HOST_ENTRY(#entry) return 0;                              \
-    return setNumber<T>(obj, name, value, family, #entry);       \
+    VOQ_HOST_ENTRY(#entry) return 0;                                    \
+    return setNumber<T>(obj, name, value, family, #entry);              \
   }
 
 VOQ_NUMBER_GETTER(REALGetPropValueInteger, intptr_t, Family::Integer)
@@ -202,7 +232,8 @@ VOQ_NUMBER_SETTER(REALSetPropValueDouble, double, Family::Real)
 VOQ_NUMBER_SETTER(REALSetPropValueBoolean, signed char, Family::Boolean)
 
 // The string and object getters hand one reference to the caller.
-signed char REALGetPropValueString(REALobjectStruct* obj, const char* name, REALstringStruct** out) {
+signed char REALGetPropValueString(REALobjectStruct* obj, const char* name,
+                                   REALstringStruct** out) {
   VOQ_HOST_ENTRY("REALGetPropValueString") return 0;
   const PropertyDef* p = findFor(obj, name, Family::String, false, "REALGetPropValueString");
   if (!p || !out) return 0;
@@ -210,7 +241,8 @@ signed char REALGetPropValueString(REALobjectStruct* obj, const char* name, REAL
   return 1;
 }
 
-signed char REALGetPropValueObject(REALobjectStruct* obj, const char* name, REALobjectStruct** out) {
+signed char REALGetPropValueObject(REALobjectStruct* obj, const char* name,
+                                   REALobjectStruct** out) {
   VOQ_HOST_ENTRY("REALGetPropValueObject") return 0;
   const PropertyDef* p = findFor(obj, name, Family::Object, false, "REALGetPropValueObject");
   if (!p || !out) return 0;
@@ -227,7 +259,8 @@ signed char REALGetPropValuePtr(REALobjectStruct* obj, const char* name, void** 
 }
 
 // The string and object setters borrow the caller's reference.
-signed char REALSetPropValueString(REALobjectStruct* obj, const char* name, REALstringStruct* value) {
+signed char REALSetPropValueString(REALobjectStruct* obj, const char* name,
+                                   REALstringStruct* value) {
   VOQ_HOST_ENTRY("REALSetPropValueString") return 0;
   const PropertyDef* p = findFor(obj, name, Family::String, true, "REALSetPropValueString");
   if (!p) return 0;
@@ -236,7 +269,8 @@ signed char REALSetPropValueString(REALobjectStruct* obj, const char* name, REAL
   return 1;
 }
 
-signed char REALSetPropValueObject(REALobjectStruct* obj, const char* name, REALobjectStruct* value) {
+signed char REALSetPropValueObject(REALobjectStruct* obj, const char* name,
+                                   REALobjectStruct* value) {
   VOQ_HOST_ENTRY("REALSetPropValueObject") return 0;
   const PropertyDef* p = findFor(obj, name, Family::Object, true, "REALSetPropValueObject");
   if (!p) return 0;

@@ -13,10 +13,14 @@ void setRuntime(Runtime* rt) { gRuntime = rt; }
 
 const char* appKindName(AppKind kind) {
   switch (kind) {
-    case AppKind::Desktop: return "desktop";
-    case AppKind::Console: return "console";
-    case AppKind::Web: return "web";
-    case AppKind::None: return "none";
+    case AppKind::Desktop:
+      return "desktop";
+    case AppKind::Console:
+      return "console";
+    case AppKind::Web:
+      return "web";
+    case AppKind::None:
+      return "none";
   }
   return "?";
 }
@@ -30,10 +34,14 @@ std::optional<AppKind> parseAppKind(const std::string& text) {
 std::vector<std::string> applicationClassesFor(const Options& options) {
   if (!options.applicationClasses.empty()) return options.applicationClasses;
   switch (options.kind) {
-    case AppKind::Desktop: return {"Application"};
-    case AppKind::Console: return {"ConsoleApplication"};
-    case AppKind::Web: return {"WebApplication"};
-    case AppKind::None: return {};
+    case AppKind::Desktop:
+      return {"Application"};
+    case AppKind::Console:
+      return {"ConsoleApplication"};
+    case AppKind::Web:
+      return {"WebApplication"};
+    case AppKind::None:
+      return {};
   }
   return {};
 }
@@ -119,8 +127,7 @@ std::map<std::string, long> Runtime::unknownLookups() const {
   return unknown_;
 }
 
-void Runtime::addGlobalMethod(const std::string& module, const std::string& declaration,
-                              void* fn) {
+void Runtime::addGlobalMethod(const std::string& module, const std::string& declaration, void* fn) {
   auto parsed = parseDeclaration(declaration);
   if (!parsed) {
     fault("host global method: " + parsed.error);

@@ -92,7 +92,9 @@ class Runtime {
 
   // Objects. newObject runs the constructors and returns one reference.
   REALobjectStruct* newObject(const HostClass* cls);
-  bool isObject(const void* p) const { return objects_.count(static_cast<const REALobjectStruct*>(p)) != 0; }
+  bool isObject(const void* p) const {
+    return objects_.count(static_cast<const REALobjectStruct*>(p)) != 0;
+  }
   ObjectHeader* header(REALobjectStruct* obj) const;
   // Null (and a recorded fault naming `who`) for anything but a live object.
   ObjectHeader* checkedHeader(REALobjectStruct* obj, const char* who);
@@ -103,7 +105,9 @@ class Runtime {
 
   // Strings. newString returns one reference.
   REALstringStruct* newString(const void* bytes, size_t length, uint32_t encoding);
-  bool isString(const void* p) const { return strings_.count(static_cast<const REALstringStruct*>(p)) != 0; }
+  bool isString(const void* p) const {
+    return strings_.count(static_cast<const REALstringStruct*>(p)) != 0;
+  }
   bool checkString(REALstringStruct* s, const char* who);
   void lockString(REALstringStruct* s, const char* who);
   void unlockString(REALstringStruct* s, const char* who);
@@ -198,7 +202,7 @@ void addRunTimeEntries(Runtime& rt);
 
 // Counts a call of a host entry point and refuses it off the host thread; the
 // statement after the macro runs for refused calls (return the zero value there).
-#define VOQ_HOST_ENTRY(name)                                                       \
+#define VOQ_HOST_ENTRY(name)                                                        \
   static std::atomic<long>& voqEntryCounter_ = ::voqhost::runtime()->counter(name); \
   if (!::voqhost::runtime()->enter(voqEntryCounter_, name))
 

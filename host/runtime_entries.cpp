@@ -19,8 +19,8 @@ void RegisterPluginVersion(int32_t version) {
     rt->fault("RegisterPluginVersion called outside REALPluginMain");
     return;
   }
-  if (version < 9 || version > 13) rt->fault("RegisterPluginVersion: unknown version " +
-                                             std::to_string(version));
+  if (version < 9 || version > 13)
+    rt->fault("RegisterPluginVersion: unknown version " + std::to_string(version));
   p->announcedVersion = version;
 }
 

@@ -13,10 +13,14 @@ namespace {
 uint32_t effective(uint32_t encoding) {
   constexpr bool little = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
   switch (encoding) {
-    case kEncodingUnknown: return kEncodingMacRoman;
-    case kEncodingUTF16: return little ? kCFStringEncodingUTF16LE : kCFStringEncodingUTF16BE;
-    case kEncodingUTF32: return little ? kCFStringEncodingUTF32LE : kCFStringEncodingUTF32BE;
-    default: return encoding;
+    case kEncodingUnknown:
+      return kEncodingMacRoman;
+    case kEncodingUTF16:
+      return little ? kCFStringEncodingUTF16LE : kCFStringEncodingUTF16BE;
+    case kEncodingUTF32:
+      return little ? kCFStringEncodingUTF32LE : kCFStringEncodingUTF32BE;
+    default:
+      return encoding;
   }
 }
 
@@ -37,8 +41,8 @@ bool getBytes(CFStringRef s, uint32_t encoding, std::string& out) {
   CFIndex length = CFStringGetLength(s);
   CFIndex needed = 0;
   encoding = effective(encoding);
-  CFIndex done = CFStringGetBytes(s, CFRangeMake(0, length), encoding, '?', false, nullptr, 0,
-                                  &needed);
+  CFIndex done =
+      CFStringGetBytes(s, CFRangeMake(0, length), encoding, '?', false, nullptr, 0, &needed);
   if (done != length) return false;
   out.assign(static_cast<size_t>(needed), '\0');
   if (needed == 0) return true;

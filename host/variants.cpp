@@ -77,10 +77,16 @@ REALstringStruct* toString(REALobjectStruct* v) {
     case kVarString:
       runtime()->lockString(d->string, "VariantToString");
       return d->string;
-    case kVarInteger: case kVarInt64: return utf8(std::to_string(d->integer));
-    case kVarSingle: case kVarDouble: return utf8(formatReal(d->real));
-    case kVarBoolean: return utf8(d->integer ? "True" : "False");
-    default: return nullptr;
+    case kVarInteger:
+    case kVarInt64:
+      return utf8(std::to_string(d->integer));
+    case kVarSingle:
+    case kVarDouble:
+      return utf8(formatReal(d->real));
+    case kVarBoolean:
+      return utf8(d->integer ? "True" : "False");
+    default:
+      return nullptr;
   }
 }
 
@@ -88,9 +94,13 @@ int64_t toInteger(REALobjectStruct* v) {
   VariantData* d = boxOf(v);
   if (!d) return 0;
   switch (d->type) {
-    case kVarSingle: case kVarDouble: return static_cast<int64_t>(d->real);
-    case kVarString: return std::strtoll(bytesOf(d->string).c_str(), nullptr, 10);
-    default: return d->integer;
+    case kVarSingle:
+    case kVarDouble:
+      return static_cast<int64_t>(d->real);
+    case kVarString:
+      return std::strtoll(bytesOf(d->string).c_str(), nullptr, 10);
+    default:
+      return d->integer;
   }
 }
 
@@ -98,17 +108,21 @@ double toReal(REALobjectStruct* v) {
   VariantData* d = boxOf(v);
   if (!d) return 0;
   switch (d->type) {
-    case kVarSingle: case kVarDouble: return d->real;
-    case kVarString: return std::strtod(bytesOf(d->string).c_str(), nullptr);
-    default: return static_cast<double>(d->integer);
+    case kVarSingle:
+    case kVarDouble:
+      return d->real;
+    case kVarString:
+      return std::strtod(bytesOf(d->string).c_str(), nullptr);
+    default:
+      return static_cast<double>(d->integer);
   }
 }
 
-#define VOQ_MAKER(entry, T, code, asInteger)                                   \
-  REALobjectStruct* entry(T value) {                                          \
-    VOQ_HOST_ENTRY(#entry) return nullptr;                                    \
-    return asInteger ? box(code, static_cast<int64_t>(value), 0, nullptr)     \
-                     : box(code, 0, static_cast<double>(value), nullptr);     \
+#define VOQ_MAKER(entry, T, code, asInteger)                              \
+  REALobjectStruct* entry(T value) {                                      \
+    VOQ_HOST_ENTRY(#entry) return nullptr;                                \
+    return asInteger ? box(code, static_cast<int64_t>(value), 0, nullptr) \
+                     : box(code, 0, static_cast<double>(value), nullptr); \
   }
 VOQ_MAKER(IntegerToVariant, intptr_t, kVarInteger, true)
 VOQ_MAKER(Int32ToVariant, int32_t, kVarInteger, true)
@@ -188,8 +202,11 @@ REALobjectStruct* makeVariant(const VariantValue& value) {
       runtime()->unlockString(s, "Variant");
       return v;
     }
-    case kVarSingle: case kVarDouble: return box(value.type, 0, value.real, nullptr);
-    default: return box(value.type, value.integer, 0, nullptr);
+    case kVarSingle:
+    case kVarDouble:
+      return box(value.type, 0, value.real, nullptr);
+    default:
+      return box(value.type, value.integer, 0, nullptr);
   }
 }
 

@@ -44,42 +44,60 @@ bool setUp() {
   if (!f) return false;
   std::vector<uint8_t> jpeg;
   uint8_t buf[65536];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) jpeg.insert(jpeg.end(), buf, buf + n);
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+    jpeg.insert(jpeg.end(), buf, buf + n);
   std::fclose(f);
   RawImage photo;
-  if (!voq::bench::rawDecodeJPEG(jpeg, &photo) || photo.width < kWidth || photo.height < kHeight) return false;
+  if (!voq::bench::rawDecodeJPEG(jpeg, &photo) || photo.width < kWidth || photo.height < kHeight)
+    return false;
   gSource.width = kWidth;
   gSource.height = kHeight;
   gSource.channels = 3;
   gSource.pixels.resize(size_t(kWidth) * kHeight * 3);
   for (uint32_t y = 0; y < kHeight; ++y)
-    std::memcpy(&gSource.pixels[size_t(y) * kWidth * 3], &photo.pixels[size_t(y) * photo.width * 3], kWidth * 3);
+    std::memcpy(&gSource.pixels[size_t(y) * kWidth * 3], &photo.pixels[size_t(y) * photo.width * 3],
+                kWidth * 3);
 
-  gRep = NSBitmapImageRep::alloc()
-             ->initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_samplesPerPixel_hasAlpha_isPlanar_colorSpaceName_bytesPerRow_bitsPerPixel(
-                 nullptr, kWidth, kHeight, 8, 3, false, false, NSCalibratedRGBColorSpace, 0, 0);
+  gRep =
+      NSBitmapImageRep::alloc()
+          ->initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_samplesPerPixel_hasAlpha_isPlanar_colorSpaceName_bytesPerRow_bitsPerPixel(
+              nullptr, kWidth, kHeight, 8, 3, false, false, NSCalibratedRGBColorSpace, 0, 0);
   std::memcpy(gRep->bitmapData(), gSource.pixels.data(), gSource.pixels.size());
 
   auto keep = [](NSDictionary* d) { return static_cast<NSDictionary*>(d->retain()); };
   NSDictionary* none = keep(NSDictionary::dictionary());
-  gFormats.push_back({"PNG", NSPNGFileType, none, voq::bench::rawDecodePNG, voq::bench::rawEncodePNG, {}});
-  gFormats.push_back({"JPEG", NSJPEGFileType,
-                      keep(NSDictionary::dictionaryWithObject_forKey(NSNumber::numberWithFloat(kJpegQuality / 100.0f),
-                                                                     NSImageCompressionFactor)),
-                      voq::bench::rawDecodeJPEG, [](const RawImage& i) { return voq::bench::rawEncodeJPEG(i, kJpegQuality); },
+  gFormats.push_back(
+      {"PNG", NSPNGFileType, none, voq::bench::rawDecodePNG, voq::bench::rawEncodePNG, {}});
+  gFormats.push_back(
+      {"JPEG",
+       NSJPEGFileType,
+       keep(NSDictionary::dictionaryWithObject_forKey(
+           NSNumber::numberWithFloat(kJpegQuality / 100.0f), NSImageCompressionFactor)),
+       voq::bench::rawDecodeJPEG,
+       [](const RawImage& i) { return voq::bench::rawEncodeJPEG(i, kJpegQuality); },
+       {}});
+  gFormats.push_back(
+      {"GIF", NSGIFFileType, none, voq::bench::rawDecodeGIF, voq::bench::rawEncodeGIF, {}});
+  gFormats.push_back(
+      {"BMP", NSBMPFileType, none, voq::bench::rawDecodeBMP, voq::bench::rawEncodeBMP, {}});
+  gFormats.push_back({"TIFF",
+                      NSTIFFFileType,
+                      none,
+                      voq::bench::rawDecodeTIFF,
+                      [](const RawImage& i) { return voq::bench::rawEncodeTIFF(i, 1); },
                       {}});
-  gFormats.push_back({"GIF", NSGIFFileType, none, voq::bench::rawDecodeGIF, voq::bench::rawEncodeGIF, {}});
-  gFormats.push_back({"BMP", NSBMPFileType, none, voq::bench::rawDecodeBMP, voq::bench::rawEncodeBMP, {}});
-  gFormats.push_back({"TIFF", NSTIFFFileType, none, voq::bench::rawDecodeTIFF,
-                      [](const RawImage& i) { return voq::bench::rawEncodeTIFF(i, 1); }, {}});
-  gFormats.push_back({"TIFF-LZW", NSTIFFFileType,
-                      keep(NSDictionary::dictionaryWithObject_forKey(NSNumber::numberWithInt(NSTIFFCompressionLZW),
-                                                                     NSImageCompressionMethod)),
-                      voq::bench::rawDecodeTIFF, [](const RawImage& i) { return voq::bench::rawEncodeTIFF(i, 5); }, {}});
+  gFormats.push_back({"TIFF-LZW",
+                      NSTIFFFileType,
+                      keep(NSDictionary::dictionaryWithObject_forKey(
+                          NSNumber::numberWithInt(NSTIFFCompressionLZW), NSImageCompressionMethod)),
+                      voq::bench::rawDecodeTIFF,
+                      [](const RawImage& i) { return voq::bench::rawEncodeTIFF(i, 5); },
+                      {}});
   for (Format& fmt : gFormats) {
     fmt.file = fmt.rawEncode(gSource);
     if (fmt.file.empty()) return false;
-    fmt.data = static_cast<NSData*>(NSData::dataWithBytes_length(fmt.file.data(), fmt.file.size())->retain());
+    fmt.data = static_cast<NSData*>(
+        NSData::dataWithBytes_length(fmt.file.data(), fmt.file.size())->retain());
   }
   return true;
 }
@@ -88,7 +106,11 @@ void registerAll() {
   for (Format& fmt : gFormats) {
     Format* f = &fmt;
     auto add = [](const std::string& name, std::function<void(benchmark::State&)> fn) {
-      benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+      benchmark::RegisterBenchmark(name.c_str(), fn)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1)
+          ->Repetitions(5)
+          ->ReportAggregatesOnly(true);
     };
     add(std::string("decode/") + f->name + "/rep", [f](benchmark::State& state) {
       for (auto _ : state) {
@@ -149,9 +171,11 @@ int main(int argc, char** argv) {
   for (const Format& f : gFormats)
     for (const char* work : {"decode", "encode"}) {
       std::string base = std::string(work) + "/" + f.name;
-      auto rep = reporter.medians.find(base + "/rep"), lib = reporter.medians.find(base + "/library");
+      auto rep = reporter.medians.find(base + "/rep"),
+           lib = reporter.medians.find(base + "/library");
       if (rep == reporter.medians.end() || lib == reporter.medians.end()) continue;
-      std::printf("%-10s %-7s %10.1f %10.1f %7.2f\n", f.name, work, rep->second, lib->second, rep->second / lib->second);
+      std::printf("%-10s %-7s %10.1f %10.1f %7.2f\n", f.name, work, rep->second, lib->second,
+                  rep->second / lib->second);
     }
   return 0;
 }

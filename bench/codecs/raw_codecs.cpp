@@ -125,7 +125,8 @@ bool rawDecodePNG(const std::vector<uint8_t>& in, RawImage* out) {
   out->channels = png_get_channels(png, info);
   out->pixels.resize(size_t(out->width) * out->height * out->channels);
   rows.resize(out->height);
-  for (uint32_t y = 0; y < out->height; ++y) rows[y] = out->pixels.data() + size_t(y) * out->width * out->channels;
+  for (uint32_t y = 0; y < out->height; ++y)
+    rows[y] = out->pixels.data() + size_t(y) * out->width * out->channels;
   png_read_image(png, rows.data());
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
@@ -187,8 +188,8 @@ bool rawDecodeTIFF(const std::vector<uint8_t>& in, RawImage* out) {
   TiffMem mem;
   mem.in = in.data();
   mem.inSize = in.size();
-  TIFF* tif = TIFFClientOpen("bench", "r", &mem, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSizeProc, tiffMap,
-                             tiffUnmap);
+  TIFF* tif = TIFFClientOpen("bench", "r", &mem, tiffRead, tiffWrite, tiffSeek, tiffClose,
+                             tiffSizeProc, tiffMap, tiffUnmap);
   if (!tif) return false;
   uint32_t w, h, rps;
   uint16_t spp;
@@ -231,7 +232,8 @@ std::vector<uint8_t> rawEncodePNG(const RawImage& image) {
     return {};
   }
   png_set_write_fn(png, &out, pngWrite, pngFlush);
-  png_set_IHDR(png, info, image.width, image.height, 8, image.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+  png_set_IHDR(png, info, image.width, image.height, 8,
+               image.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (uint32_t y = 0; y < image.height; ++y)
@@ -264,7 +266,8 @@ std::vector<uint8_t> rawEncodeJPEG(const RawImage& image, int quality) {
   jpeg_set_quality(&cinfo, quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(image.pixels.data() + size_t(cinfo.next_scanline) * image.width * 3);
+    JSAMPROW row =
+        const_cast<JSAMPROW>(image.pixels.data() + size_t(cinfo.next_scanline) * image.width * 3);
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
@@ -284,8 +287,8 @@ std::vector<uint8_t> rawEncodeGIF(const RawImage& image) {
   }
   int colors = 256;
   GifColorType palette[256];
-  if (GifQuantizeBuffer(image.width, image.height, &colors, r.data(), g.data(), b.data(), indices.data(), palette) ==
-      GIF_ERROR)
+  if (GifQuantizeBuffer(image.width, image.height, &colors, r.data(), g.data(), b.data(),
+                        indices.data(), palette) == GIF_ERROR)
     return {};
   std::vector<uint8_t> out;
   int err;
@@ -293,7 +296,8 @@ std::vector<uint8_t> rawEncodeGIF(const RawImage& image) {
   ColorMapObject* map = GifMakeMapObject(256, palette);
   EGifPutScreenDesc(gif, int(image.width), int(image.height), 8, 0, map);
   EGifPutImageDesc(gif, 0, 0, int(image.width), int(image.height), false, nullptr);
-  for (uint32_t y = 0; y < image.height; ++y) EGifPutLine(gif, indices.data() + size_t(y) * image.width, int(image.width));
+  for (uint32_t y = 0; y < image.height; ++y)
+    EGifPutLine(gif, indices.data() + size_t(y) * image.width, int(image.width));
   EGifCloseFile(gif, &err);
   GifFreeMapObject(map);
   return out;
@@ -303,8 +307,8 @@ std::vector<uint8_t> rawEncodeTIFF(const RawImage& image, int compression) {
   std::vector<uint8_t> out;
   TiffMem mem;
   mem.out = &out;
-  TIFF* tif = TIFFClientOpen("bench", "w", &mem, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSizeProc, tiffMap,
-                             tiffUnmap);
+  TIFF* tif = TIFFClientOpen("bench", "w", &mem, tiffRead, tiffWrite, tiffSeek, tiffClose,
+                             tiffSizeProc, tiffMap, tiffUnmap);
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, image.width);
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, image.height);
   TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
@@ -326,7 +330,8 @@ std::vector<uint8_t> rawEncodeTIFF(const RawImage& image, int compression) {
 
 std::vector<uint8_t> rawEncodeBMP(const RawImage& image) {
   std::vector<uint8_t> out;
-  stbi_write_bmp_to_func(stbWrite, &out, int(image.width), int(image.height), image.channels, image.pixels.data());
+  stbi_write_bmp_to_func(stbWrite, &out, int(image.width), int(image.height), image.channels,
+                         image.pixels.data());
   return out;
 }
 

@@ -11,9 +11,9 @@
 //   pixman-2   the same convolution as two one-dimensional passes
 //   stb        stb_image_resize (Catmull-Rom: it has no Lanczos)
 // and for the fade, CGContextDrawImage at alpha 0.5 (and NSImage at fraction 0.5)
-// against pixman's OVER with a solid mask. Each case reports the median of several runs and its ratio to the baseline;
-// the quality column is the mean absolute difference from a direct Lanczos-3 in double
-// precision (--no-quality skips it). With --write-input DIR it only writes the input
+// against pixman's OVER with a solid mask. Each case reports the median of several runs and its
+// ratio to the baseline; the quality column is the mean absolute difference from a direct Lanczos-3
+// in double precision (--no-quality skips it). With --write-input DIR it only writes the input
 // picture as DIR/input.ppm, for bench/scaling/peers.sh.
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include <stb_image_resize.h>
@@ -35,8 +35,8 @@
 #include "appkit/ns_graphics_context.h"
 #include "appkit/ns_image.h"
 #include "coregraphics/cg_bitmap_context.h"
-#include "objc/autorelease_pool.h"
 #include "coregraphics/resample/resampler.h"
+#include "objc/autorelease_pool.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ std::vector<uint8_t> makeInput(int w, int h) {
       uint8_t* p = &px[(size_t(y) * w + x) * 4];
       bool edge = ((x / 310) + (y / 190)) % 2 == 0;
       for (int c = 0; c < 3; ++c) {
-        float v = 120 + 70 * std::sin(x * 0.0031f * (c + 1) + y * 0.001f) * std::cos(y * 0.0023f + c) +
+        float v = 120 +
+                  70 * std::sin(x * 0.0031f * (c + 1) + y * 0.001f) * std::cos(y * 0.0023f + c) +
                   25 * std::sin((x + 2 * y) * 0.05f + c) + noise(random) + (edge ? 18.f : -18.f);
         p[c] = uint8_t(std::clamp(v, 0.f, 255.f));
       }
@@ -85,7 +86,8 @@ struct Lanczos {
 
 // Direct, double precision, separable weights with the edges renormalised.
 std::vector<double> reference(const std::vector<uint8_t>& src, int w, int h, int ow, int oh) {
-  auto weights = [](int size, int out, std::vector<int>& start, std::vector<std::vector<double>>& wt) {
+  auto weights = [](int size, int out, std::vector<int>& start,
+                    std::vector<std::vector<double>>& wt) {
     double step = double(size) / out, scale = std::max(1.0, step);
     for (int i = 0; i < out; ++i) {
       double c = (i + 0.5) * step;
@@ -115,7 +117,8 @@ std::vector<double> reference(const std::vector<uint8_t>& src, int w, int h, int
   for (int j = 0; j < oh; ++j)
     for (size_t k = 0; k < wy[size_t(j)].size(); ++k)
       for (int i = 0; i < ow * 4; ++i)
-        out[size_t(j) * ow * 4 + i] += wy[size_t(j)][k] * mid[(size_t(sy[size_t(j)]) + k) * ow * 4 + i];
+        out[size_t(j) * ow * 4 + i] +=
+            wy[size_t(j)][k] * mid[(size_t(sy[size_t(j)]) + k) * ow * 4 + i];
   return out;
 }
 
@@ -184,7 +187,8 @@ NSImage* nsImageOf(std::vector<uint8_t>& px, int w, int h) {
 struct CurrentContext {
   explicit CurrentContext(CGContextRef ctx) {
     objc::AutoreleasePool pool;
-    NSGraphicsContext* context = NSGraphicsContext::graphicsContextWithGraphicsPort_flipped(ctx, NO);
+    NSGraphicsContext* context =
+        NSGraphicsContext::graphicsContextWithGraphicsPort_flipped(ctx, NO);
     NSGraphicsContext::setCurrentContext(context);
     context->setImageInterpolation(NSImageInterpolationHigh);
   }
@@ -204,7 +208,8 @@ void printCase(const char* title, const std::vector<Row>& rows, double baselineM
   std::printf("  %-12s %10s %10s %10s\n", "candidate", "ms", "ratio", "MAD");
   for (const Row& r : rows) {
     if (r.quality >= 0)
-      std::printf("  %-12s %10.2f %10.3f %10.3f\n", r.name.c_str(), r.ms, r.ms / baselineMs, r.quality);
+      std::printf("  %-12s %10.2f %10.3f %10.3f\n", r.name.c_str(), r.ms, r.ms / baselineMs,
+                  r.quality);
     else
       std::printf("  %-12s %10.2f %10.3f %10s\n", r.name.c_str(), r.ms, r.ms / baselineMs, "-");
   }
@@ -242,15 +247,15 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> small(size_t(400) * 300 * 4);
   cg::resample::Options rgba;
   rgba.alphaLane = 3;
-  cg::resample::resample({big.data(), size_t(W) * 4, W, H}, {small.data(), 1600, 400, 300},
-                         {5, 10}, {5, 10}, cg::resample::Filter::Lanczos3, rgba);
+  cg::resample::resample({big.data(), size_t(W) * 4, W, H}, {small.data(), 1600, 400, 300}, {5, 10},
+                         {5, 10}, cg::resample::Filter::Lanczos3, rgba);
 
   CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
   auto imageOf = [&](std::vector<uint8_t>& px, int w, int h) {
     CGDataProviderRef p = CGDataProviderCreateWithData(nullptr, px.data(), px.size(), nullptr);
-    CGImageRef img = CGImageCreate(size_t(w), size_t(h), 8, 32, size_t(w) * 4, space,
-                                   kCGImageAlphaPremultipliedLast, p, nullptr, true,
-                                   kCGRenderingIntentDefault);
+    CGImageRef img =
+        CGImageCreate(size_t(w), size_t(h), 8, 32, size_t(w) * 4, space,
+                      kCGImageAlphaPremultipliedLast, p, nullptr, true, kCGRenderingIntentDefault);
     CGDataProviderRelease(p);
     return img;
   };
@@ -272,7 +277,8 @@ int main(int argc, char** argv) {
   } scales[] = {
       {"downscale 4000x3000 -> 400x300 (high)", bigImage, bigNSImage, &big, W, H, 400, 300},
       {"downscale 4000x3000 -> 2000x1500 (high)", bigImage, bigNSImage, &big, W, H, 2000, 1500},
-      {"upscale 400x300 -> 1600x1200 (high)", smallImage, smallNSImage, &small, 400, 300, 1600, 1200},
+      {"upscale 400x300 -> 1600x1200 (high)", smallImage, smallNSImage, &small, 400, 300, 1600,
+       1200},
   };
 
   std::printf("scaling_bench: medians of %d runs, one thread; ratios to pixman-1\n", runs);
@@ -296,21 +302,24 @@ int main(int argc, char** argv) {
       CGContextDrawImage(ctx, CGRectMake(0, 0, CGFloat(s.ow), CGFloat(s.oh)), s.image);
     });
     rows.push_back({"ours", ours,
-                    mad(static_cast<uint8_t*>(CGBitmapContextGetData(ctx)), CGBitmapContextGetBytesPerRow(ctx))});
+                    mad(static_cast<uint8_t*>(CGBitmapContextGetData(ctx)),
+                        CGBitmapContextGetBytesPerRow(ctx))});
     const size_t ctxBytes = CGBitmapContextGetBytesPerRow(ctx) * size_t(s.oh);
     std::vector<uint8_t> oursPixels(static_cast<uint8_t*>(CGBitmapContextGetData(ctx)),
                                     static_cast<uint8_t*>(CGBitmapContextGetData(ctx)) + ctxBytes);
     CGContextRelease(ctx);
 
     // The same drawing through AppKit, copying (as the row above) rather than compositing.
-    ctx = CGBitmapContextCreate(nullptr, size_t(s.ow), size_t(s.oh), 8, 0, space, kCGImageAlphaPremultipliedLast);
+    ctx = CGBitmapContextCreate(nullptr, size_t(s.ow), size_t(s.oh), 8, 0, space,
+                                kCGImageAlphaPremultipliedLast);
     double viaNSImage;
     {
       CurrentContext current(ctx);
       viaNSImage = medianMs(runs, [&] {
         objc::AutoreleasePool pool;
-        s.nsImage->drawInRect_fromRect_operation_fraction(NSMakeRect(0, 0, CGFloat(s.ow), CGFloat(s.oh)),
-                                                          NSZeroRect, NSCompositingOperationCopy, 1);
+        s.nsImage->drawInRect_fromRect_operation_fraction(
+            NSMakeRect(0, 0, CGFloat(s.ow), CGFloat(s.oh)), NSZeroRect, NSCompositingOperationCopy,
+            1);
       });
     }
     auto* nsPixels = static_cast<uint8_t*>(CGBitmapContextGetData(ctx));
@@ -338,7 +347,8 @@ int main(int argc, char** argv) {
 
     pixman_image_t* src = wrap(PIXMAN_a8b8g8r8, s.w, s.h, s.src->data(), size_t(s.w) * 4);
     pixman_image_t* dst = wrap(PIXMAN_a8b8g8r8, s.ow, s.oh, out.data(), ostride);
-    double pixman1 = medianMs(std::max(1, runs / 3), [&] { pixmanScale(src, dst, s.ow, s.oh, sx, sy); });
+    double pixman1 =
+        medianMs(std::max(1, runs / 3), [&] { pixmanScale(src, dst, s.ow, s.oh, sx, sy); });
     double pixman1Mad = mad(out.data(), ostride);
     pixman_image_t* midImage = wrap(PIXMAN_a8b8g8r8, s.ow, s.h, mid.data(), size_t(s.ow) * 4);
     double pixman2 = medianMs(runs, [&] {
@@ -353,8 +363,9 @@ int main(int argc, char** argv) {
 
     double stb = medianMs(std::max(1, runs / 3), [&] {
       stbir_resize_uint8_generic(s.src->data(), s.w, s.h, s.w * 4, out.data(), s.ow, s.oh,
-                                 int(ostride), 4, 3, STBIR_FLAG_ALPHA_PREMULTIPLIED, STBIR_EDGE_CLAMP,
-                                 STBIR_FILTER_CATMULLROM, STBIR_COLORSPACE_LINEAR, nullptr);
+                                 int(ostride), 4, 3, STBIR_FLAG_ALPHA_PREMULTIPLIED,
+                                 STBIR_EDGE_CLAMP, STBIR_FILTER_CATMULLROM, STBIR_COLORSPACE_LINEAR,
+                                 nullptr);
     });
     double stbMad = mad(out.data(), ostride);
     rows.push_back({"pixman-1", pixman1, pixman1Mad});
@@ -367,7 +378,8 @@ int main(int argc, char** argv) {
 
   // The fade: the big picture drawn at half opacity over a cleared context.
   {
-    CGContextRef ctx = CGBitmapContextCreate(nullptr, W, H, 8, 0, space, kCGImageAlphaPremultipliedLast);
+    CGContextRef ctx =
+        CGBitmapContextCreate(nullptr, W, H, 8, 0, space, kCGImageAlphaPremultipliedLast);
     CGContextSetAlpha(ctx, 0.5f);
     double ours = medianMs(runs, [&] {
       CGContextClearRect(ctx, CGRectMake(0, 0, W, H));
@@ -398,7 +410,8 @@ int main(int argc, char** argv) {
     printCase("fade 4000x3000 source over at 0.5 (clear + draw)",
               {{"ours", ours, -1}, {"NSImage", viaNSImage, -1}, {"pixman", direct, -1}}, direct);
     std::printf("  NSImage / ours: %.2f\n", viaNSImage / ours);
-    std::printf("  pixels identical to pixman's: ours %s, NSImage %s\n", same ? "yes" : "no", nsSame ? "yes" : "no");
+    std::printf("  pixels identical to pixman's: ours %s, NSImage %s\n", same ? "yes" : "no",
+                nsSame ? "yes" : "no");
     pixman_image_unref(mask);
     pixman_image_unref(src);
     pixman_image_unref(dst);

@@ -26,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes bytes(data, size);
   auto images = decodeAllImages(bytes);
   auto first = decodeImage(bytes);
-  if (!first || uint64_t(first->pixels.layout.width) * first->pixels.layout.height > (1u << 16)) return 0;
-  for (FileType type : {FileType::TIFF, FileType::BMP, FileType::GIF, FileType::JPEG, FileType::PNG}) {
+  if (!first || uint64_t(first->pixels.layout.width) * first->pixels.layout.height > (1u << 16))
+    return 0;
+  for (FileType type :
+       {FileType::TIFF, FileType::BMP, FileType::GIF, FileType::JPEG, FileType::PNG}) {
     auto encoded = encodeImage(type, first->pixels, first->properties);
     if (encoded) decodeImage(*encoded);
   }

@@ -131,8 +131,8 @@ int convert(const ConvertRequest& request, const Format& format, const std::stri
     if (!r.ok) return fail(r.error);
   }
   for (const Refusal& refusal : host.refusals())
-    std::fprintf(stderr, "voq-host: warning: class %s was refused: %s\n",
-                 refusal.className.c_str(), refusal.reason.c_str());
+    std::fprintf(stderr, "voq-host: warning: class %s was refused: %s\n", refusal.className.c_str(),
+                 refusal.reason.c_str());
 
   const HostClass* image = host.findClass(kImageClass);
   if (!image || image->origin != ClassOrigin::Plugin)
@@ -167,12 +167,14 @@ int convert(const ConvertRequest& request, const Format& format, const std::stri
   Value encoded = picture.call(encoder, std::move(args));
   exception = raised(host);
   if (encoded.isNil())
-    return fail(std::string("the plug-in could not encode the image as ") + format.label + exception);
+    return fail(std::string("the plug-in could not encode the image as ") + format.label +
+                exception);
   if (!encoded.object().isA("MemoryBlock"))
     return fail(std::string("\"") + encoder + "\" gave a " + encoded.object().className() +
                 ", not a MemoryBlock");
   std::string bytes = encoded.object().bytes();
-  if (!writeFile(request.output, bytes, &why)) return fail("cannot write " + request.output + ": " + why);
+  if (!writeFile(request.output, bytes, &why))
+    return fail("cannot write " + request.output + ": " + why);
 
   std::string size;
   if (image->findProperty("width") && image->findProperty("height")) {
@@ -189,12 +191,13 @@ int convert(const ConvertRequest& request, const Format& format, const std::stri
 }  // namespace
 
 int runConvert(const ConvertRequest& request, const std::string& libraryDir) {
-  const Format* format = request.format ? formatNamed(*request.format) : formatOfPath(request.output);
+  const Format* format =
+      request.format ? formatNamed(*request.format) : formatOfPath(request.output);
   if (!format) {
-    return usageError(request.format ? "unknown format " + *request.format +
-                                           " (tiff, jpeg, png, gif or bmp)"
-                                     : "cannot tell the format from " + request.output +
-                                           "; name it with --format tiff|jpeg|png|gif|bmp");
+    return usageError(request.format
+                          ? "unknown format " + *request.format + " (tiff, jpeg, png, gif or bmp)"
+                          : "cannot tell the format from " + request.output +
+                                "; name it with --format tiff|jpeg|png|gif|bmp");
   }
   if (request.quality) {
     if (std::string(format->name) != "jpeg")

@@ -16,7 +16,7 @@ struct ConvertRequest {
   std::optional<std::string> format;  // "tiff", "jpeg", "png", "gif", "bmp" (and "tif", "jpg")
   std::optional<double> quality;      // JPEG compression factor, 0 to 1
   Options options;
-  std::vector<std::string> plugins;   // empty: the companion (if present) and the plug-in
+  std::vector<std::string> plugins;  // empty: the companion (if present) and the plug-in
 };
 
 // Exit status: 0 converted; 1 the conversion failed (a plug-in, a method, the input

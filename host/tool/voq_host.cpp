@@ -31,12 +31,13 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: voq-host list [--version 2013.04|none] [--kind desktop|console|web|none]\n"
-               "                     [--no-companion] [plugin.so ...]\n"
-               "       voq-host convert INPUT OUTPUT [--format tiff|jpeg|png|gif|bmp] [--quality Q]\n"
-               "                     [--version 2013.04|none] [--kind desktop|console|web|none]\n"
-               "                     [--no-companion] [--plugin plugin.so ...]\n");
+  std::fprintf(
+      stderr,
+      "usage: voq-host list [--version 2013.04|none] [--kind desktop|console|web|none]\n"
+      "                     [--no-companion] [plugin.so ...]\n"
+      "       voq-host convert INPUT OUTPUT [--format tiff|jpeg|png|gif|bmp] [--quality Q]\n"
+      "                     [--version 2013.04|none] [--kind desktop|console|web|none]\n"
+      "                     [--no-companion] [--plugin plugin.so ...]\n");
   return 64;
 }
 
@@ -64,9 +65,12 @@ int hostOption(int argc, char** argv, int& i, voqhost::Options& options) {
   if (arg == "--version" && i + 1 < argc) {
     std::string v = argv[++i];
     double d = 0;
-    if (v == "none") options.version.reset();
-    else if (parseNumber(v, &d)) options.version = d;
-    else return -1;
+    if (v == "none")
+      options.version.reset();
+    else if (parseNumber(v, &d))
+      options.version = d;
+    else
+      return -1;
     return 1;
   }
   if (arg == "--kind" && i + 1 < argc) {

@@ -21,24 +21,29 @@ using voq::codecs::ColorModel;
 using voq::codecs::PixelBuffer;
 using voq::codecs::PixelLayout;
 
-VOQ_DEFINE_CLASS(
-    NSBitmapImageRep, NSImageRep,
-    "initWithBitmapDataPlanes:pixelsWide:pixelsHigh:bitsPerSample:samplesPerPixel:hasAlpha:isPlanar:colorSpaceName:bytesPerRow:bitsPerPixel:",
-    "initWithBitmapDataPlanes:pixelsWide:pixelsHigh:bitsPerSample:samplesPerPixel:hasAlpha:isPlanar:colorSpaceName:bitmapFormat:bytesPerRow:bitsPerPixel:",
-    "initWithData:", "initWithCGImage:", "bitmapData", "getBitmapDataPlanes:", "bytesPerRow", "bitsPerPixel",
-    "samplesPerPixel", "isPlanar", "numberOfPlanes", "bytesPerPlane", "bitmapFormat", "colorSpace",
-    "representationUsingType:properties:", "TIFFRepresentation", "TIFFRepresentationUsingCompression:factor:",
-    "canBeCompressedUsing:", "getCompression:factor:", "setCompression:factor:", "valueForProperty:",
-    "setProperty:withValue:", "CGImage", "bitmapImageRepByRetaggingWithColorSpace:", "colorAtX:y:",
-    "setColor:atX:y:", "getPixel:atX:y:", "setPixel:atX:y:")
+VOQ_DEFINE_CLASS(NSBitmapImageRep, NSImageRep,
+                 "initWithBitmapDataPlanes:pixelsWide:pixelsHigh:bitsPerSample:samplesPerPixel:"
+                 "hasAlpha:isPlanar:colorSpaceName:bytesPerRow:bitsPerPixel:",
+                 "initWithBitmapDataPlanes:pixelsWide:pixelsHigh:bitsPerSample:samplesPerPixel:"
+                 "hasAlpha:isPlanar:colorSpaceName:bitmapFormat:bytesPerRow:bitsPerPixel:",
+                 "initWithData:", "initWithCGImage:", "bitmapData",
+                 "getBitmapDataPlanes:", "bytesPerRow", "bitsPerPixel", "samplesPerPixel",
+                 "isPlanar", "numberOfPlanes", "bytesPerPlane", "bitmapFormat", "colorSpace",
+                 "representationUsingType:properties:", "TIFFRepresentation",
+                 "TIFFRepresentationUsingCompression:factor:", "canBeCompressedUsing:",
+                 "getCompression:factor:", "setCompression:factor:", "valueForProperty:",
+                 "setProperty:withValue:", "CGImage", "bitmapImageRepByRetaggingWithColorSpace:",
+                 "colorAtX:y:", "setColor:atX:y:", "getPixel:atX:y:", "setPixel:atX:y:")
 
 namespace voq::appkit {
 
 std::optional<ColorModel> modelForColorSpaceName(NSString* name) {
   if (!name) return std::nullopt;
-  if (name->isEqualToString(NSCalibratedWhiteColorSpace) || name->isEqualToString(NSDeviceWhiteColorSpace))
+  if (name->isEqualToString(NSCalibratedWhiteColorSpace) ||
+      name->isEqualToString(NSDeviceWhiteColorSpace))
     return ColorModel::Gray;
-  if (name->isEqualToString(NSCalibratedRGBColorSpace) || name->isEqualToString(NSDeviceRGBColorSpace))
+  if (name->isEqualToString(NSCalibratedRGBColorSpace) ||
+      name->isEqualToString(NSDeviceRGBColorSpace))
     return ColorModel::RGB;
   if (name->isEqualToString(NSDeviceCMYKColorSpace)) return ColorModel::CMYK;
   return std::nullopt;
@@ -46,9 +51,12 @@ std::optional<ColorModel> modelForColorSpaceName(NSString* name) {
 
 NSString* colorSpaceNameForModel(ColorModel model) {
   switch (model) {
-    case ColorModel::Gray: return NSCalibratedWhiteColorSpace;
-    case ColorModel::RGB: return NSCalibratedRGBColorSpace;
-    case ColorModel::CMYK: return NSDeviceCMYKColorSpace;
+    case ColorModel::Gray:
+      return NSCalibratedWhiteColorSpace;
+    case ColorModel::RGB:
+      return NSCalibratedRGBColorSpace;
+    case ColorModel::CMYK:
+      return NSDeviceCMYKColorSpace;
   }
   return NSCalibratedRGBColorSpace;
 }
@@ -68,10 +76,11 @@ NSBitmapImageRep::~NSBitmapImageRep() {
 // that holds every sample (padding allowed, whole bytes from 8 bits up); bytesPerRow
 // at least the row's pixels. 12-bit and floating-point samples, the black colour
 // spaces and big-endian samples are refused.
-NSBitmapImageRep*
-NSBitmapImageRep::initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_samplesPerPixel_hasAlpha_isPlanar_colorSpaceName_bitmapFormat_bytesPerRow_bitsPerPixel(
-    unsigned char** planes, NSInteger width, NSInteger height, NSInteger bps, NSInteger spp, bool hasAlpha,
-    bool isPlanar, NSString* colorSpaceName, NSUInteger format, NSInteger rowBytes, NSInteger pixelBits) {
+NSBitmapImageRep* NSBitmapImageRep::
+    initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_samplesPerPixel_hasAlpha_isPlanar_colorSpaceName_bitmapFormat_bytesPerRow_bitsPerPixel(
+        unsigned char** planes, NSInteger width, NSInteger height, NSInteger bps, NSInteger spp,
+        bool hasAlpha, bool isPlanar, NSString* colorSpaceName, NSUInteger format,
+        NSInteger rowBytes, NSInteger pixelBits) {
   auto fail = [this]() -> NSBitmapImageRep* {
     release();
     return nullptr;
@@ -99,15 +108,18 @@ NSBitmapImageRep::initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_s
   l.planar = isPlanar;
   const NSInteger minimumBits = isPlanar ? bps : bps * spp;
   if (pixelBits == 0) pixelBits = minimumBits;
-  if (isPlanar ? pixelBits != bps : (pixelBits < minimumBits || pixelBits % bps || pixelBits > 128)) return fail();
+  if (isPlanar ? pixelBits != bps : (pixelBits < minimumBits || pixelBits % bps || pixelBits > 128))
+    return fail();
   if (bps >= 8 && pixelBits % 8) return fail();
   l.bitsPerPixel = static_cast<uint16_t>(pixelBits);
   size_t minimumRow = 0;
-  if (!voq::codecs::fitsLimits(l.width, l.height, uint64_t(pixelBits) * (isPlanar ? spp : 1), nullptr, nullptr))
+  if (!voq::codecs::fitsLimits(l.width, l.height, uint64_t(pixelBits) * (isPlanar ? spp : 1),
+                               nullptr, nullptr))
     return fail();
   minimumRow = (size_t(l.width) * size_t(pixelBits) + 7) / 8;
   if (rowBytes == 0) rowBytes = static_cast<NSInteger>(minimumRow);
-  if (size_t(rowBytes) < minimumRow || size_t(rowBytes) > (size_t(1) << 40) / l.height) return fail();
+  if (size_t(rowBytes) < minimumRow || size_t(rowBytes) > (size_t(1) << 40) / l.height)
+    return fail();
   l.bytesPerRow = static_cast<size_t>(rowBytes);
 
   layout_ = l;
@@ -132,10 +144,11 @@ NSBitmapImageRep::initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_s
   return this;
 }
 
-NSBitmapImageRep*
-NSBitmapImageRep::initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_samplesPerPixel_hasAlpha_isPlanar_colorSpaceName_bytesPerRow_bitsPerPixel(
-    unsigned char** planes, NSInteger width, NSInteger height, NSInteger bps, NSInteger spp, bool hasAlpha,
-    bool isPlanar, NSString* colorSpaceName, NSInteger rowBytes, NSInteger pixelBits) {
+NSBitmapImageRep* NSBitmapImageRep::
+    initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_samplesPerPixel_hasAlpha_isPlanar_colorSpaceName_bytesPerRow_bitsPerPixel(
+        unsigned char** planes, NSInteger width, NSInteger height, NSInteger bps, NSInteger spp,
+        bool hasAlpha, bool isPlanar, NSString* colorSpaceName, NSInteger rowBytes,
+        NSInteger pixelBits) {
   return initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_samplesPerPixel_hasAlpha_isPlanar_colorSpaceName_bitmapFormat_bytesPerRow_bitsPerPixel(
       planes, width, height, bps, spp, hasAlpha, isPlanar, colorSpaceName, 0, rowBytes, pixelBits);
 }
@@ -144,7 +157,8 @@ bool NSBitmapImageRep::adoptPixels(PixelBuffer&& pixels, NSString* colorSpaceNam
   layout_ = pixels.layout;
   owned_ = std::move(pixels.bytes);
   if (!owned_) return false;
-  for (int p = 0; p < layout_.planes(); ++p) planes_[p] = owned_.data() + size_t(p) * layout_.bytesPerPlane();
+  for (int p = 0; p < layout_.planes(); ++p)
+    planes_[p] = owned_.data() + size_t(p) * layout_.bytesPerPlane();
   setSize(NSMakeSize(float(layout_.width), float(layout_.height)));
   setPixelsWide(layout_.width);
   setPixelsHigh(layout_.height);
@@ -167,7 +181,8 @@ PixelBuffer NSBitmapImageRep::pixelView() const {
   }
   if (!v.allocate(false)) return PixelBuffer{};
   for (int p = 0; p < layout_.planes(); ++p)
-    std::memcpy(v.bytes.data() + size_t(p) * layout_.bytesPerPlane(), planes_[p], layout_.bytesPerPlane());
+    std::memcpy(v.bytes.data() + size_t(p) * layout_.bytesPerPlane(), planes_[p],
+                layout_.bytesPerPlane());
   return v;
 }
 
@@ -188,9 +203,12 @@ NSColorSpace* NSBitmapImageRep::colorSpace() const {
   auto model = modelForColorSpaceName(name);
   const bool device = name && name->hasPrefix(NSString::stringWithUTF8String("NSDevice"));
   switch (model.value_or(layout_.model)) {
-    case ColorModel::Gray: return device ? NSColorSpace::deviceGrayColorSpace() : NSColorSpace::genericGrayColorSpace();
-    case ColorModel::RGB: return device ? NSColorSpace::deviceRGBColorSpace() : NSColorSpace::genericRGBColorSpace();
-    case ColorModel::CMYK: return NSColorSpace::deviceCMYKColorSpace();
+    case ColorModel::Gray:
+      return device ? NSColorSpace::deviceGrayColorSpace() : NSColorSpace::genericGrayColorSpace();
+    case ColorModel::RGB:
+      return device ? NSColorSpace::deviceRGBColorSpace() : NSColorSpace::genericRGBColorSpace();
+    case ColorModel::CMYK:
+      return NSColorSpace::deviceCMYKColorSpace();
   }
   return nullptr;
 }
@@ -200,9 +218,14 @@ namespace {
 CGColorSpaceRef createSpaceFor(ColorModel model, NSString* name) {
   const bool device = name && name->hasPrefix(NSString::stringWithUTF8String("NSDevice"));
   switch (model) {
-    case ColorModel::Gray: return device ? CGColorSpaceCreateDeviceGray() : CGColorSpaceCreateWithName(kCGColorSpaceGenericGray);
-    case ColorModel::RGB: return device ? CGColorSpaceCreateDeviceRGB() : CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
-    case ColorModel::CMYK: return CGColorSpaceCreateDeviceCMYK();
+    case ColorModel::Gray:
+      return device ? CGColorSpaceCreateDeviceGray()
+                    : CGColorSpaceCreateWithName(kCGColorSpaceGenericGray);
+    case ColorModel::RGB:
+      return device ? CGColorSpaceCreateDeviceRGB()
+                    : CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
+    case ColorModel::CMYK:
+      return CGColorSpaceCreateDeviceCMYK();
   }
   return nullptr;
 }
@@ -214,8 +237,9 @@ std::optional<CGBitmapInfo> bitmapInfoFor(const PixelLayout& l) {
   CGImageAlphaInfo alpha;
   if (l.hasAlpha) {
     if (l.bitsPerPixel != used) return std::nullopt;
-    alpha = l.premultiplied ? (l.alphaFirst ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaPremultipliedLast)
-                            : (l.alphaFirst ? kCGImageAlphaFirst : kCGImageAlphaLast);
+    alpha = l.premultiplied
+                ? (l.alphaFirst ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaPremultipliedLast)
+                : (l.alphaFirst ? kCGImageAlphaFirst : kCGImageAlphaLast);
   } else if (l.bitsPerPixel == used) {
     alpha = kCGImageAlphaNone;
   } else if (l.bitsPerPixel == used + l.bitsPerSample) {
@@ -237,8 +261,8 @@ CGImageRef NSBitmapImageRep::CGImage() {
   auto info = bitmapInfoFor(view.layout);
   if (!info) {
     // Planar or oddly padded samples: hand over a meshed copy.
-    auto meshed = voq::codecs::meshedLayout(layout_.width, layout_.height, layout_.model, layout_.hasAlpha,
-                                            layout_.bitsPerSample, false);
+    auto meshed = voq::codecs::meshedLayout(layout_.width, layout_.height, layout_.model,
+                                            layout_.hasAlpha, layout_.bitsPerSample, false);
     if (!meshed) return nullptr;
     meshed->premultiplied = layout_.premultiplied;
     converted = voq::codecs::convertPixels(view, *meshed);
@@ -250,9 +274,11 @@ CGImageRef NSBitmapImageRep::CGImage() {
   NSData* bytes = NSData::dataWithBytes_length(px.bytes.data(), l.totalBytes());
   objc::Ref<CGDataProvider> provider = objc::Ref<CGDataProvider>::adopt(
       CGDataProvider::alloc()->initWithBytes_owner(bytes->bytes(), bytes->length(), bytes));
-  objc::Ref<CGColorSpace> space = objc::Ref<CGColorSpace>::adopt(createSpaceFor(l.model, colorSpaceName()));
-  CGImageRef image = CGImageCreate(l.width, l.height, l.bitsPerSample, l.bitsPerPixel, l.bytesPerRow, space.get(),
-                                   *info, provider.get(), nullptr, true, kCGRenderingIntentDefault);
+  objc::Ref<CGColorSpace> space =
+      objc::Ref<CGColorSpace>::adopt(createSpaceFor(l.model, colorSpaceName()));
+  CGImageRef image =
+      CGImageCreate(l.width, l.height, l.bitsPerSample, l.bitsPerPixel, l.bytesPerRow, space.get(),
+                    *info, provider.get(), nullptr, true, kCGRenderingIntentDefault);
   if (!image) return nullptr;
   image->autorelease();
   return image;
@@ -267,51 +293,65 @@ NSBitmapImageRep* NSBitmapImageRep::initWithCGImage(CGImageRef image) {
   const size_t w = image->width(), h = image->height();
   std::optional<ColorModel> model;
   switch (cl.model) {
-    case kCGColorSpaceModelMonochrome: model = ColorModel::Gray; break;
-    case kCGColorSpaceModelRGB: model = ColorModel::RGB; break;
-    case kCGColorSpaceModelCMYK: model = ColorModel::CMYK; break;
-    default: break;
+    case kCGColorSpaceModelMonochrome:
+      model = ColorModel::Gray;
+      break;
+    case kCGColorSpaceModelRGB:
+      model = ColorModel::RGB;
+      break;
+    case kCGColorSpaceModelCMYK:
+      model = ColorModel::CMYK;
+      break;
+    default:
+      break;
   }
   const CGBitmapInfo order = image->bitmapInfo() & kCGBitmapByteOrderMask;
   const CGImageAlphaInfo a = cl.alphaInfo;
   const int bpc = cl.bitsPerComponent;
   // Layouts we can keep as they are: samples in order, alpha (or padding) last or
   // alpha first, 8-bit samples in memory order, 16-bit ones in the machine's order.
-  bool direct = model && !cl.floatComponents && a != kCGImageAlphaNoneSkipFirst && a != kCGImageAlphaOnly &&
+  bool direct = model && !cl.floatComponents && a != kCGImageAlphaNoneSkipFirst &&
+                a != kCGImageAlphaOnly &&
                 (bpc == 1 || bpc == 2 || bpc == 4 || bpc == 8 || bpc == 16) &&
-                (bpc == 16 ? order == kCGBitmapByteOrder16Host : (order == kCGBitmapByteOrderDefault ||
-                                                                 (bpc == 8 && order == kCGBitmapByteOrder32Big)));
+                (bpc == 16 ? order == kCGBitmapByteOrder16Host
+                           : (order == kCGBitmapByteOrderDefault ||
+                              (bpc == 8 && order == kCGBitmapByteOrder32Big)));
   PixelBuffer px;
   if (direct) {
     const bool alpha = cl.hasAlpha();
     auto layout = voq::codecs::meshedLayout(uint32_t(w), uint32_t(h), *model, alpha, bpc, false);
     if (!layout) direct = false;
     if (direct) {
-      layout->alphaFirst = alpha && (a == kCGImageAlphaFirst || a == kCGImageAlphaPremultipliedFirst);
+      layout->alphaFirst =
+          alpha && (a == kCGImageAlphaFirst || a == kCGImageAlphaPremultipliedFirst);
       layout->premultiplied = alpha && cl.premultiplied();
       layout->bitsPerPixel = static_cast<uint16_t>(cl.bitsPerPixel);
       layout->bytesPerRow = (w * size_t(cl.bitsPerPixel) + 7) / 8;
       px.layout = *layout;
-      if (layout->bitsPerPixel < layout->bitsPerSample * layout->samplesPerPixel || !px.allocate(false)) {
+      if (layout->bitsPerPixel < layout->bitsPerSample * layout->samplesPerPixel ||
+          !px.allocate(false)) {
         release();
         return nullptr;
       }
       for (size_t y = 0; y < h; ++y)
-        std::memcpy(px.row(uint32_t(y)), image->bytes() + y * image->bytesPerRow(), layout->bytesPerRow);
+        std::memcpy(px.row(uint32_t(y)), image->bytes() + y * image->bytesPerRow(),
+                    layout->bytesPerRow);
     }
   }
   if (!direct) {
     // Anything else is drawn into premultiplied RGBA by Core Graphics.
-    auto layout = voq::codecs::meshedLayout(uint32_t(w), uint32_t(h), ColorModel::RGB, true, 8, false);
+    auto layout =
+        voq::codecs::meshedLayout(uint32_t(w), uint32_t(h), ColorModel::RGB, true, 8, false);
     layout->premultiplied = true;
     px.layout = *layout;
     if (!px.allocate(true)) {
       release();
       return nullptr;
     }
-    objc::Ref<CGColorSpace> space = objc::Ref<CGColorSpace>::adopt(CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB));
-    CGContextRef ctx = CGBitmapContextCreate(px.bytes.data(), w, h, 8, layout->bytesPerRow, space.get(),
-                                             kCGImageAlphaPremultipliedLast);
+    objc::Ref<CGColorSpace> space =
+        objc::Ref<CGColorSpace>::adopt(CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB));
+    CGContextRef ctx = CGBitmapContextCreate(px.bytes.data(), w, h, 8, layout->bytesPerRow,
+                                             space.get(), kCGImageAlphaPremultipliedLast);
     if (!ctx) {
       release();
       return nullptr;
@@ -322,9 +362,10 @@ NSBitmapImageRep* NSBitmapImageRep::initWithCGImage(CGImageRef image) {
   }
   const bool device = image->colorSpace() && image->colorSpace()->nameText() == nullptr;
   NSString* name = voq::appkit::colorSpaceNameForModel(px.layout.model);
-  if (device) name = px.layout.model == ColorModel::Gray ? NSDeviceWhiteColorSpace
-                     : px.layout.model == ColorModel::RGB ? NSDeviceRGBColorSpace
-                                                          : NSDeviceCMYKColorSpace;
+  if (device)
+    name = px.layout.model == ColorModel::Gray  ? NSDeviceWhiteColorSpace
+           : px.layout.model == ColorModel::RGB ? NSDeviceRGBColorSpace
+                                                : NSDeviceCMYKColorSpace;
   if (!adoptPixels(std::move(px), name)) {
     release();
     return nullptr;
@@ -336,10 +377,19 @@ NSBitmapImageRep* NSBitmapImageRep::bitmapImageRepByRetaggingWithColorSpace(NSCo
   if (!space || space->numberOfColorComponents() != layout_.colorSamples()) return nullptr;
   NSString* name;
   switch (space->colorSpaceModel()) {
-    case NSColorSpaceModelGray: name = space->isEqual(NSColorSpace::deviceGrayColorSpace()) ? NSDeviceWhiteColorSpace : NSCalibratedWhiteColorSpace; break;
-    case NSColorSpaceModelRGB: name = space->isEqual(NSColorSpace::deviceRGBColorSpace()) ? NSDeviceRGBColorSpace : NSCalibratedRGBColorSpace; break;
-    case NSColorSpaceModelCMYK: name = NSDeviceCMYKColorSpace; break;
-    default: return nullptr;
+    case NSColorSpaceModelGray:
+      name = space->isEqual(NSColorSpace::deviceGrayColorSpace()) ? NSDeviceWhiteColorSpace
+                                                                  : NSCalibratedWhiteColorSpace;
+      break;
+    case NSColorSpaceModelRGB:
+      name = space->isEqual(NSColorSpace::deviceRGBColorSpace()) ? NSDeviceRGBColorSpace
+                                                                 : NSCalibratedRGBColorSpace;
+      break;
+    case NSColorSpaceModelCMYK:
+      name = NSDeviceCMYKColorSpace;
+      break;
+    default:
+      return nullptr;
   }
   if (space->isEqual(colorSpace())) return static_cast<NSBitmapImageRep*>(retain()->autorelease());
   auto* rep = static_cast<NSBitmapImageRep*>(copy());
@@ -367,7 +417,8 @@ id NSBitmapImageRep::copy() {
 // Pixel access.
 
 NSColor* NSBitmapImageRep::colorAtX_y(NSInteger x, NSInteger y) const {
-  if (x < 0 || y < 0 || x >= NSInteger(layout_.width) || y >= NSInteger(layout_.height)) return nullptr;
+  if (x < 0 || y < 0 || x >= NSInteger(layout_.width) || y >= NSInteger(layout_.height))
+    return nullptr;
   PixelBuffer view = pixelView();
   if (!view) return nullptr;
   std::vector<uint16_t> row(size_t(layout_.width) * voq::codecs::wideChannels(layout_.model));
@@ -381,20 +432,25 @@ NSColor* NSBitmapImageRep::colorAtX_y(NSInteger x, NSInteger y) const {
       return device ? NSColor::colorWithDeviceWhite_alpha(f(px[0]), f(px[1]))
                     : NSColor::colorWithCalibratedWhite_alpha(f(px[0]), f(px[1]));
     case ColorModel::RGB:
-      return device ? NSColor::colorWithDeviceRed_green_blue_alpha(f(px[0]), f(px[1]), f(px[2]), f(px[3]))
-                    : NSColor::colorWithCalibratedRed_green_blue_alpha(f(px[0]), f(px[1]), f(px[2]), f(px[3]));
+      return device ? NSColor::colorWithDeviceRed_green_blue_alpha(f(px[0]), f(px[1]), f(px[2]),
+                                                                   f(px[3]))
+                    : NSColor::colorWithCalibratedRed_green_blue_alpha(f(px[0]), f(px[1]), f(px[2]),
+                                                                       f(px[3]));
     case ColorModel::CMYK:
-      return NSColor::colorWithDeviceCyan_magenta_yellow_black_alpha(f(px[0]), f(px[1]), f(px[2]), f(px[3]), f(px[4]));
+      return NSColor::colorWithDeviceCyan_magenta_yellow_black_alpha(f(px[0]), f(px[1]), f(px[2]),
+                                                                     f(px[3]), f(px[4]));
   }
   return nullptr;
 }
 
 void NSBitmapImageRep::setColor_atX_y(NSColor* color, NSInteger x, NSInteger y) {
-  if (!color || x < 0 || y < 0 || x >= NSInteger(layout_.width) || y >= NSInteger(layout_.height)) return;
+  if (!color || x < 0 || y < 0 || x >= NSInteger(layout_.width) || y >= NSInteger(layout_.height))
+    return;
   NSColor* c = color->colorUsingColorSpaceName(colorSpaceName());
   if (!c || c->numberOfComponents() != layout_.colorSamples() + 1) return;
   PixelBuffer view = pixelView();
-  if (!view || !view.bytes.data() || view.bytes.owned()) return;  // gathered planes: nowhere to write
+  if (!view || !view.bytes.data() || view.bytes.owned())
+    return;  // gathered planes: nowhere to write
   const int wc = voq::codecs::wideChannels(layout_.model);
   std::vector<uint16_t> row(size_t(layout_.width) * wc);
   voq::codecs::readWideRow(view, uint32_t(y), row.data());
@@ -406,14 +462,17 @@ void NSBitmapImageRep::setColor_atX_y(NSColor* color, NSInteger x, NSInteger y) 
 }
 
 void NSBitmapImageRep::getPixel_atX_y(NSUInteger* pixel, NSInteger x, NSInteger y) const {
-  if (!pixel || x < 0 || y < 0 || x >= NSInteger(layout_.width) || y >= NSInteger(layout_.height)) return;
+  if (!pixel || x < 0 || y < 0 || x >= NSInteger(layout_.width) || y >= NSInteger(layout_.height))
+    return;
   PixelBuffer view = pixelView();
   if (!view) return;
-  for (int s = 0; s < layout_.samplesPerPixel; ++s) pixel[s] = voq::codecs::readSample(view, uint32_t(x), uint32_t(y), s);
+  for (int s = 0; s < layout_.samplesPerPixel; ++s)
+    pixel[s] = voq::codecs::readSample(view, uint32_t(x), uint32_t(y), s);
 }
 
 void NSBitmapImageRep::setPixel_atX_y(const NSUInteger* pixel, NSInteger x, NSInteger y) {
-  if (!pixel || x < 0 || y < 0 || x >= NSInteger(layout_.width) || y >= NSInteger(layout_.height)) return;
+  if (!pixel || x < 0 || y < 0 || x >= NSInteger(layout_.width) || y >= NSInteger(layout_.height))
+    return;
   PixelBuffer view = pixelView();
   if (!view || view.bytes.owned()) return;
   for (int s = 0; s < layout_.samplesPerPixel; ++s)
@@ -423,14 +482,13 @@ void NSBitmapImageRep::setPixel_atX_y(const NSUInteger* pixel, NSInteger x, NSIn
 // Drawing.
 
 bool NSBitmapImageRep::draw() {
-  return drawInRect_fromRect_operation_fraction_respectFlipped_hints({NSZeroPoint, size()}, NSZeroRect,
-                                                                     NSCompositingOperationSourceOver, 1, false, nullptr);
+  return drawInRect_fromRect_operation_fraction_respectFlipped_hints(
+      {NSZeroPoint, size()}, NSZeroRect, NSCompositingOperationSourceOver, 1, false, nullptr);
 }
 
-bool NSBitmapImageRep::drawInRect_fromRect_operation_fraction_respectFlipped_hints(NSRect dst, NSRect src,
-                                                                                  NSCompositingOperation operation,
-                                                                                  CGFloat fraction, bool respectFlipped,
-                                                                                  NSDictionary*) {
+bool NSBitmapImageRep::drawInRect_fromRect_operation_fraction_respectFlipped_hints(
+    NSRect dst, NSRect src, NSCompositingOperation operation, CGFloat fraction, bool respectFlipped,
+    NSDictionary*) {
   NSGraphicsContext* context = NSGraphicsContext::currentContext();
   if (!context || !context->CGContext()) return false;
   CGImageRef image = CGImage();
@@ -439,9 +497,11 @@ bool NSBitmapImageRep::drawInRect_fromRect_operation_fraction_respectFlipped_hin
   if (!NSIsEmptyRect(src) && points.width > 0 && points.height > 0) {
     // Source rectangles are in the rep's points from its lower left; CGImage rects in
     // pixels from the top.
-    const float sx = float(layout_.width) / points.width, sy = float(layout_.height) / points.height;
-    CGRect pixels = CGRectMake(src.origin.x * sx, (points.height - src.origin.y - src.size.height) * sy,
-                               src.size.width * sx, src.size.height * sy);
+    const float sx = float(layout_.width) / points.width,
+                sy = float(layout_.height) / points.height;
+    CGRect pixels =
+        CGRectMake(src.origin.x * sx, (points.height - src.origin.y - src.size.height) * sy,
+                   src.size.width * sx, src.size.height * sy);
     image = CGImageCreateWithImageInRect(image, pixels);
     if (!image) return false;
     image->autorelease();
@@ -450,7 +510,8 @@ bool NSBitmapImageRep::drawInRect_fromRect_operation_fraction_respectFlipped_hin
   CGContextSaveGState(cg);
   CGContextSetBlendMode(cg, NSCompositingOperationToCGBlendMode(operation));
   CGContextSetAlpha(cg, fraction);
-  CGContextSetInterpolationQuality(cg, NSImageInterpolationToCGInterpolationQuality(context->imageInterpolation()));
+  CGContextSetInterpolationQuality(
+      cg, NSImageInterpolationToCGInterpolationQuality(context->imageInterpolation()));
   CGRect rect = NSRectToCGRect(dst);
   if (respectFlipped && context->isFlipped()) {
     CGContextTranslateCTM(cg, 0, dst.origin.y + dst.size.height);
@@ -467,11 +528,13 @@ NSGraphicsContext* NSGraphicsContext::graphicsContextWithBitmapImageRep(NSBitmap
   const PixelLayout& l = rep->pixelLayout();
   auto info = bitmapInfoFor(l);
   if (!info || (l.hasAlpha && !l.premultiplied) || l.model == ColorModel::CMYK) return nullptr;
-  objc::Ref<CGColorSpace> space = objc::Ref<CGColorSpace>::adopt(createSpaceFor(l.model, rep->colorSpaceName()));
-  CGContextRef ctx = CGBitmapContextCreate(rep->bitmapData(), l.width, l.height, l.bitsPerSample, l.bytesPerRow,
-                                           space.get(), *info);
+  objc::Ref<CGColorSpace> space =
+      objc::Ref<CGColorSpace>::adopt(createSpaceFor(l.model, rep->colorSpaceName()));
+  CGContextRef ctx = CGBitmapContextCreate(rep->bitmapData(), l.width, l.height, l.bitsPerSample,
+                                           l.bytesPerRow, space.get(), *info);
   if (!ctx) return nullptr;
-  NSGraphicsContext* context = NSGraphicsContext::alloc()->initWithGraphicsPort_flipped_owner(ctx, NO, rep);
+  NSGraphicsContext* context =
+      NSGraphicsContext::alloc()->initWithGraphicsPort_flipped_owner(ctx, NO, rep);
   CGContextRelease(ctx);
   return context ? static_cast<NSGraphicsContext*>(context->autorelease()) : nullptr;
 }

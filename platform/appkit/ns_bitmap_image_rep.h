@@ -84,13 +84,16 @@ class VOQ_EXPORT NSBitmapImageRep : public NSImageRep {
   // Meshed data uses planes[0]; planar data one plane per sample, alpha last.
   // bytesPerRow and bitsPerPixel 0 are computed. Nil for a combination the rep
   // cannot hold (see the .cpp for the rules).
-  NSBitmapImageRep* initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_samplesPerPixel_hasAlpha_isPlanar_colorSpaceName_bytesPerRow_bitsPerPixel(
+  NSBitmapImageRep*
+  initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_samplesPerPixel_hasAlpha_isPlanar_colorSpaceName_bytesPerRow_bitsPerPixel(
       unsigned char** planes, NSInteger width, NSInteger height, NSInteger bps, NSInteger spp,
-      bool hasAlpha, bool isPlanar, NSString* colorSpaceName, NSInteger rowBytes, NSInteger pixelBits);
-  NSBitmapImageRep* initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_samplesPerPixel_hasAlpha_isPlanar_colorSpaceName_bitmapFormat_bytesPerRow_bitsPerPixel(
-      unsigned char** planes, NSInteger width, NSInteger height, NSInteger bps, NSInteger spp,
-      bool hasAlpha, bool isPlanar, NSString* colorSpaceName, NSUInteger bitmapFormat, NSInteger rowBytes,
+      bool hasAlpha, bool isPlanar, NSString* colorSpaceName, NSInteger rowBytes,
       NSInteger pixelBits);
+  NSBitmapImageRep*
+  initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_samplesPerPixel_hasAlpha_isPlanar_colorSpaceName_bitmapFormat_bytesPerRow_bitsPerPixel(
+      unsigned char** planes, NSInteger width, NSInteger height, NSInteger bps, NSInteger spp,
+      bool hasAlpha, bool isPlanar, NSString* colorSpaceName, NSUInteger bitmapFormat,
+      NSInteger rowBytes, NSInteger pixelBits);
   // The first image of the data; nil when it cannot be decoded.
   NSBitmapImageRep* initWithData(NSData* data);
   // The image's pixels, copied; nil for a null image.
@@ -117,16 +120,16 @@ class VOQ_EXPORT NSBitmapImageRep : public NSImageRep {
   // Encoding (autoreleased data, nil on failure). The rep's own properties apply,
   // overridden by those given.
   NSData* representationUsingType_properties(NSBitmapImageFileType type, NSDictionary* properties);
-  static NSData* representationOfImageRepsInArray_usingType_properties(NSArray* reps, NSBitmapImageFileType type,
+  static NSData* representationOfImageRepsInArray_usingType_properties(NSArray* reps,
+                                                                       NSBitmapImageFileType type,
                                                                        NSDictionary* properties);
   // TIFF with the rep's stored compression (None when it has none or it cannot be
   // written for this bitmap).
   NSData* TIFFRepresentation();
   NSData* TIFFRepresentationUsingCompression_factor(NSTIFFCompression compression, float factor);
   static NSData* TIFFRepresentationOfImageRepsInArray(NSArray* reps);
-  static NSData* TIFFRepresentationOfImageRepsInArray_usingCompression_factor(NSArray* reps,
-                                                                              NSTIFFCompression compression,
-                                                                              float factor);
+  static NSData* TIFFRepresentationOfImageRepsInArray_usingCompression_factor(
+      NSArray* reps, NSTIFFCompression compression, float factor);
   bool canBeCompressedUsing(NSTIFFCompression compression) const;
   static void getTIFFCompressionTypes_count(const NSTIFFCompression** list, NSInteger* count);
   static NSString* localizedNameForTIFFCompressionType(NSTIFFCompression compression);
@@ -152,7 +155,8 @@ class VOQ_EXPORT NSBitmapImageRep : public NSImageRep {
   bool draw() override;
   bool drawInRect_fromRect_operation_fraction_respectFlipped_hints(NSRect dst, NSRect src,
                                                                    NSCompositingOperation operation,
-                                                                   CGFloat fraction, bool respectFlipped,
+                                                                   CGFloat fraction,
+                                                                   bool respectFlipped,
                                                                    NSDictionary* hints) override;
   id copy() override;
 

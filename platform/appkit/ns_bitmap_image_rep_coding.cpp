@@ -30,13 +30,17 @@ NSData* dataOf(voq::codecs::EncodedData encoded) {
 
 // The TIFF compressions written (NSTIFFCompression values; Deflate as its tag).
 constexpr NSTIFFCompression kWritableCompressions[] = {
-    NSTIFFCompressionNone, NSTIFFCompressionCCITTFAX3, NSTIFFCompressionCCITTFAX4, NSTIFFCompressionLZW,
-    NSTIFFCompressionJPEG, NSTIFFCompressionPackBits, NSTIFFCompressionAdobeDeflateVOQ};
+    NSTIFFCompressionNone,           NSTIFFCompressionCCITTFAX3,
+    NSTIFFCompressionCCITTFAX4,      NSTIFFCompressionLZW,
+    NSTIFFCompressionJPEG,           NSTIFFCompressionPackBits,
+    NSTIFFCompressionAdobeDeflateVOQ};
 
-constexpr const char* kFileTypes[] = {"tiff", "tif", "bmp", "gif", "jpg", "jpeg", "jpe", "png", nullptr};
-constexpr const char* kTypes[] = {"public.tiff", "com.microsoft.bmp", "com.compuserve.gif", "public.jpeg",
-                                  "public.png", nullptr};
-constexpr const char* kPasteboardTypes[] = {"NeXT TIFF v4.0 pasteboard type", "public.tiff", "public.png", nullptr};
+constexpr const char* kFileTypes[] = {"tiff", "tif", "bmp", "gif",  "jpg",
+                                      "jpeg", "jpe", "png", nullptr};
+constexpr const char* kTypes[] = {"public.tiff", "com.microsoft.bmp", "com.compuserve.gif",
+                                  "public.jpeg", "public.png",        nullptr};
+constexpr const char* kPasteboardTypes[] = {"NeXT TIFF v4.0 pasteboard type", "public.tiff",
+                                            "public.png", nullptr};
 
 bool canInit(NSData* data) { return NSBitmapImageRep::canInitWithData(data); }
 NSArray* repsWithData(NSData* data) { return NSBitmapImageRep::imageRepsWithData(data); }
@@ -44,11 +48,12 @@ NSArray* repsWithData(NSData* data) { return NSBitmapImageRep::imageRepsWithData
 [[maybe_unused]] const bool registeredAtLoad = [] {
   NSBitmapImageRep::classObject()->addNativeClassMethods(
       {"imageRepWithData:", "imageRepsWithData:", "canInitWithData:",
-       "representationOfImageRepsInArray:usingType:properties:", "TIFFRepresentationOfImageRepsInArray:",
-       "TIFFRepresentationOfImageRepsInArray:usingCompression:factor:", "getTIFFCompressionTypes:count:",
-       "localizedNameForTIFFCompressionType:"});
-  NSImageRep::registerImageRepClass(
-      {NSBitmapImageRep::classObject(), canInit, repsWithData, kFileTypes, kTypes, kPasteboardTypes});
+       "representationOfImageRepsInArray:usingType:properties:",
+       "TIFFRepresentationOfImageRepsInArray:",
+       "TIFFRepresentationOfImageRepsInArray:usingCompression:factor:",
+       "getTIFFCompressionTypes:count:", "localizedNameForTIFFCompressionType:"});
+  NSImageRep::registerImageRepClass({NSBitmapImageRep::classObject(), canInit, repsWithData,
+                                     kFileTypes, kTypes, kPasteboardTypes});
   return true;
 }();
 
@@ -57,7 +62,8 @@ NSArray* repsWithData(NSData* data) { return NSBitmapImageRep::imageRepsWithData
 bool NSBitmapImageRep::adoptDecoded(DecodedImage&& image, int fileType) {
   const voq::codecs::ImageProperties& props = image.properties;
   const voq::codecs::ColorModel model = image.pixels.layout.model;
-  if (!adoptPixels(std::move(image.pixels), voq::appkit::colorSpaceNameForModel(model))) return false;
+  if (!adoptPixels(std::move(image.pixels), voq::appkit::colorSpaceNameForModel(model)))
+    return false;
   // Points at the file's resolution: pixels * 72 / dpi.
   const double dpiX = props.dpiX > 0 ? props.dpiX : 72, dpiY = props.dpiY > 0 ? props.dpiY : 72;
   setSize(NSMakeSize(float(layout_.width * 72.0 / dpiX), float(layout_.height * 72.0 / dpiY)));
@@ -129,7 +135,8 @@ voq::codecs::ImageProperties NSBitmapImageRep::encoderProperties(NSDictionary* o
   return p;
 }
 
-NSData* NSBitmapImageRep::representationUsingType_properties(NSBitmapImageFileType type, NSDictionary* properties) {
+NSData* NSBitmapImageRep::representationUsingType_properties(NSBitmapImageFileType type,
+                                                             NSDictionary* properties) {
   if (type > NSBitmapImageFileTypePNG) return nullptr;
   auto props = encoderProperties(properties);
   // TIFF keeps its stored compression only where it can be written; the factor means
@@ -146,7 +153,8 @@ NSData* NSBitmapImageRep::TIFFRepresentation() {
   return representationUsingType_properties(NSBitmapImageFileTypeTIFF, nullptr);
 }
 
-NSData* NSBitmapImageRep::TIFFRepresentationUsingCompression_factor(NSTIFFCompression compression, float factor) {
+NSData* NSBitmapImageRep::TIFFRepresentationUsingCompression_factor(NSTIFFCompression compression,
+                                                                    float factor) {
   NSMutableDictionary* d = NSMutableDictionary::dictionary();
   d->setObject_forKey(NSNumber::numberWithUnsignedInteger(compression), NSImageCompressionMethod);
   d->setObject_forKey(NSNumber::numberWithFloat(factor), NSImageCompressionFactor);
@@ -160,7 +168,8 @@ std::vector<NSBitmapImageRep*> bitmapsOf(NSArray* reps) {
   std::vector<NSBitmapImageRep*> out;
   if (!reps) return out;
   for (id rep : *reps)
-    if (rep && rep->isKindOfClass(NSBitmapImageRep::classObject())) out.push_back(static_cast<NSBitmapImageRep*>(rep));
+    if (rep && rep->isKindOfClass(NSBitmapImageRep::classObject()))
+      out.push_back(static_cast<NSBitmapImageRep*>(rep));
   return out;
 }
 
@@ -183,10 +192,13 @@ NSData* tiffOfReps(NSArray* reps, NSDictionary* overrides) {
       p.dpiX = bitmaps[i]->pixelLayout().width * 72.0 / points.width;
       p.dpiY = bitmaps[i]->pixelLayout().height * 72.0 / points.height;
     }
-    for (NSString* key : {NSImageCompressionMethod, NSImageCompressionFactor, NSImageColorSyncProfileData})
-      if (!d->objectForKey(key) && bitmaps[i]->valueForProperty(key)) d->setObject_forKey(bitmaps[i]->valueForProperty(key), key);
+    for (NSString* key :
+         {NSImageCompressionMethod, NSImageCompressionFactor, NSImageColorSyncProfileData})
+      if (!d->objectForKey(key) && bitmaps[i]->valueForProperty(key))
+        d->setObject_forKey(bitmaps[i]->valueForProperty(key), key);
     voq::appkit::applyPropertyDictionary(d, &p);
-    if (p.tiffCompression && !voq::codecs::canWriteTIFFCompression(views[i].layout, *p.tiffCompression))
+    if (p.tiffCompression &&
+        !voq::codecs::canWriteTIFFCompression(views[i].layout, *p.tiffCompression))
       p.tiffCompression = NSTIFFCompressionNone;
     pages.push_back({&views[i], std::move(p)});
   }
@@ -195,19 +207,20 @@ NSData* tiffOfReps(NSArray* reps, NSDictionary* overrides) {
 
 }  // namespace
 
-NSData* NSBitmapImageRep::representationOfImageRepsInArray_usingType_properties(NSArray* reps,
-                                                                                NSBitmapImageFileType type,
-                                                                                NSDictionary* properties) {
+NSData* NSBitmapImageRep::representationOfImageRepsInArray_usingType_properties(
+    NSArray* reps, NSBitmapImageFileType type, NSDictionary* properties) {
   if (type == NSBitmapImageFileTypeTIFF) return tiffOfReps(reps, properties);
   std::vector<NSBitmapImageRep*> bitmaps = bitmapsOf(reps);
-  return bitmaps.empty() ? nullptr : bitmaps.front()->representationUsingType_properties(type, properties);
+  return bitmaps.empty() ? nullptr
+                         : bitmaps.front()->representationUsingType_properties(type, properties);
 }
 
-NSData* NSBitmapImageRep::TIFFRepresentationOfImageRepsInArray(NSArray* reps) { return tiffOfReps(reps, nullptr); }
+NSData* NSBitmapImageRep::TIFFRepresentationOfImageRepsInArray(NSArray* reps) {
+  return tiffOfReps(reps, nullptr);
+}
 
-NSData* NSBitmapImageRep::TIFFRepresentationOfImageRepsInArray_usingCompression_factor(NSArray* reps,
-                                                                                      NSTIFFCompression compression,
-                                                                                      float factor) {
+NSData* NSBitmapImageRep::TIFFRepresentationOfImageRepsInArray_usingCompression_factor(
+    NSArray* reps, NSTIFFCompression compression, float factor) {
   NSMutableDictionary* d = NSMutableDictionary::dictionary();
   d->setObject_forKey(NSNumber::numberWithUnsignedInteger(compression), NSImageCompressionMethod);
   d->setObject_forKey(NSNumber::numberWithFloat(factor), NSImageCompressionFactor);
@@ -218,7 +231,8 @@ bool NSBitmapImageRep::canBeCompressedUsing(NSTIFFCompression compression) const
   return voq::codecs::canWriteTIFFCompression(layout_, compression);
 }
 
-void NSBitmapImageRep::getTIFFCompressionTypes_count(const NSTIFFCompression** list, NSInteger* count) {
+void NSBitmapImageRep::getTIFFCompressionTypes_count(const NSTIFFCompression** list,
+                                                     NSInteger* count) {
   if (list) *list = kWritableCompressions;
   if (count) *count = NSInteger(std::size(kWritableCompressions));
 }
@@ -226,15 +240,32 @@ void NSBitmapImageRep::getTIFFCompressionTypes_count(const NSTIFFCompression** l
 NSString* NSBitmapImageRep::localizedNameForTIFFCompressionType(NSTIFFCompression compression) {
   const char* name = nullptr;
   switch (compression) {
-    case NSTIFFCompressionNone: name = "None"; break;
-    case NSTIFFCompressionCCITTFAX3: name = "CCITT Group 3 Fax"; break;
-    case NSTIFFCompressionCCITTFAX4: name = "CCITT Group 4 Fax"; break;
-    case NSTIFFCompressionLZW: name = "LZW"; break;
-    case NSTIFFCompressionJPEG: name = "JPEG"; break;
-    case NSTIFFCompressionNEXT: name = "NeXT"; break;
-    case NSTIFFCompressionPackBits: name = "PackBits"; break;
-    case NSTIFFCompressionOldJPEG: name = "Old JPEG"; break;
-    default: if (compression == NSTIFFCompressionAdobeDeflateVOQ) name = "Deflate";
+    case NSTIFFCompressionNone:
+      name = "None";
+      break;
+    case NSTIFFCompressionCCITTFAX3:
+      name = "CCITT Group 3 Fax";
+      break;
+    case NSTIFFCompressionCCITTFAX4:
+      name = "CCITT Group 4 Fax";
+      break;
+    case NSTIFFCompressionLZW:
+      name = "LZW";
+      break;
+    case NSTIFFCompressionJPEG:
+      name = "JPEG";
+      break;
+    case NSTIFFCompressionNEXT:
+      name = "NeXT";
+      break;
+    case NSTIFFCompressionPackBits:
+      name = "PackBits";
+      break;
+    case NSTIFFCompressionOldJPEG:
+      name = "Old JPEG";
+      break;
+    default:
+      if (compression == NSTIFFCompressionAdobeDeflateVOQ) name = "Deflate";
   }
   return name ? NSString::stringWithUTF8String(name) : nullptr;
 }
@@ -242,7 +273,9 @@ NSString* NSBitmapImageRep::localizedNameForTIFFCompressionType(NSTIFFCompressio
 void NSBitmapImageRep::getCompression_factor(NSTIFFCompression* compression, float* factor) const {
   id c = valueForProperty(NSImageCompressionMethod), f = valueForProperty(NSImageCompressionFactor);
   if (compression)
-    *compression = c ? static_cast<NSTIFFCompression>(static_cast<NSNumber*>(c)->unsignedIntegerValue()) : NSTIFFCompressionNone;
+    *compression =
+        c ? static_cast<NSTIFFCompression>(static_cast<NSNumber*>(c)->unsignedIntegerValue())
+          : NSTIFFCompressionNone;
   if (factor) *factor = f ? static_cast<NSNumber*>(f)->floatValue() : 0.0f;
 }
 
@@ -271,11 +304,13 @@ void NSBitmapImageRep::setProperty_withValue(NSString* key, id value) {
     NSInteger frame = static_cast<NSNumber*>(value)->integerValue();
     if (frame < 0 || frame >= animation_->frameCount()) return;
     voq::codecs::PixelBuffer view = pixelView();
-    if (!view || view.layout.totalBytes() != animation_->layout().totalBytes() || !animation_->renderFrame(int(frame), &view))
+    if (!view || view.layout.totalBytes() != animation_->layout().totalBytes() ||
+        !animation_->renderFrame(int(frame), &view))
       return;
     properties_->setObject_forKey(NSNumber::numberWithInteger(frame), NSImageCurrentFrame);
-    properties_->setObject_forKey(NSNumber::numberWithFloat(float(animation_->frameDuration(int(frame)))),
-                                  NSImageCurrentFrameDuration);
+    properties_->setObject_forKey(
+        NSNumber::numberWithFloat(float(animation_->frameDuration(int(frame)))),
+        NSImageCurrentFrameDuration);
     return;
   }
   properties_->setObject_forKey(value, key);

@@ -34,15 +34,18 @@ using codecs::ExifValue;
 id exifObject(const ExifValue& v) {
   if (auto* i = std::get_if<int64_t>(&v.value)) return NSNumber::numberWithLongLong(*i);
   if (auto* d = std::get_if<double>(&v.value)) return NSNumber::numberWithDouble(*d);
-  if (auto* s = std::get_if<std::string>(&v.value)) return NSString::stringWithUTF8String(s->c_str());
+  if (auto* s = std::get_if<std::string>(&v.value))
+    return NSString::stringWithUTF8String(s->c_str());
   NSMutableArray* list = NSMutableArray::array();
-  for (const ExifValue& e : std::get<std::vector<ExifValue>>(v.value)) list->addObject(exifObject(e));
+  for (const ExifValue& e : std::get<std::vector<ExifValue>>(v.value))
+    list->addObject(exifObject(e));
   return list;
 }
 
 NSDictionary* exifDictionary(const ExifDictionary& exif) {
   NSMutableDictionary* d = NSMutableDictionary::dictionary();
-  for (const auto& [key, value] : exif) d->setObject_forKey(exifObject(value), NSString::stringWithUTF8String(key.c_str()));
+  for (const auto& [key, value] : exif)
+    d->setObject_forKey(exifObject(value), NSString::stringWithUTF8String(key.c_str()));
   return d;
 }
 
@@ -77,12 +80,15 @@ ExifDictionary exifFromDictionary(NSDictionary* d) {
   ExifDictionary out;
   for (id key : *d->allKeys()) {
     if (!key->isKindOfClass(NSString::classObject())) continue;
-    if (auto v = exifValue(d->objectForKey(key))) out.emplace_back(static_cast<NSString*>(key)->UTF8String(), std::move(*v));
+    if (auto v = exifValue(d->objectForKey(key)))
+      out.emplace_back(static_cast<NSString*>(key)->UTF8String(), std::move(*v));
   }
   return out;
 }
 
-NSData* dataOf(const std::vector<uint8_t>& bytes) { return NSData::dataWithBytes_length(bytes.data(), bytes.size()); }
+NSData* dataOf(const std::vector<uint8_t>& bytes) {
+  return NSData::dataWithBytes_length(bytes.data(), bytes.size());
+}
 
 NSNumber* numberFor(NSDictionary* d, NSString* key) {
   id v = d->objectForKey(key);
@@ -96,28 +102,40 @@ NSData* dataFor(NSDictionary* d, NSString* key) {
 
 }  // namespace
 
-void addDecodedProperties(const codecs::ImageProperties& p, codecs::FileType type, NSMutableDictionary* dict) {
+void addDecodedProperties(const codecs::ImageProperties& p, codecs::FileType type,
+                          NSMutableDictionary* dict) {
   using codecs::FileType;
   if (type == FileType::TIFF && p.tiffCompression)
-    dict->setObject_forKey(NSNumber::numberWithInteger(NSInteger(*p.tiffCompression)), NSImageCompressionMethod);
+    dict->setObject_forKey(NSNumber::numberWithInteger(NSInteger(*p.tiffCompression)),
+                           NSImageCompressionMethod);
   if (type == FileType::JPEG && p.compressionFactor)
-    dict->setObject_forKey(NSNumber::numberWithFloat(float(*p.compressionFactor)), NSImageCompressionFactor);
-  if (p.progressive) dict->setObject_forKey(NSNumber::numberWithBool(*p.progressive), NSImageProgressive);
+    dict->setObject_forKey(NSNumber::numberWithFloat(float(*p.compressionFactor)),
+                           NSImageCompressionFactor);
+  if (p.progressive)
+    dict->setObject_forKey(NSNumber::numberWithBool(*p.progressive), NSImageProgressive);
   if (p.gamma) dict->setObject_forKey(NSNumber::numberWithFloat(float(*p.gamma)), NSImageGamma);
-  if (p.interlaced) dict->setObject_forKey(NSNumber::numberWithBool(*p.interlaced), NSImageInterlaced);
-  if (!p.iccProfile.empty()) dict->setObject_forKey(dataOf(p.iccProfile), NSImageColorSyncProfileData);
+  if (p.interlaced)
+    dict->setObject_forKey(NSNumber::numberWithBool(*p.interlaced), NSImageInterlaced);
+  if (!p.iccProfile.empty())
+    dict->setObject_forKey(dataOf(p.iccProfile), NSImageColorSyncProfileData);
   if (p.exif) dict->setObject_forKey(exifDictionary(*p.exif), NSImageEXIFData);
-  if (p.frameCount) dict->setObject_forKey(NSNumber::numberWithInteger(*p.frameCount), NSImageFrameCount);
-  if (p.currentFrame) dict->setObject_forKey(NSNumber::numberWithInteger(*p.currentFrame), NSImageCurrentFrame);
+  if (p.frameCount)
+    dict->setObject_forKey(NSNumber::numberWithInteger(*p.frameCount), NSImageFrameCount);
+  if (p.currentFrame)
+    dict->setObject_forKey(NSNumber::numberWithInteger(*p.currentFrame), NSImageCurrentFrame);
   if (p.currentFrameDuration)
-    dict->setObject_forKey(NSNumber::numberWithFloat(float(*p.currentFrameDuration)), NSImageCurrentFrameDuration);
-  if (p.loopCount) dict->setObject_forKey(NSNumber::numberWithInteger(*p.loopCount), NSImageLoopCount);
-  if (!p.rgbColorTable.empty()) dict->setObject_forKey(dataOf(p.rgbColorTable), NSImageRGBColorTable);
+    dict->setObject_forKey(NSNumber::numberWithFloat(float(*p.currentFrameDuration)),
+                           NSImageCurrentFrameDuration);
+  if (p.loopCount)
+    dict->setObject_forKey(NSNumber::numberWithInteger(*p.loopCount), NSImageLoopCount);
+  if (!p.rgbColorTable.empty())
+    dict->setObject_forKey(dataOf(p.rgbColorTable), NSImageRGBColorTable);
 }
 
 void applyPropertyDictionary(NSDictionary* d, codecs::ImageProperties* p) {
   if (!d) return;
-  if (NSNumber* n = numberFor(d, NSImageCompressionMethod)) p->tiffCompression = uint32_t(n->unsignedIntValue());
+  if (NSNumber* n = numberFor(d, NSImageCompressionMethod))
+    p->tiffCompression = uint32_t(n->unsignedIntValue());
   if (NSNumber* n = numberFor(d, NSImageCompressionFactor)) {
     double f = n->doubleValue();
     if (std::isfinite(f)) p->compressionFactor = f;
@@ -138,7 +156,8 @@ void applyPropertyDictionary(NSDictionary* d, codecs::ImageProperties* p) {
     p->iccProfile.assign(b, b + icc->length());
   }
   id exif = d->objectForKey(NSImageEXIFData);
-  if (exif && exif->isKindOfClass(NSDictionary::classObject())) p->exif = exifFromDictionary(static_cast<NSDictionary*>(exif));
+  if (exif && exif->isKindOfClass(NSDictionary::classObject()))
+    p->exif = exifFromDictionary(static_cast<NSDictionary*>(exif));
 }
 
 }  // namespace voq::appkit

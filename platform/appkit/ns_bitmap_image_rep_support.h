@@ -18,7 +18,8 @@ std::optional<codecs::ColorModel> modelForColorSpaceName(NSString* name);
 NSString* colorSpaceNameForModel(codecs::ColorModel model);
 
 // What a decoder found, as property keys and values, added to dict.
-void addDecodedProperties(const codecs::ImageProperties& p, codecs::FileType type, NSMutableDictionary* dict);
+void addDecodedProperties(const codecs::ImageProperties& p, codecs::FileType type,
+                          NSMutableDictionary* dict);
 // The encoder settings that dict (property keys) asks for, over base.
 void applyPropertyDictionary(NSDictionary* dict, codecs::ImageProperties* base);
 

@@ -18,14 +18,29 @@ VOQ_DEFINE_CLASS(NSColor, NSObject, "colorSpaceName", "colorSpace", "colorUsingC
                  "getComponents:", "CGColor", "set", "setFill", "setStroke")
 
 [[maybe_unused]] static const bool voqNSColorClassMethods = [] {
-  NSColor::classObject()->addNativeClassMethods(
-      {"colorWithCalibratedRed:green:blue:alpha:", "colorWithDeviceRed:green:blue:alpha:",
-       "colorWithSRGBRed:green:blue:alpha:", "colorWithCalibratedWhite:alpha:",
-       "colorWithDeviceWhite:alpha:", "colorWithDeviceCyan:magenta:yellow:black:alpha:",
-       "colorWithColorSpace:components:count:", "colorWithCGColor:", "blackColor", "whiteColor",
-       "clearColor", "grayColor", "lightGrayColor", "darkGrayColor", "redColor", "greenColor",
-       "blueColor", "cyanColor", "yellowColor", "magentaColor", "orangeColor", "purpleColor",
-       "brownColor"});
+  NSColor::classObject()->addNativeClassMethods({"colorWithCalibratedRed:green:blue:alpha:",
+                                                 "colorWithDeviceRed:green:blue:alpha:",
+                                                 "colorWithSRGBRed:green:blue:alpha:",
+                                                 "colorWithCalibratedWhite:alpha:",
+                                                 "colorWithDeviceWhite:alpha:",
+                                                 "colorWithDeviceCyan:magenta:yellow:black:alpha:",
+                                                 "colorWithColorSpace:components:count:",
+                                                 "colorWithCGColor:",
+                                                 "blackColor",
+                                                 "whiteColor",
+                                                 "clearColor",
+                                                 "grayColor",
+                                                 "lightGrayColor",
+                                                 "darkGrayColor",
+                                                 "redColor",
+                                                 "greenColor",
+                                                 "blueColor",
+                                                 "cyanColor",
+                                                 "yellowColor",
+                                                 "magentaColor",
+                                                 "orangeColor",
+                                                 "purpleColor",
+                                                 "brownColor"});
   return true;
 }();
 
@@ -58,8 +73,7 @@ NSColor* NSColor::colorWithCalibratedRed_green_blue_alpha(CGFloat r, CGFloat g, 
   return static_cast<NSColor*>(make(Kind::CalibratedRGB, {r, g, b, a})->autorelease());
 }
 
-NSColor* NSColor::colorWithDeviceRed_green_blue_alpha(CGFloat r, CGFloat g, CGFloat b,
-                                                      CGFloat a) {
+NSColor* NSColor::colorWithDeviceRed_green_blue_alpha(CGFloat r, CGFloat g, CGFloat b, CGFloat a) {
   return static_cast<NSColor*>(make(Kind::DeviceRGB, {r, g, b, a})->autorelease());
 }
 
@@ -82,8 +96,7 @@ NSColor* NSColor::colorWithDeviceCyan_magenta_yellow_black_alpha(CGFloat c, CGFl
 }
 
 NSColor* NSColor::colorWithColorSpace_components_count(NSColorSpace* space,
-                                                       const CGFloat* components,
-                                                       NSInteger count) {
+                                                       const CGFloat* components, NSInteger count) {
   if (!space || !components || count != space->numberOfColorComponents() + 1 || count > 5)
     return nullptr;
   NSColor* c = make(Kind::Custom, {});
@@ -179,24 +192,36 @@ bool NSColor::isCMYK() const {
 
 NSString* NSColor::colorSpaceName() const {
   switch (kind_) {
-    case Kind::CalibratedRGB: return NSCalibratedRGBColorSpace;
-    case Kind::DeviceRGB: return NSDeviceRGBColorSpace;
-    case Kind::CalibratedWhite: return NSCalibratedWhiteColorSpace;
-    case Kind::DeviceWhite: return NSDeviceWhiteColorSpace;
-    case Kind::DeviceCMYK: return NSDeviceCMYKColorSpace;
-    case Kind::Custom: return NSCustomColorSpace;
+    case Kind::CalibratedRGB:
+      return NSCalibratedRGBColorSpace;
+    case Kind::DeviceRGB:
+      return NSDeviceRGBColorSpace;
+    case Kind::CalibratedWhite:
+      return NSCalibratedWhiteColorSpace;
+    case Kind::DeviceWhite:
+      return NSDeviceWhiteColorSpace;
+    case Kind::DeviceCMYK:
+      return NSDeviceCMYKColorSpace;
+    case Kind::Custom:
+      return NSCustomColorSpace;
   }
   return NSCustomColorSpace;
 }
 
 NSColorSpace* NSColor::colorSpace() const {
   switch (kind_) {
-    case Kind::CalibratedRGB: return NSColorSpace::genericRGBColorSpace();
-    case Kind::DeviceRGB: return NSColorSpace::deviceRGBColorSpace();
-    case Kind::CalibratedWhite: return NSColorSpace::genericGrayColorSpace();
-    case Kind::DeviceWhite: return NSColorSpace::deviceGrayColorSpace();
-    case Kind::DeviceCMYK: return NSColorSpace::deviceCMYKColorSpace();
-    case Kind::Custom: return custom_.get();
+    case Kind::CalibratedRGB:
+      return NSColorSpace::genericRGBColorSpace();
+    case Kind::DeviceRGB:
+      return NSColorSpace::deviceRGBColorSpace();
+    case Kind::CalibratedWhite:
+      return NSColorSpace::genericGrayColorSpace();
+    case Kind::DeviceWhite:
+      return NSColorSpace::deviceGrayColorSpace();
+    case Kind::DeviceCMYK:
+      return NSColorSpace::deviceCMYKColorSpace();
+    case Kind::Custom:
+      return custom_.get();
   }
   return custom_.get();
 }
@@ -259,9 +284,10 @@ NSColor* NSColor::colorWithAlphaComponent(CGFloat alpha) const {
 }
 
 void NSColor::invalidComponent(const char* selector) const {
-  NSException::raise_format(NSInvalidArgumentException,
-                            "*** -%s not valid for the NSColor %s; need to first convert colorspace.",
-                            selector, descriptionText().c_str());
+  NSException::raise_format(
+      NSInvalidArgumentException,
+      "*** -%s not valid for the NSColor %s; need to first convert colorspace.", selector,
+      descriptionText().c_str());
 }
 
 CGFloat NSColor::redComponent() const {

@@ -15,8 +15,8 @@ class VOQ_EXPORT NSColor : public NSObject {
   VOQ_DECLARE_CLASS(NSColor)
  public:
   // Autoreleased; components are clamped to 0..1.
-  static NSColor* colorWithCalibratedRed_green_blue_alpha(CGFloat red, CGFloat green,
-                                                          CGFloat blue, CGFloat alpha);
+  static NSColor* colorWithCalibratedRed_green_blue_alpha(CGFloat red, CGFloat green, CGFloat blue,
+                                                          CGFloat alpha);
   static NSColor* colorWithDeviceRed_green_blue_alpha(CGFloat red, CGFloat green, CGFloat blue,
                                                       CGFloat alpha);
   static NSColor* colorWithSRGBRed_green_blue_alpha(CGFloat red, CGFloat green, CGFloat blue,
@@ -28,8 +28,7 @@ class VOQ_EXPORT NSColor : public NSObject {
                                                                  CGFloat alpha);
   // count must be the space's components plus one (alpha); nil otherwise.
   static NSColor* colorWithColorSpace_components_count(NSColorSpace* space,
-                                                       const CGFloat* components,
-                                                       NSInteger count);
+                                                       const CGFloat* components, NSInteger count);
   static NSColor* colorWithCGColor(CGColorRef color);  // nil for nil
 
   // Shared colours, never released. Black, white, clear and the greys are calibrated

@@ -2,8 +2,8 @@
 
 #include "foundation/ns_string.h"
 
-VOQ_DEFINE_CLASS(NSColorSpace, NSObject, "initWithCGColorSpace:", "CGColorSpace",
-                 "colorSpaceModel", "numberOfColorComponents", "localizedName")
+VOQ_DEFINE_CLASS(NSColorSpace, NSObject, "initWithCGColorSpace:", "CGColorSpace", "colorSpaceModel",
+                 "numberOfColorComponents", "localizedName")
 
 namespace {
 
@@ -17,16 +17,26 @@ NSColorSpace* shared(cg::ColorSpaceKind kind) {
 
 const char* nameOf(cg::ColorSpaceKind kind) {
   switch (kind) {
-    case cg::ColorSpaceKind::DeviceRGB: return "Device RGB";
-    case cg::ColorSpaceKind::DeviceGray: return "Device Gray";
-    case cg::ColorSpaceKind::DeviceCMYK: return "Device CMYK";
-    case cg::ColorSpaceKind::GenericRGB: return "Generic RGB";
-    case cg::ColorSpaceKind::GenericGray: return "Generic Gray";
-    case cg::ColorSpaceKind::GenericCMYK: return "Generic CMYK";
-    case cg::ColorSpaceKind::SRGB: return "sRGB IEC61966-2.1";
-    case cg::ColorSpaceKind::GenericGrayGamma2_2: return "Generic Gray Gamma 2.2";
-    case cg::ColorSpaceKind::LinearSRGB: return "sRGB Linear";
-    case cg::ColorSpaceKind::GenericRGBLinear: return "Generic RGB Linear";
+    case cg::ColorSpaceKind::DeviceRGB:
+      return "Device RGB";
+    case cg::ColorSpaceKind::DeviceGray:
+      return "Device Gray";
+    case cg::ColorSpaceKind::DeviceCMYK:
+      return "Device CMYK";
+    case cg::ColorSpaceKind::GenericRGB:
+      return "Generic RGB";
+    case cg::ColorSpaceKind::GenericGray:
+      return "Generic Gray";
+    case cg::ColorSpaceKind::GenericCMYK:
+      return "Generic CMYK";
+    case cg::ColorSpaceKind::SRGB:
+      return "sRGB IEC61966-2.1";
+    case cg::ColorSpaceKind::GenericGrayGamma2_2:
+      return "Generic Gray Gamma 2.2";
+    case cg::ColorSpaceKind::LinearSRGB:
+      return "sRGB Linear";
+    case cg::ColorSpaceKind::GenericRGBLinear:
+      return "Generic RGB Linear";
   }
   return "Unknown";
 }
@@ -77,10 +87,14 @@ NSColorSpace* NSColorSpace::initWithCGColorSpace(CGColorSpaceRef space) {
 
 NSColorSpaceModel NSColorSpace::colorSpaceModel() const {
   switch (space_->model()) {
-    case kCGColorSpaceModelMonochrome: return NSColorSpaceModelGray;
-    case kCGColorSpaceModelRGB: return NSColorSpaceModelRGB;
-    case kCGColorSpaceModelCMYK: return NSColorSpaceModelCMYK;
-    default: return NSColorSpaceModelUnknown;
+    case kCGColorSpaceModelMonochrome:
+      return NSColorSpaceModelGray;
+    case kCGColorSpaceModelRGB:
+      return NSColorSpaceModelRGB;
+    case kCGColorSpaceModelCMYK:
+      return NSColorSpaceModelCMYK;
+    default:
+      return NSColorSpaceModelUnknown;
   }
 }
 

@@ -1,8 +1,8 @@
 #include "appkit/ns_graphics.h"
 
 #include "appkit/ns_graphics_context.h"
-#include "coregraphics/cg_context.h"
 #include "corefoundation/cf_string.h"
+#include "coregraphics/cg_context.h"
 #include "foundation/ns_string.h"
 
 NSString* const NSCalibratedWhiteColorSpace = CFSTR("NSCalibratedWhiteColorSpace");
@@ -18,16 +18,34 @@ NSString* const NSDeviceBlackColorSpace = CFSTR("NSDeviceBlackColorSpace");
 
 CGBlendMode NSCompositingOperationToCGBlendMode(NSUInteger operation) {
   static constexpr CGBlendMode kModes[] = {
-      kCGBlendModeClear,           kCGBlendModeCopy,           kCGBlendModeNormal,
-      kCGBlendModeSourceIn,        kCGBlendModeSourceOut,      kCGBlendModeSourceAtop,
-      kCGBlendModeDestinationOver, kCGBlendModeDestinationIn,  kCGBlendModeDestinationOut,
-      kCGBlendModeDestinationAtop, kCGBlendModeXOR,            kCGBlendModePlusDarker,
+      kCGBlendModeClear,
+      kCGBlendModeCopy,
+      kCGBlendModeNormal,
+      kCGBlendModeSourceIn,
+      kCGBlendModeSourceOut,
+      kCGBlendModeSourceAtop,
+      kCGBlendModeDestinationOver,
+      kCGBlendModeDestinationIn,
+      kCGBlendModeDestinationOut,
+      kCGBlendModeDestinationAtop,
+      kCGBlendModeXOR,
+      kCGBlendModePlusDarker,
       kCGBlendModeNormal,  // highlight
-      kCGBlendModePlusLighter,     kCGBlendModeMultiply,       kCGBlendModeScreen,
-      kCGBlendModeOverlay,         kCGBlendModeDarken,         kCGBlendModeLighten,
-      kCGBlendModeColorDodge,      kCGBlendModeColorBurn,      kCGBlendModeSoftLight,
-      kCGBlendModeHardLight,       kCGBlendModeDifference,     kCGBlendModeExclusion,
-      kCGBlendModeHue,             kCGBlendModeSaturation,     kCGBlendModeColor,
+      kCGBlendModePlusLighter,
+      kCGBlendModeMultiply,
+      kCGBlendModeScreen,
+      kCGBlendModeOverlay,
+      kCGBlendModeDarken,
+      kCGBlendModeLighten,
+      kCGBlendModeColorDodge,
+      kCGBlendModeColorBurn,
+      kCGBlendModeSoftLight,
+      kCGBlendModeHardLight,
+      kCGBlendModeDifference,
+      kCGBlendModeExclusion,
+      kCGBlendModeHue,
+      kCGBlendModeSaturation,
+      kCGBlendModeColor,
       kCGBlendModeLuminosity,
   };
   if (operation >= sizeof kModes / sizeof kModes[0]) return kCGBlendModeNormal;

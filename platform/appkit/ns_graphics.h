@@ -68,8 +68,8 @@ enum NSImageInterpolation : NSUInteger {
 // does any value AppKit does not define.
 VOQ_EXPORT CGBlendMode NSCompositingOperationToCGBlendMode(NSUInteger operation);
 // The interpolation quality of the same number; out-of-range values are the default.
-VOQ_EXPORT CGInterpolationQuality NSImageInterpolationToCGInterpolationQuality(
-    NSUInteger interpolation);
+VOQ_EXPORT CGInterpolationQuality
+NSImageInterpolationToCGInterpolationQuality(NSUInteger interpolation);
 
 // Colour space names; each string is its own name.
 VOQ_EXPORT extern NSString* const NSCalibratedWhiteColorSpace;

@@ -129,8 +129,8 @@ void NSGraphicsContext::restoreGraphicsState() {
 void NSGraphicsContext::flushGraphics() { CGContextFlush(port_.get()); }
 
 void NSGraphicsContext::setImageInterpolation(NSImageInterpolation interpolation) {
-  interpolation_ = interpolation > NSImageInterpolationMedium ? NSImageInterpolationDefault
-                                                              : interpolation;
+  interpolation_ =
+      interpolation > NSImageInterpolationMedium ? NSImageInterpolationDefault : interpolation;
   CGContextSetInterpolationQuality(port_.get(),
                                    NSImageInterpolationToCGInterpolationQuality(interpolation_));
 }

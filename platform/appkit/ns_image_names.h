@@ -17,7 +17,8 @@
 
 class NSString;
 
-#define VOQ_IMAGE_NAME(name) extern VOQ_EXPORT NSString* const NSImageName##name __attribute__((weak));
+#define VOQ_IMAGE_NAME(name) \
+  extern VOQ_EXPORT NSString* const NSImageName##name __attribute__((weak));
 VOQ_IMAGE_NAME_LIST(VOQ_IMAGE_NAME, VOQ_IMAGE_NAME)
 #undef VOQ_IMAGE_NAME
 

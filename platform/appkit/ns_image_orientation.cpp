@@ -16,14 +16,38 @@ struct SourceOf {
 
   void operator()(uint32_t x, uint32_t y, uint32_t* sx, uint32_t* sy) const {
     switch (orientation) {
-      case 2: *sx = w - 1 - x; *sy = y; break;
-      case 3: *sx = w - 1 - x; *sy = h - 1 - y; break;
-      case 4: *sx = x; *sy = h - 1 - y; break;
-      case 5: *sx = y; *sy = x; break;
-      case 6: *sx = y; *sy = h - 1 - x; break;
-      case 7: *sx = w - 1 - y; *sy = h - 1 - x; break;
-      case 8: *sx = w - 1 - y; *sy = x; break;
-      default: *sx = x; *sy = y; break;
+      case 2:
+        *sx = w - 1 - x;
+        *sy = y;
+        break;
+      case 3:
+        *sx = w - 1 - x;
+        *sy = h - 1 - y;
+        break;
+      case 4:
+        *sx = x;
+        *sy = h - 1 - y;
+        break;
+      case 5:
+        *sx = y;
+        *sy = x;
+        break;
+      case 6:
+        *sx = y;
+        *sy = h - 1 - x;
+        break;
+      case 7:
+        *sx = w - 1 - y;
+        *sy = h - 1 - x;
+        break;
+      case 8:
+        *sx = w - 1 - y;
+        *sy = x;
+        break;
+      default:
+        *sx = x;
+        *sy = y;
+        break;
     }
   }
 };

@@ -8,11 +8,12 @@
 #include "foundation/ns_data.h"
 #include "foundation/ns_string.h"
 
-VOQ_DEFINE_CLASS(NSImageRep, NSObject, "init", "size", "setSize:", "pixelsWide", "setPixelsWide:",
-                 "pixelsHigh", "setPixelsHigh:", "bitsPerSample", "setBitsPerSample:", "colorSpaceName",
-                 "setColorSpaceName:", "hasAlpha", "setAlpha:", "isOpaque", "setOpaque:", "draw",
-                 "drawAtPoint:", "drawInRect:", "drawInRect:fromRect:operation:fraction:respectFlipped:hints:",
-                 "copy", "copyWithZone:")
+VOQ_DEFINE_CLASS(NSImageRep, NSObject, "init", "size", "setSize:", "pixelsWide",
+                 "setPixelsWide:", "pixelsHigh", "setPixelsHigh:", "bitsPerSample",
+                 "setBitsPerSample:", "colorSpaceName", "setColorSpaceName:", "hasAlpha",
+                 "setAlpha:", "isOpaque", "setOpaque:", "draw", "drawAtPoint:", "drawInRect:",
+                 "drawInRect:fromRect:operation:fraction:respectFlipped:hints:", "copy",
+                 "copyWithZone:")
 
 namespace {
 
@@ -76,20 +77,19 @@ id NSImageRep::copy() {
 bool NSImageRep::draw() { return false; }  // a bare NSImageRep has nothing to draw
 
 bool NSImageRep::drawAtPoint(NSPoint point) {
-  return drawInRect_fromRect_operation_fraction_respectFlipped_hints({point, size_}, NSZeroRect,
-                                                                     NSCompositingOperationSourceOver, 1, false,
-                                                                     nullptr);
+  return drawInRect_fromRect_operation_fraction_respectFlipped_hints(
+      {point, size_}, NSZeroRect, NSCompositingOperationSourceOver, 1, false, nullptr);
 }
 
 bool NSImageRep::drawInRect(NSRect rect) {
-  return drawInRect_fromRect_operation_fraction_respectFlipped_hints(rect, NSZeroRect,
-                                                                     NSCompositingOperationSourceOver, 1, false,
-                                                                     nullptr);
+  return drawInRect_fromRect_operation_fraction_respectFlipped_hints(
+      rect, NSZeroRect, NSCompositingOperationSourceOver, 1, false, nullptr);
 }
 
 bool NSImageRep::drawInRect_fromRect_operation_fraction_respectFlipped_hints(NSRect, NSRect,
-                                                                            NSCompositingOperation, CGFloat,
-                                                                            bool, NSDictionary*) {
+                                                                             NSCompositingOperation,
+                                                                             CGFloat, bool,
+                                                                             NSDictionary*) {
   return draw();
 }
 
@@ -104,7 +104,8 @@ void NSImageRep::registerImageRepClass(const ClassEntry& entry) {
 void NSImageRep::unregisterImageRepClass(Class cls) {
   Registry& r = registry();
   std::lock_guard guard(r.lock);
-  r.entries.erase(std::remove_if(r.entries.begin(), r.entries.end(), [&](const ClassEntry& e) { return e.cls == cls; }),
+  r.entries.erase(std::remove_if(r.entries.begin(), r.entries.end(),
+                                 [&](const ClassEntry& e) { return e.cls == cls; }),
                   r.entries.end());
 }
 
@@ -135,7 +136,8 @@ bool NSImageRep::canInitWithData(NSData* data) { return imageRepClassForData(dat
 NSArray* NSImageRep::imageRepsWithData(NSData* data) {
   if (data)
     for (const ClassEntry& e : entries())
-      if (e.canInitWithData && e.canInitWithData(data) && e.imageRepsWithData) return e.imageRepsWithData(data);
+      if (e.canInitWithData && e.canInitWithData(data) && e.imageRepsWithData)
+        return e.imageRepsWithData(data);
   return NSArray::array();
 }
 
@@ -162,15 +164,17 @@ NSArray* NSImageRep::imageUnfilteredFileTypes() { return collect(&ClassEntry::fi
 NSArray* NSImageRep::imageFileTypes() { return imageUnfilteredFileTypes(); }
 NSArray* NSImageRep::imageUnfilteredTypes() { return collect(&ClassEntry::types); }
 NSArray* NSImageRep::imageTypes() { return imageUnfilteredTypes(); }
-NSArray* NSImageRep::imageUnfilteredPasteboardTypes() { return collect(&ClassEntry::pasteboardTypes); }
+NSArray* NSImageRep::imageUnfilteredPasteboardTypes() {
+  return collect(&ClassEntry::pasteboardTypes);
+}
 NSArray* NSImageRep::imagePasteboardTypes() { return imageUnfilteredPasteboardTypes(); }
 
 bool NSImageRep::canInitWithPasteboard(id) { return false; }  // the pasteboard asks by data
 
 std::string NSImageRep::descriptionText() const {
   std::string s = std::string("<") + className() + " " + std::to_string(pixelsWide_) + "x" +
-                  std::to_string(pixelsHigh_) + " " + std::to_string(size_.width) + "x" + std::to_string(size_.height) +
-                  " points";
+                  std::to_string(pixelsHigh_) + " " + std::to_string(size_.width) + "x" +
+                  std::to_string(size_.height) + " points";
   if (colorSpaceName_) s += std::string(" ") + colorSpaceName_->UTF8String();
   return s + ">";
 }

@@ -7,9 +7,9 @@
 #include "foundation/ns_data.h"
 #include "foundation/ns_string.h"
 
-VOQ_DEFINE_CLASS(NSPasteboard, NSObject, "name", "changeCount", "clearContents", "declareTypes:owner:",
-                 "addTypes:owner:", "setData:forType:", "setString:forType:", "dataForType:",
-                 "stringForType:", "types", "availableTypeFromArray:")
+VOQ_DEFINE_CLASS(NSPasteboard, NSObject, "name", "changeCount", "clearContents",
+                 "declareTypes:owner:", "addTypes:owner:", "setData:forType:", "setString:forType:",
+                 "dataForType:", "stringForType:", "types", "availableTypeFromArray:")
 
 namespace {
 
@@ -19,16 +19,15 @@ NSString* constant(const char* text) {
   return string;
 }
 
-std::string textOf(NSString* string) {
-  return string ? string->utf8() : std::string();
-}
+std::string textOf(NSString* string) { return string ? string->utf8() : std::string(); }
 
 std::vector<std::string> textsOf(NSArray* array) {
   std::vector<std::string> texts;
   if (!array) return texts;
   for (NSUInteger i = 0; i < array->count(); ++i) {
     id item = array->objectAtIndex(i);
-    if (item && item->isKindOfClass(NSString::classObject())) texts.push_back(textOf(static_cast<NSString*>(item)));
+    if (item && item->isKindOfClass(NSString::classObject()))
+      texts.push_back(textOf(static_cast<NSString*>(item)));
   }
   return texts;
 }
@@ -47,7 +46,8 @@ NSString* const NSFilenamesPboardType = constant("NSFilenamesPboardType");
 NSString* const NSTIFFPboardType = constant("NeXT TIFF v4.0 pasteboard type");
 NSString* const NSPDFPboardType = constant("Apple PDF pasteboard type");
 NSString* const NSPICTPboardType = constant("Apple PICT pasteboard type");
-NSString* const NSPostScriptPboardType = constant("NeXT Encapsulated PostScript v1.2 pasteboard type");
+NSString* const NSPostScriptPboardType =
+    constant("NeXT Encapsulated PostScript v1.2 pasteboard type");
 NSString* const NSURLPboardType = constant("Apple URL pasteboard type");
 NSString* const NSRTFPboardType = constant("NeXT Rich Text Format v1.0 pasteboard type");
 NSString* const NSGeneralPboard = constant("Apple CFPasteboard general");
@@ -152,7 +152,7 @@ NSString* NSPasteboard::stringForType(NSString* dataType) const {
   NSData* data = dataForType(dataType);
   if (!data) return nullptr;
   NSString* string = NSString::alloc()->initWithBytes_length_encoding(data->bytes(), data->length(),
-                                                                     NSUTF8StringEncoding);
+                                                                      NSUTF8StringEncoding);
   return string ? static_cast<NSString*>(string->autorelease()) : nullptr;
 }
 
@@ -163,7 +163,8 @@ NSArray* NSPasteboard::types() const {
     copy = types_;
   }
   NSMutableArray* array = NSMutableArray::array();
-  for (const std::string& type : copy) array->addObject(NSString::stringWithUTF8String(type.c_str()));
+  for (const std::string& type : copy)
+    array->addObject(NSString::stringWithUTF8String(type.c_str()));
   return array;
 }
 

@@ -27,10 +27,11 @@ extern VOQ_EXPORT NSString* const NSFilenamesPboardType;    // "NSFilenamesPboar
 extern VOQ_EXPORT NSString* const NSTIFFPboardType;         // "NeXT TIFF v4.0 pasteboard type"
 extern VOQ_EXPORT NSString* const NSPDFPboardType;          // "Apple PDF pasteboard type"
 extern VOQ_EXPORT NSString* const NSPICTPboardType;         // "Apple PICT pasteboard type"
-extern VOQ_EXPORT NSString* const NSPostScriptPboardType;   // "NeXT Encapsulated PostScript v1.2 pasteboard type"
-extern VOQ_EXPORT NSString* const NSURLPboardType;          // "Apple URL pasteboard type"
-extern VOQ_EXPORT NSString* const NSRTFPboardType;          // "NeXT Rich Text Format v1.0 pasteboard type"
-extern VOQ_EXPORT NSString* const NSGeneralPboard;          // "Apple CFPasteboard general"
+extern VOQ_EXPORT NSString* const
+    NSPostScriptPboardType;  // "NeXT Encapsulated PostScript v1.2 pasteboard type"
+extern VOQ_EXPORT NSString* const NSURLPboardType;  // "Apple URL pasteboard type"
+extern VOQ_EXPORT NSString* const NSRTFPboardType;  // "NeXT Rich Text Format v1.0 pasteboard type"
+extern VOQ_EXPORT NSString* const NSGeneralPboard;  // "Apple CFPasteboard general"
 
 class VOQ_EXPORT NSPasteboard : public NSObject {
   VOQ_DECLARE_CLASS(NSPasteboard)

@@ -83,8 +83,8 @@ VOQ_EXPORT OSStatus FSRefMakePath(const FSRef* ref, UInt8* path, UInt32 maxPathS
 // errFSBadFSRef, fnfErr, errFSBadInfoBitmap, bdNamErr (the POSIX name is not valid
 // UTF-8 and has no Unicode form).
 VOQ_EXPORT OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo,
-                                  FSCatalogInfo* catalogInfo, HFSUniStr255* outName,
-                                  FSSpec* fsSpec, FSRef* parentRef);
+                                  FSCatalogInfo* catalogInfo, HFSUniStr255* outName, FSSpec* fsSpec,
+                                  FSRef* parentRef);
 
 // An FSRef for the existing item `name` inside the folder parentRef. Errors:
 // paramErr, errFSBadFSRef, errFSMissingName (empty name), bdNamErr (a name with '/',

@@ -76,7 +76,8 @@ std::string folderPath(OSType folderType) {
 
 }  // namespace voq::carbon
 
-OSErr FSFindFolder(FSVolumeRefNum vRefNum, OSType folderType, Boolean createFolder, FSRef* foundRef) {
+OSErr FSFindFolder(FSVolumeRefNum vRefNum, OSType folderType, Boolean createFolder,
+                   FSRef* foundRef) {
   if (!foundRef) return paramErr;
   switch (vRefNum) {
     case kOnSystemDisk:

@@ -38,7 +38,8 @@ void encode(const ItemIdentity& identity, FSRef* ref) {
                                                  (identity.volumeRoot ? kFlagVolumeRoot : 0));
   std::memcpy(ref->hidden + kDeviceOffset, &identity.device, sizeof identity.device);
   std::memcpy(ref->hidden + kInodeOffset, &identity.inode, sizeof identity.inode);
-  std::memcpy(ref->hidden + kBirthSecondsOffset, &identity.birthSeconds, sizeof identity.birthSeconds);
+  std::memcpy(ref->hidden + kBirthSecondsOffset, &identity.birthSeconds,
+              sizeof identity.birthSeconds);
   std::memcpy(ref->hidden + kBirthNanosecondsOffset, &identity.birthNanoseconds,
               sizeof identity.birthNanoseconds);
 }
@@ -52,7 +53,8 @@ bool decode(const FSRef* ref, ItemIdentity* identity) {
   identity->volumeRoot = (flags & kFlagVolumeRoot) != 0;
   std::memcpy(&identity->device, ref->hidden + kDeviceOffset, sizeof identity->device);
   std::memcpy(&identity->inode, ref->hidden + kInodeOffset, sizeof identity->inode);
-  std::memcpy(&identity->birthSeconds, ref->hidden + kBirthSecondsOffset, sizeof identity->birthSeconds);
+  std::memcpy(&identity->birthSeconds, ref->hidden + kBirthSecondsOffset,
+              sizeof identity->birthSeconds);
   std::memcpy(&identity->birthNanoseconds, ref->hidden + kBirthNanosecondsOffset,
               sizeof identity->birthNanoseconds);
   for (size_t i = kEnd; i < sizeof ref->hidden; ++i)
@@ -110,7 +112,8 @@ OSErr errorForPath(const char* path, int error) {
       std::string given = withoutTrailingSlashes(path);
       size_t slash = given.rfind('/');
       std::string folder(".");
-      if (slash != std::string::npos) folder = slash == 0 ? std::string(1, '/') : given.substr(0, slash);
+      if (slash != std::string::npos)
+        folder = slash == 0 ? std::string(1, '/') : given.substr(0, slash);
       struct stat st;
       if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fnfErr;
       return dirNFErr;
@@ -129,7 +132,8 @@ OSErr errorForPath(const char* path, int error) {
 // The identity of the item at a path; errno is left set when it cannot be read.
 bool readIdentity(const std::string& path, ItemIdentity* id) {
   struct statx sx;
-  if (statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+  if (statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &sx) !=
+      0)
     return false;
   id->device = static_cast<uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor));  // as st_dev
   id->inode = sx.stx_ino;

@@ -53,7 +53,8 @@ const void* CFArrayGetValueAtIndex(CFArrayRef array, CFIndex index) {
 
 void CFArrayGetValues(CFArrayRef array, CFRange range, const void** values) {
   if (!values || !validRange(array, range)) return;
-  for (CFIndex i = 0; i < range.length; ++i) values[i] = array->values()[size_t(range.location + i)];
+  for (CFIndex i = 0; i < range.length; ++i)
+    values[i] = array->values()[size_t(range.location + i)];
 }
 
 Boolean CFArrayContainsValue(CFArrayRef array, CFRange range, const void* value) {
@@ -81,13 +82,16 @@ void CFArrayAppendValue(CFMutableArrayRef array, const void* value) {
 }
 
 void CFArrayInsertValueAtIndex(CFMutableArrayRef array, CFIndex index, const void* value) {
-  if (array && index >= 0 && size_t(index) <= array->count()) array->insertValue(size_t(index), value);
+  if (array && index >= 0 && size_t(index) <= array->count())
+    array->insertValue(size_t(index), value);
 }
 
 void CFArraySetValueAtIndex(CFMutableArrayRef array, CFIndex index, const void* value) {
   if (!array || index < 0 || size_t(index) > array->count()) return;
-  if (size_t(index) == array->count()) array->insertValue(size_t(index), value);
-  else array->setValue(size_t(index), value);
+  if (size_t(index) == array->count())
+    array->insertValue(size_t(index), value);
+  else
+    array->setValue(size_t(index), value);
 }
 
 void CFArrayRemoveValueAtIndex(CFMutableArrayRef array, CFIndex index) {

@@ -44,7 +44,8 @@ VOQ_EXPORT CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef array, CFRange range, 
 VOQ_EXPORT void CFArrayApplyFunction(CFArrayRef array, CFRange range,
                                      CFArrayApplierFunction applier, void* context);
 VOQ_EXPORT void CFArrayAppendValue(CFMutableArrayRef array, const void* value);
-VOQ_EXPORT void CFArrayInsertValueAtIndex(CFMutableArrayRef array, CFIndex index, const void* value);
+VOQ_EXPORT void CFArrayInsertValueAtIndex(CFMutableArrayRef array, CFIndex index,
+                                          const void* value);
 VOQ_EXPORT void CFArraySetValueAtIndex(CFMutableArrayRef array, CFIndex index, const void* value);
 VOQ_EXPORT void CFArrayRemoveValueAtIndex(CFMutableArrayRef array, CFIndex index);
 VOQ_EXPORT void CFArrayRemoveAllValues(CFMutableArrayRef array);

@@ -91,14 +91,14 @@ constexpr CFTypeID kNumberTypeID = 22;
 }  // namespace cf
 
 // VOQ_DEFINE_CLASS for a class that is also a Core Foundation type.
-#define VOQ_DEFINE_CF_CLASS(Name, Super, typeIDExpr, ...)                          \
-  Class Name::classObject() {                                                      \
-    static Class cls = [] {                                                        \
-      Class c = ::objc::registerClass(#Name, Super::classObject());               \
-      c->addNativeMethods({__VA_ARGS__});                                          \
-      ::cf::registerType(c, (typeIDExpr));                                         \
-      return c;                                                                    \
-    }();                                                                           \
-    return cls;                                                                    \
-  }                                                                                \
+#define VOQ_DEFINE_CF_CLASS(Name, Super, typeIDExpr, ...)           \
+  Class Name::classObject() {                                       \
+    static Class cls = [] {                                         \
+      Class c = ::objc::registerClass(#Name, Super::classObject()); \
+      c->addNativeMethods({__VA_ARGS__});                           \
+      ::cf::registerType(c, (typeIDExpr));                          \
+      return c;                                                     \
+    }();                                                            \
+    return cls;                                                     \
+  }                                                                 \
   [[maybe_unused]] static const Class voqClassAtLoad_##Name = Name::classObject();

@@ -25,8 +25,9 @@ std::string findExecutable(const std::string& folder) {
   if (dot != std::string::npos && dot > 0) name.erase(dot);
   if (name.empty()) return {};
   for (const std::string& candidate :
-       {folder + "/" + name, folder + "/Versions/Current/" + name, folder + "/Contents/MacOS/" + name,
-        folder + "/lib" + name + ".so", folder + "/" + name + ".so"}) {
+       {folder + "/" + name, folder + "/Versions/Current/" + name,
+        folder + "/Contents/MacOS/" + name, folder + "/lib" + name + ".so",
+        folder + "/" + name + ".so"}) {
     if (isFile(candidate)) return candidate;
   }
   return {};
@@ -101,7 +102,9 @@ CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
 
 Boolean CFBundleLoadExecutable(CFBundleRef bundle) { return bundle && bundle->loadExecutable(); }
 
-Boolean CFBundleIsExecutableLoaded(CFBundleRef bundle) { return bundle && bundle->isExecutableLoaded(); }
+Boolean CFBundleIsExecutableLoaded(CFBundleRef bundle) {
+  return bundle && bundle->isExecutableLoaded();
+}
 
 void CFBundleUnloadExecutable(CFBundleRef bundle) {
   if (bundle) bundle->unloadExecutable();

@@ -55,7 +55,8 @@ UInt8* CFDataGetMutableBytePtr(CFMutableDataRef data) {
 
 void CFDataGetBytes(CFDataRef data, CFRange range, UInt8* buffer) {
   if (!buffer || !validRange(data, range) || range.length == 0) return;
-  std::memcpy(buffer, static_cast<const UInt8*>(data->bytes()) + range.location, size_t(range.length));
+  std::memcpy(buffer, static_cast<const UInt8*>(data->bytes()) + range.location,
+              size_t(range.length));
 }
 
 void CFDataSetLength(CFMutableDataRef data, CFIndex length) {

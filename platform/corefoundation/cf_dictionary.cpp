@@ -17,8 +17,8 @@ const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {
     0, &retainValue, &releaseValue, &CFCopyDescription, &CFEqual, &CFHash};
 const CFDictionaryKeyCallBacks kCFCopyStringDictionaryKeyCallBacks = {
     0, &copyString, &releaseValue, &CFCopyDescription, &CFEqual, &CFHash};
-const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {
-    0, &retainValue, &releaseValue, &CFCopyDescription, &CFEqual};
+const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {0, &retainValue, &releaseValue,
+                                                                    &CFCopyDescription, &CFEqual};
 
 CFTypeID CFDictionaryGetTypeID() { return cf::kDictionaryTypeID; }
 
@@ -40,7 +40,8 @@ CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex,
   return NSMutableDictionary::create(keyCallBacks, valueCallBacks);
 }
 
-CFMutableDictionaryRef CFDictionaryCreateMutableCopy(CFAllocatorRef, CFIndex, CFDictionaryRef dict) {
+CFMutableDictionaryRef CFDictionaryCreateMutableCopy(CFAllocatorRef, CFIndex,
+                                                     CFDictionaryRef dict) {
   if (!dict) return nullptr;
   return dict->mutableCopy();
 }

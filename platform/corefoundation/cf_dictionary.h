@@ -67,8 +67,10 @@ VOQ_EXPORT void CFDictionaryGetKeysAndValues(CFDictionaryRef dict, const void** 
                                              const void** values);
 VOQ_EXPORT void CFDictionaryApplyFunction(CFDictionaryRef dict, CFDictionaryApplierFunction applier,
                                           void* context);
-VOQ_EXPORT void CFDictionaryAddValue(CFMutableDictionaryRef dict, const void* key, const void* value);
-VOQ_EXPORT void CFDictionarySetValue(CFMutableDictionaryRef dict, const void* key, const void* value);
+VOQ_EXPORT void CFDictionaryAddValue(CFMutableDictionaryRef dict, const void* key,
+                                     const void* value);
+VOQ_EXPORT void CFDictionarySetValue(CFMutableDictionaryRef dict, const void* key,
+                                     const void* value);
 VOQ_EXPORT void CFDictionaryReplaceValue(CFMutableDictionaryRef dict, const void* key,
                                          const void* value);
 VOQ_EXPORT void CFDictionaryRemoveValue(CFMutableDictionaryRef dict, const void* key);

@@ -68,44 +68,64 @@ CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* valueP
   if (!valuePtr) return nullptr;
   switch (type) {
     case kCFNumberSInt8Type:
-    case kCFNumberCharType: return NSNumber::createSigned('c', load<signed char>(valuePtr));
+    case kCFNumberCharType:
+      return NSNumber::createSigned('c', load<signed char>(valuePtr));
     case kCFNumberSInt16Type:
-    case kCFNumberShortType: return NSNumber::createSigned('s', load<short>(valuePtr));
+    case kCFNumberShortType:
+      return NSNumber::createSigned('s', load<short>(valuePtr));
     case kCFNumberSInt32Type:
-    case kCFNumberIntType: return NSNumber::createSigned('i', load<int>(valuePtr));
+    case kCFNumberIntType:
+      return NSNumber::createSigned('i', load<int>(valuePtr));
     case kCFNumberSInt64Type:
-    case kCFNumberLongLongType: return NSNumber::createSigned('q', load<long long>(valuePtr));
-    case kCFNumberLongType: return NSNumber::createSigned('q', load<long>(valuePtr));
-    case kCFNumberCFIndexType: return NSNumber::createSigned('q', load<CFIndex>(valuePtr));
-    case kCFNumberNSIntegerType: return NSNumber::createSigned('q', load<NSInteger>(valuePtr));
+    case kCFNumberLongLongType:
+      return NSNumber::createSigned('q', load<long long>(valuePtr));
+    case kCFNumberLongType:
+      return NSNumber::createSigned('q', load<long>(valuePtr));
+    case kCFNumberCFIndexType:
+      return NSNumber::createSigned('q', load<CFIndex>(valuePtr));
+    case kCFNumberNSIntegerType:
+      return NSNumber::createSigned('q', load<NSInteger>(valuePtr));
     case kCFNumberFloat32Type:
     case kCFNumberFloatType:
-    case kCFNumberCGFloatType: return NSNumber::createFloat('f', load<float>(valuePtr));
+    case kCFNumberCGFloatType:
+      return NSNumber::createFloat('f', load<float>(valuePtr));
     case kCFNumberFloat64Type:
-    case kCFNumberDoubleType: return NSNumber::createFloat('d', load<double>(valuePtr));
-    default: return nullptr;
+    case kCFNumberDoubleType:
+      return NSNumber::createFloat('d', load<double>(valuePtr));
+    default:
+      return nullptr;
   }
 }
 
 CFNumberType CFNumberGetType(CFNumberRef number) {
   if (!number) return kCFNumberSInt32Type;
   switch (number->objCType()[0]) {
-    case 'c': return kCFNumberSInt8Type;
-    case 's': return kCFNumberSInt16Type;
-    case 'i': return kCFNumberSInt32Type;
-    case 'f': return kCFNumberFloat32Type;
-    case 'd': return kCFNumberFloat64Type;
-    default: return kCFNumberSInt64Type;
+    case 'c':
+      return kCFNumberSInt8Type;
+    case 's':
+      return kCFNumberSInt16Type;
+    case 'i':
+      return kCFNumberSInt32Type;
+    case 'f':
+      return kCFNumberFloat32Type;
+    case 'd':
+      return kCFNumberFloat64Type;
+    default:
+      return kCFNumberSInt64Type;
   }
 }
 
 CFIndex CFNumberGetByteSize(CFNumberRef number) {
   switch (CFNumberGetType(number)) {
-    case kCFNumberSInt8Type: return 1;
-    case kCFNumberSInt16Type: return 2;
+    case kCFNumberSInt8Type:
+      return 1;
+    case kCFNumberSInt16Type:
+      return 2;
     case kCFNumberSInt32Type:
-    case kCFNumberFloat32Type: return 4;
-    default: return 8;
+    case kCFNumberFloat32Type:
+      return 4;
+    default:
+      return 8;
   }
 }
 
@@ -115,22 +135,32 @@ Boolean CFNumberGetValue(CFNumberRef number, CFNumberType type, void* valuePtr) 
   if (!number || !valuePtr) return false;
   switch (type) {
     case kCFNumberSInt8Type:
-    case kCFNumberCharType: return convert<signed char>(number, valuePtr);
+    case kCFNumberCharType:
+      return convert<signed char>(number, valuePtr);
     case kCFNumberSInt16Type:
-    case kCFNumberShortType: return convert<short>(number, valuePtr);
+    case kCFNumberShortType:
+      return convert<short>(number, valuePtr);
     case kCFNumberSInt32Type:
-    case kCFNumberIntType: return convert<int>(number, valuePtr);
+    case kCFNumberIntType:
+      return convert<int>(number, valuePtr);
     case kCFNumberSInt64Type:
-    case kCFNumberLongLongType: return convert<long long>(number, valuePtr);
-    case kCFNumberLongType: return convert<long>(number, valuePtr);
-    case kCFNumberCFIndexType: return convert<CFIndex>(number, valuePtr);
-    case kCFNumberNSIntegerType: return convert<NSInteger>(number, valuePtr);
+    case kCFNumberLongLongType:
+      return convert<long long>(number, valuePtr);
+    case kCFNumberLongType:
+      return convert<long>(number, valuePtr);
+    case kCFNumberCFIndexType:
+      return convert<CFIndex>(number, valuePtr);
+    case kCFNumberNSIntegerType:
+      return convert<NSInteger>(number, valuePtr);
     case kCFNumberFloat32Type:
     case kCFNumberFloatType:
-    case kCFNumberCGFloatType: return convert<float>(number, valuePtr);
+    case kCFNumberCGFloatType:
+      return convert<float>(number, valuePtr);
     case kCFNumberFloat64Type:
-    case kCFNumberDoubleType: return convert<double>(number, valuePtr);
-    default: return false;
+    case kCFNumberDoubleType:
+      return convert<double>(number, valuePtr);
+    default:
+      return false;
   }
 }
 

@@ -39,7 +39,8 @@ VOQ_EXPORT CFTypeID CFBooleanGetTypeID();
 VOQ_EXPORT CFTypeID CFNullGetTypeID();
 
 // Null for an unknown type or a null value pointer.
-VOQ_EXPORT CFNumberRef CFNumberCreate(CFAllocatorRef alloc, CFNumberType type, const void* valuePtr);
+VOQ_EXPORT CFNumberRef CFNumberCreate(CFAllocatorRef alloc, CFNumberType type,
+                                      const void* valuePtr);
 // The storage type: SInt8, SInt16, SInt32, SInt64, Float32 or Float64.
 VOQ_EXPORT CFNumberType CFNumberGetType(CFNumberRef number);
 VOQ_EXPORT CFIndex CFNumberGetByteSize(CFNumberRef number);

@@ -167,16 +167,17 @@ UniChar CFStringGetCharacterAtIndex(CFStringRef str, CFIndex index) {
 
 void CFStringGetCharacters(CFStringRef str, CFRange range, UniChar* buffer) {
   if (!buffer || !validRange(str, range) || range.length == 0) return;
-  std::memcpy(buffer, str->characters().data() + range.location, size_t(range.length) * sizeof(UniChar));
+  std::memcpy(buffer, str->characters().data() + range.location,
+              size_t(range.length) * sizeof(UniChar));
 }
 
 Boolean CFStringGetCString(CFStringRef str, char* buffer, CFIndex bufferSize,
                            CFStringEncoding encoding) {
   if (!str || !buffer || bufferSize <= 0) return false;
   const std::u16string& chars = str->characters();
-  cf::codec::EncodeResult r = cf::codec::encode(chars.data(), chars.size(), encoding, 0, false,
-                                                reinterpret_cast<uint8_t*>(buffer),
-                                                size_t(bufferSize - 1));
+  cf::codec::EncodeResult r =
+      cf::codec::encode(chars.data(), chars.size(), encoding, 0, false,
+                        reinterpret_cast<uint8_t*>(buffer), size_t(bufferSize - 1));
   if (r.consumed != chars.size() || !cf::codec::isSupported(encoding)) {
     buffer[0] = '\0';
     return false;
@@ -285,14 +286,22 @@ struct EncodingPair {
 };
 
 constexpr EncodingPair kEncodingPairs[] = {
-    {kCFStringEncodingASCII, 1},          {kCFStringEncodingNextStepLatin, 2},
-    {0x0920 /* EUC_JP */, 3},             {kCFStringEncodingUTF8, 4},
-    {kCFStringEncodingISOLatin1, 5},      {33 /* MacSymbol */, 6},
-    {kCFStringEncodingNonLossyASCII, 7},  {0x0A01 /* ShiftJIS */, 8},
-    {0x0202 /* ISOLatin2 */, 9},          {kCFStringEncodingUnicode, 10},
-    {0x0502 /* WindowsCyrillic */, 11},   {kCFStringEncodingWindowsLatin1, 12},
-    {0x0503 /* WindowsGreek */, 13},      {0x0504 /* WindowsLatin5 */, 14},
-    {0x0501 /* WindowsLatin2 */, 15},     {0x0820 /* ISO_2022_JP */, 21},
+    {kCFStringEncodingASCII, 1},
+    {kCFStringEncodingNextStepLatin, 2},
+    {0x0920 /* EUC_JP */, 3},
+    {kCFStringEncodingUTF8, 4},
+    {kCFStringEncodingISOLatin1, 5},
+    {33 /* MacSymbol */, 6},
+    {kCFStringEncodingNonLossyASCII, 7},
+    {0x0A01 /* ShiftJIS */, 8},
+    {0x0202 /* ISOLatin2 */, 9},
+    {kCFStringEncodingUnicode, 10},
+    {0x0502 /* WindowsCyrillic */, 11},
+    {kCFStringEncodingWindowsLatin1, 12},
+    {0x0503 /* WindowsGreek */, 13},
+    {0x0504 /* WindowsLatin5 */, 14},
+    {0x0501 /* WindowsLatin2 */, 15},
+    {0x0820 /* ISO_2022_JP */, 21},
     {kCFStringEncodingMacRoman, 30},
 };
 
@@ -316,17 +325,29 @@ CFStringEncoding CFStringConvertNSStringEncodingToEncoding(unsigned long encodin
 
 CFStringRef CFStringGetNameOfEncoding(CFStringEncoding encoding) {
   switch (encoding) {
-    case kCFStringEncodingMacRoman: return CFSTR("Western (Mac OS Roman)");
-    case kCFStringEncodingWindowsLatin1: return CFSTR("Western (Windows Latin 1)");
-    case kCFStringEncodingISOLatin1: return CFSTR("Western (ISO Latin 1)");
-    case kCFStringEncodingASCII: return CFSTR("Western (ASCII)");
-    case kCFStringEncodingUTF8: return CFSTR("Unicode (UTF-8)");
-    case kCFStringEncodingUTF16: return CFSTR("Unicode (UTF-16)");
-    case kCFStringEncodingUTF16BE: return CFSTR("Unicode (UTF-16BE)");
-    case kCFStringEncodingUTF16LE: return CFSTR("Unicode (UTF-16LE)");
-    case kCFStringEncodingUTF32: return CFSTR("Unicode (UTF-32)");
-    case kCFStringEncodingUTF32BE: return CFSTR("Unicode (UTF-32BE)");
-    case kCFStringEncodingUTF32LE: return CFSTR("Unicode (UTF-32LE)");
-    default: return nullptr;
+    case kCFStringEncodingMacRoman:
+      return CFSTR("Western (Mac OS Roman)");
+    case kCFStringEncodingWindowsLatin1:
+      return CFSTR("Western (Windows Latin 1)");
+    case kCFStringEncodingISOLatin1:
+      return CFSTR("Western (ISO Latin 1)");
+    case kCFStringEncodingASCII:
+      return CFSTR("Western (ASCII)");
+    case kCFStringEncodingUTF8:
+      return CFSTR("Unicode (UTF-8)");
+    case kCFStringEncodingUTF16:
+      return CFSTR("Unicode (UTF-16)");
+    case kCFStringEncodingUTF16BE:
+      return CFSTR("Unicode (UTF-16BE)");
+    case kCFStringEncodingUTF16LE:
+      return CFSTR("Unicode (UTF-16LE)");
+    case kCFStringEncodingUTF32:
+      return CFSTR("Unicode (UTF-32)");
+    case kCFStringEncodingUTF32BE:
+      return CFSTR("Unicode (UTF-32BE)");
+    case kCFStringEncodingUTF32LE:
+      return CFSTR("Unicode (UTF-32LE)");
+    default:
+      return nullptr;
   }
 }

@@ -48,10 +48,10 @@ enum CFStringNormalizationForm : CFIndex {
 // CFSTR("text"): an immortal constant string, one object per distinct text for the
 // whole process. The text is read as UTF-8 (Mac Roman if it is not valid UTF-8).
 VOQ_EXPORT CFStringRef CFStringMakeConstantString(const char* cStr);
-#define CFSTR(cStr)                                                          \
-  ([]() -> CFStringRef {                                                     \
+#define CFSTR(cStr)                                                                        \
+  ([]() -> CFStringRef {                                                                   \
     static const CFStringRef voqConstantString = ::CFStringMakeConstantString("" cStr ""); \
-    return voqConstantString;                                                \
+    return voqConstantString;                                                              \
   }())
 
 VOQ_EXPORT CFTypeID CFStringGetTypeID();
@@ -106,8 +106,8 @@ VOQ_EXPORT const UniChar* CFStringGetCharactersPtr(CFStringRef str);  // always 
 // Converts range into buffer (maxBufLen bytes; null buffer: measure only). Returns the
 // number of UTF-16 units converted; usedBufLen gets the bytes written or needed.
 VOQ_EXPORT CFIndex CFStringGetBytes(CFStringRef str, CFRange range, CFStringEncoding encoding,
-                                    UInt8 lossByte, Boolean isExternalRepresentation,
-                                    UInt8* buffer, CFIndex maxBufLen, CFIndex* usedBufLen);
+                                    UInt8 lossByte, Boolean isExternalRepresentation, UInt8* buffer,
+                                    CFIndex maxBufLen, CFIndex* usedBufLen);
 VOQ_EXPORT CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding);
 VOQ_EXPORT CFIndex CFStringGetMaximumSizeOfFileSystemRepresentation(CFStringRef str);
 VOQ_EXPORT Boolean CFStringGetFileSystemRepresentation(CFStringRef str, char* buffer,
@@ -121,8 +121,7 @@ VOQ_EXPORT CFComparisonResult CFStringCompareWithOptions(CFStringRef a, CFString
                                                          CFStringCompareFlags options);
 VOQ_EXPORT Boolean CFStringHasPrefix(CFStringRef str, CFStringRef prefix);
 VOQ_EXPORT Boolean CFStringHasSuffix(CFStringRef str, CFStringRef suffix);
-VOQ_EXPORT CFRange CFStringFind(CFStringRef str, CFStringRef toFind,
-                                CFStringCompareFlags options);
+VOQ_EXPORT CFRange CFStringFind(CFStringRef str, CFStringRef toFind, CFStringCompareFlags options);
 
 // Encodings.
 VOQ_EXPORT Boolean CFStringIsEncodingAvailable(CFStringEncoding encoding);

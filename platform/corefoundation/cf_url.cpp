@@ -16,9 +16,7 @@ NSString* newString(const std::string& bytes) {
   return NSString::create(std::move(units));
 }
 
-std::string textOf(CFStringRef string) {
-  return string ? string->utf8() : std::string();
-}
+std::string textOf(CFStringRef string) { return string ? string->utf8() : std::string(); }
 
 }  // namespace
 
@@ -26,22 +24,22 @@ CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef string, CFURLRef base
   return string ? NSURL::createWithText(textOf(string), baseURL) : nullptr;
 }
 
-CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath, CFURLPathStyle pathStyle,
-                                       Boolean isDirectory) {
+CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath,
+                                       CFURLPathStyle pathStyle, Boolean isDirectory) {
   if (!filePath || pathStyle != kCFURLPOSIXPathStyle) return nullptr;
   return NSURL::createFileURL(textOf(filePath), isDirectory);
 }
 
-CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8* buffer, CFIndex bufLen,
-                                                 Boolean isDirectory) {
+CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8* buffer,
+                                                 CFIndex bufLen, Boolean isDirectory) {
   if (!buffer || bufLen <= 0) return nullptr;
   std::string path(reinterpret_cast<const char*>(buffer), static_cast<size_t>(bufLen));
   if (path.find('\0') != std::string::npos) path.erase(path.find('\0'));
   return NSURL::createFileURL(path, isDirectory);
 }
 
-CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef url, CFStringRef pathComponent,
-                                               Boolean isDirectory) {
+CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef url,
+                                               CFStringRef pathComponent, Boolean isDirectory) {
   if (!url || !pathComponent) return nullptr;
   return url->createAppending(textOf(pathComponent), isDirectory);
 }
@@ -50,9 +48,7 @@ CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef, CFURLRef url) 
   return url ? url->createDeletingLastComponent() : nullptr;
 }
 
-CFURLRef CFURLCopyAbsoluteURL(CFURLRef url) {
-  return url ? url->createAbsolute() : nullptr;
-}
+CFURLRef CFURLCopyAbsoluteURL(CFURLRef url) { return url ? url->createAbsolute() : nullptr; }
 
 CFStringRef CFURLGetString(CFURLRef url) { return url ? url->relativeStringNoCopy() : nullptr; }
 CFURLRef CFURLGetBaseURL(CFURLRef url) { return url ? url->baseURL() : nullptr; }
@@ -65,7 +61,9 @@ CFStringRef CFURLCopyHostName(CFURLRef url) {
   return host.empty() ? nullptr : newString(host);
 }
 
-CFStringRef CFURLCopyLastPathComponent(CFURLRef url) { return url ? newString(url->decodedLastComponent()) : nullptr; }
+CFStringRef CFURLCopyLastPathComponent(CFURLRef url) {
+  return url ? newString(url->decodedLastComponent()) : nullptr;
+}
 
 CFStringRef CFURLCopyPathExtension(CFURLRef url) {
   std::string extension = url ? url->decodedExtension() : std::string();

@@ -15,21 +15,25 @@ using CFErrorRef = NSObject*;
 using CFURLPathStyle = CFIndex;
 enum : CFURLPathStyle {
   kCFURLPOSIXPathStyle = 0,
-  kCFURLHFSPathStyle = 1,  // not offered: functions given it return null
+  kCFURLHFSPathStyle = 1,      // not offered: functions given it return null
   kCFURLWindowsPathStyle = 2,  // not offered either
 };
 
 // Null for a null, empty or unparsable string (spaces, non-ASCII, bad % escapes...).
-VOQ_EXPORT CFURLRef CFURLCreateWithString(CFAllocatorRef allocator, CFStringRef string, CFURLRef baseURL);
+VOQ_EXPORT CFURLRef CFURLCreateWithString(CFAllocatorRef allocator, CFStringRef string,
+                                          CFURLRef baseURL);
 // A file URL for a POSIX path (relative paths start at the working folder); with
 // isDirectory the URL ends in '/'.
 VOQ_EXPORT CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef allocator, CFStringRef filePath,
                                                   CFURLPathStyle pathStyle, Boolean isDirectory);
-VOQ_EXPORT CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef allocator, const UInt8* buffer,
-                                                            CFIndex bufLen, Boolean isDirectory);
+VOQ_EXPORT CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef allocator,
+                                                            const UInt8* buffer, CFIndex bufLen,
+                                                            Boolean isDirectory);
 VOQ_EXPORT CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef allocator, CFURLRef url,
-                                                          CFStringRef pathComponent, Boolean isDirectory);
-VOQ_EXPORT CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef allocator, CFURLRef url);
+                                                          CFStringRef pathComponent,
+                                                          Boolean isDirectory);
+VOQ_EXPORT CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef allocator,
+                                                             CFURLRef url);
 VOQ_EXPORT CFURLRef CFURLCopyAbsoluteURL(CFURLRef url);
 
 VOQ_EXPORT CFStringRef CFURLGetString(CFURLRef url);  // the string as given
@@ -43,8 +47,8 @@ VOQ_EXPORT CFStringRef CFURLCopyFileSystemPath(CFURLRef url, CFURLPathStyle path
 VOQ_EXPORT Boolean CFURLHasDirectoryPath(CFURLRef url);
 // The decoded path of a file URL, NUL-terminated, into buffer[0..maxBufLen). False for
 // other URLs, for a buffer too small and for a path holding a NUL byte.
-VOQ_EXPORT Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase, UInt8* buffer,
-                                                    CFIndex maxBufLen);
+VOQ_EXPORT Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase,
+                                                    UInt8* buffer, CFIndex maxBufLen);
 // Whether the item of a file URL exists. This platform makes no error objects:
 // *error, when given, is set to null.
 VOQ_EXPORT Boolean CFURLResourceIsReachable(CFURLRef url, CFErrorRef* error);

@@ -93,18 +93,30 @@ struct Form {
 
 Form classify(Encoding e) {
   switch (e) {
-    case kCFStringEncodingMacRoman: return {Kind::MacRoman, Order::Host};
-    case kCFStringEncodingISOLatin1: return {Kind::Latin1, Order::Host};
-    case kCFStringEncodingWindowsLatin1: return {Kind::Cp1252, Order::Host};
-    case kCFStringEncodingASCII: return {Kind::ASCII, Order::Host};
-    case kCFStringEncodingUTF8: return {Kind::UTF8, Order::Host};
-    case kCFStringEncodingUTF16: return {Kind::UTF16, Order::Host};
-    case kCFStringEncodingUTF16BE: return {Kind::UTF16, Order::Big};
-    case kCFStringEncodingUTF16LE: return {Kind::UTF16, Order::Little};
-    case kCFStringEncodingUTF32: return {Kind::UTF32, Order::Host};
-    case kCFStringEncodingUTF32BE: return {Kind::UTF32, Order::Big};
-    case kCFStringEncodingUTF32LE: return {Kind::UTF32, Order::Little};
-    default: return {Kind::Unsupported, Order::Host};
+    case kCFStringEncodingMacRoman:
+      return {Kind::MacRoman, Order::Host};
+    case kCFStringEncodingISOLatin1:
+      return {Kind::Latin1, Order::Host};
+    case kCFStringEncodingWindowsLatin1:
+      return {Kind::Cp1252, Order::Host};
+    case kCFStringEncodingASCII:
+      return {Kind::ASCII, Order::Host};
+    case kCFStringEncodingUTF8:
+      return {Kind::UTF8, Order::Host};
+    case kCFStringEncodingUTF16:
+      return {Kind::UTF16, Order::Host};
+    case kCFStringEncodingUTF16BE:
+      return {Kind::UTF16, Order::Big};
+    case kCFStringEncodingUTF16LE:
+      return {Kind::UTF16, Order::Little};
+    case kCFStringEncodingUTF32:
+      return {Kind::UTF32, Order::Host};
+    case kCFStringEncodingUTF32BE:
+      return {Kind::UTF32, Order::Big};
+    case kCFStringEncodingUTF32LE:
+      return {Kind::UTF32, Order::Little};
+    default:
+      return {Kind::Unsupported, Order::Host};
   }
 }
 
@@ -135,8 +147,10 @@ constexpr ByteTable makeByteTable(Kind kind) {
   for (int b = 0; b < 256; ++b) {
     char16_t u = char16_t(b);
     if (b >= 0x80) {
-      if (kind == Kind::MacRoman) u = kMacRomanHigh[b - 0x80];
-      else if (kind == Kind::Cp1252 && b < 0xA0) u = kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : 0xFFFF;
+      if (kind == Kind::MacRoman)
+        u = kMacRomanHigh[b - 0x80];
+      else if (kind == Kind::Cp1252 && b < 0xA0)
+        u = kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : 0xFFFF;
     }
     t.map[b] = u;
   }
@@ -356,13 +370,17 @@ inline bool isCombiningMark(char16_t u) { return u >= 0x0300 && u <= 0x036F; }
 int byteFor(Kind kind, char32_t u) {
   if (u < 0x80) return int(u);
   switch (kind) {
-    case Kind::ASCII: return -1;
-    case Kind::Latin1: return u <= 0xFF ? int(u) : -1;
+    case Kind::ASCII:
+      return -1;
+    case Kind::Latin1:
+      return u <= 0xFF ? int(u) : -1;
     case Kind::Cp1252:
       if (u >= 0xA0 && u <= 0xFF) return int(u);
       return u <= 0xFFFF ? kCp1252Reverse.find(char16_t(u)) : -1;
-    case Kind::MacRoman: return u <= 0xFFFF ? kMacRomanReverse.find(char16_t(u)) : -1;
-    default: return -1;
+    case Kind::MacRoman:
+      return u <= 0xFFFF ? kMacRomanReverse.find(char16_t(u)) : -1;
+    default:
+      return -1;
   }
 }
 
@@ -559,16 +577,20 @@ bool decode(const uint8_t* bytes, size_t length, Encoding encoding, bool externa
     case Kind::MacRoman:
     case Kind::Latin1:
     case Kind::Cp1252:
-    case Kind::ASCII: return decodeBytes(bytes, length, form.kind, out);
+    case Kind::ASCII:
+      return decodeBytes(bytes, length, form.kind, out);
     case Kind::UTF8:
       if (length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         bytes += 3;
         length -= 3;
       }
       return decodeUTF8<false>(bytes, length, out);
-    case Kind::UTF16: return decodeUTF16(bytes, length, form.order, external, out);
-    case Kind::UTF32: return decodeUTF32(bytes, length, form.order, out);
-    case Kind::Unsupported: return false;
+    case Kind::UTF16:
+      return decodeUTF16(bytes, length, form.order, external, out);
+    case Kind::UTF32:
+      return decodeUTF32(bytes, length, form.order, out);
+    case Kind::Unsupported:
+      return false;
   }
   return false;
 }
@@ -580,25 +602,38 @@ EncodeResult encode(const char16_t* chars, size_t count, Encoding encoding, uint
   Sink sink{buffer, capacity};
   // Only the plain forms carry a BOM; the BE/LE variants never do.
   bool bom = external && count > 0 &&
-             (form.kind == Kind::UTF8 ||
-              ((form.kind == Kind::UTF16 || form.kind == Kind::UTF32) && form.order == Order::Host));
+             (form.kind == Kind::UTF8 || ((form.kind == Kind::UTF16 || form.kind == Kind::UTF32) &&
+                                          form.order == Order::Host));
   if (bom && !putBOM(form, sink)) return {};
   switch (form.kind) {
-    case Kind::UTF8: return encodeUTF8(chars, count, lossByte, sink);
-    case Kind::UTF16: return encodeUTF16(chars, count, form.order, sink);
-    case Kind::UTF32: return encodeUTF32(chars, count, form.order, lossByte, sink);
-    default: return encodeBytes(chars, count, form.kind, lossByte, sink);
+    case Kind::UTF8:
+      return encodeUTF8(chars, count, lossByte, sink);
+    case Kind::UTF16:
+      return encodeUTF16(chars, count, form.order, sink);
+    case Kind::UTF32:
+      return encodeUTF32(chars, count, form.order, lossByte, sink);
+    default:
+      return encodeBytes(chars, count, form.kind, lossByte, sink);
   }
 }
 
 size_t maximumSize(size_t count, Encoding encoding) {
   size_t perUnit;
   switch (classify(encoding).kind) {
-    case Kind::Unsupported: return 0;
-    case Kind::UTF8: perUnit = 3; break;
-    case Kind::UTF16: perUnit = 2; break;
-    case Kind::UTF32: perUnit = 4; break;
-    default: perUnit = 1; break;
+    case Kind::Unsupported:
+      return 0;
+    case Kind::UTF8:
+      perUnit = 3;
+      break;
+    case Kind::UTF16:
+      perUnit = 2;
+      break;
+    case Kind::UTF32:
+      perUnit = 4;
+      break;
+    default:
+      perUnit = 1;
+      break;
   }
   if (count > std::numeric_limits<size_t>::max() / 8) return 0;
   return count * perUnit;

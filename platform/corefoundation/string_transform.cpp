@@ -51,9 +51,8 @@ void normalizeRun(const char16_t* s, size_t n, utf8proc_option_t options, std::u
     return;
   }
   utf8proc_uint8_t* result = nullptr;
-  utf8proc_ssize_t len =
-      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
-                   utf8proc_ssize_t(utf8.size()), &result, options);
+  utf8proc_ssize_t len = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
+                                      utf8proc_ssize_t(utf8.size()), &result, options);
   std::unique_ptr<utf8proc_uint8_t, FreeDeleter> owner(result);
   if (len < 0) {
     out.append(s, n);
@@ -68,11 +67,20 @@ void normalize(std::u16string& s, CFStringNormalizationForm form) {
   if (allBelow(s, 0x80)) return;  // ASCII is the same in every form
   int options = UTF8PROC_STABLE;
   switch (form) {
-    case kCFStringNormalizationFormD: options |= UTF8PROC_DECOMPOSE; break;
-    case kCFStringNormalizationFormKD: options |= UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT; break;
-    case kCFStringNormalizationFormC: options |= UTF8PROC_COMPOSE; break;
-    case kCFStringNormalizationFormKC: options |= UTF8PROC_COMPOSE | UTF8PROC_COMPAT; break;
-    default: return;
+    case kCFStringNormalizationFormD:
+      options |= UTF8PROC_DECOMPOSE;
+      break;
+    case kCFStringNormalizationFormKD:
+      options |= UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT;
+      break;
+    case kCFStringNormalizationFormC:
+      options |= UTF8PROC_COMPOSE;
+      break;
+    case kCFStringNormalizationFormKC:
+      options |= UTF8PROC_COMPOSE | UTF8PROC_COMPAT;
+      break;
+    default:
+      return;
   }
   std::u16string out;
   out.reserve(s.size() + s.size() / 4);
@@ -103,7 +111,8 @@ void lowercase(std::u16string& s) {
   }
   std::u16string out;
   out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) put(out, char32_t(utf8proc_tolower(utf8proc_int32_t(next(s.data(), s.size(), i)))));
+  for (size_t i = 0; i < s.size();)
+    put(out, char32_t(utf8proc_tolower(utf8proc_int32_t(next(s.data(), s.size(), i)))));
   s.swap(out);
 }
 
@@ -115,7 +124,8 @@ void uppercase(std::u16string& s) {
   }
   std::u16string out;
   out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) put(out, char32_t(utf8proc_toupper(utf8proc_int32_t(next(s.data(), s.size(), i)))));
+  for (size_t i = 0; i < s.size();)
+    put(out, char32_t(utf8proc_toupper(utf8proc_int32_t(next(s.data(), s.size(), i)))));
   s.swap(out);
 }
 

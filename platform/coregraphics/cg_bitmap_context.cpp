@@ -42,8 +42,9 @@ CGContext* CGContext::initWithData(void* data, size_t width, size_t height, size
   if (alpha == kCGImageAlphaOnly && space && space->model() != kCGColorSpaceModelMonochrome)
     return fail();
   // A pixel is its components (a skipped byte included) side by side.
-  size_t slots = alpha == kCGImageAlphaOnly ? 1 : (space ? space->numberOfComponents() : 0) +
-                                                      (alpha == kCGImageAlphaNone ? 0 : 1);
+  size_t slots = alpha == kCGImageAlphaOnly ? 1
+                                            : (space ? space->numberOfComponents() : 0) +
+                                                  (alpha == kCGImageAlphaNone ? 0 : 1);
   auto layout = cg::raster::describePixels(bpc, bpc * slots, space, bitmapInfo);
   if (!layout) return fail();
   const pixman_format_code_t format = contextFormat(*layout);
@@ -88,11 +89,10 @@ CGImageRef CGContext::createImage() const {
                        kCGRenderingIntentDefault);
 }
 
-CGContextRef CGBitmapContextCreate(void* data, size_t width, size_t height,
-                                   size_t bitsPerComponent, size_t bytesPerRow,
-                                   CGColorSpaceRef space, uint32_t bitmapInfo) {
-  return CGContext::alloc()->initWithData(data, width, height, bitsPerComponent, bytesPerRow,
-                                          space, bitmapInfo, nullptr, nullptr);
+CGContextRef CGBitmapContextCreate(void* data, size_t width, size_t height, size_t bitsPerComponent,
+                                   size_t bytesPerRow, CGColorSpaceRef space, uint32_t bitmapInfo) {
+  return CGContext::alloc()->initWithData(data, width, height, bitsPerComponent, bytesPerRow, space,
+                                          bitmapInfo, nullptr, nullptr);
 }
 
 CGContextRef CGBitmapContextCreateWithData(void* data, size_t width, size_t height,
@@ -100,8 +100,8 @@ CGContextRef CGBitmapContextCreateWithData(void* data, size_t width, size_t heig
                                            CGColorSpaceRef space, uint32_t bitmapInfo,
                                            CGBitmapContextReleaseDataCallback releaseCallback,
                                            void* releaseInfo) {
-  return CGContext::alloc()->initWithData(data, width, height, bitsPerComponent, bytesPerRow,
-                                          space, bitmapInfo, releaseCallback, releaseInfo);
+  return CGContext::alloc()->initWithData(data, width, height, bitsPerComponent, bytesPerRow, space,
+                                          bitmapInfo, releaseCallback, releaseInfo);
 }
 
 void* CGBitmapContextGetData(CGContextRef c) { return c ? c->data() : nullptr; }

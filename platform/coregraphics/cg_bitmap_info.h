@@ -26,9 +26,9 @@ constexpr CGBitmapInfo kCGBitmapByteOrder16Little = 1u << 12;
 constexpr CGBitmapInfo kCGBitmapByteOrder32Little = 2u << 12;
 constexpr CGBitmapInfo kCGBitmapByteOrder16Big = 3u << 12;
 constexpr CGBitmapInfo kCGBitmapByteOrder32Big = 4u << 12;
-constexpr CGBitmapInfo kCGBitmapByteOrder16Host =
-    std::endian::native == std::endian::little ? kCGBitmapByteOrder16Little
-                                               : kCGBitmapByteOrder16Big;
-constexpr CGBitmapInfo kCGBitmapByteOrder32Host =
-    std::endian::native == std::endian::little ? kCGBitmapByteOrder32Little
-                                               : kCGBitmapByteOrder32Big;
+constexpr CGBitmapInfo kCGBitmapByteOrder16Host = std::endian::native == std::endian::little
+                                                      ? kCGBitmapByteOrder16Little
+                                                      : kCGBitmapByteOrder16Big;
+constexpr CGBitmapInfo kCGBitmapByteOrder32Host = std::endian::native == std::endian::little
+                                                      ? kCGBitmapByteOrder32Little
+                                                      : kCGBitmapByteOrder32Big;

@@ -25,15 +25,14 @@ constexpr KindInfo kKinds[] = {
     {cg::ColorSpaceKind::DeviceGray, nullptr, kCGColorSpaceModelMonochrome, 1},
     {cg::ColorSpaceKind::DeviceCMYK, nullptr, kCGColorSpaceModelCMYK, 4},
     {cg::ColorSpaceKind::GenericRGB, "kCGColorSpaceGenericRGB", kCGColorSpaceModelRGB, 3},
-    {cg::ColorSpaceKind::GenericGray, "kCGColorSpaceGenericGray", kCGColorSpaceModelMonochrome,
-     1},
+    {cg::ColorSpaceKind::GenericGray, "kCGColorSpaceGenericGray", kCGColorSpaceModelMonochrome, 1},
     {cg::ColorSpaceKind::GenericCMYK, "kCGColorSpaceGenericCMYK", kCGColorSpaceModelCMYK, 4},
     {cg::ColorSpaceKind::SRGB, "kCGColorSpaceSRGB", kCGColorSpaceModelRGB, 3},
     {cg::ColorSpaceKind::GenericGrayGamma2_2, "kCGColorSpaceGenericGrayGamma2_2",
      kCGColorSpaceModelMonochrome, 1},
     {cg::ColorSpaceKind::LinearSRGB, "kCGColorSpaceLinearSRGB", kCGColorSpaceModelRGB, 3},
-    {cg::ColorSpaceKind::GenericRGBLinear, "kCGColorSpaceGenericRGBLinear",
-     kCGColorSpaceModelRGB, 3},
+    {cg::ColorSpaceKind::GenericRGBLinear, "kCGColorSpaceGenericRGBLinear", kCGColorSpaceModelRGB,
+     3},
 };
 
 const KindInfo& info(cg::ColorSpaceKind kind) {
@@ -63,9 +62,12 @@ std::string CGColorSpace::descriptionText() const {
   const char* name = nameText();
   if (name) return std::string("<CGColorSpace ") + name + ">";
   switch (model()) {
-    case kCGColorSpaceModelMonochrome: return "<CGColorSpace kCGColorSpaceDeviceGray>";
-    case kCGColorSpaceModelCMYK: return "<CGColorSpace kCGColorSpaceDeviceCMYK>";
-    default: return "<CGColorSpace kCGColorSpaceDeviceRGB>";
+    case kCGColorSpaceModelMonochrome:
+      return "<CGColorSpace kCGColorSpaceDeviceGray>";
+    case kCGColorSpaceModelCMYK:
+      return "<CGColorSpace kCGColorSpaceDeviceCMYK>";
+    default:
+      return "<CGColorSpace kCGColorSpaceDeviceRGB>";
   }
 }
 
@@ -80,9 +82,12 @@ CGColorSpaceRef createColorSpaceNamed(const char* name) {
   for (const KindInfo& k : kKinds)
     if (k.name && std::strcmp(k.name, name) == 0) return createColorSpace(k.kind);
   // The device spaces have names too, though no space reports them back.
-  if (std::strcmp(name, "kCGColorSpaceDeviceRGB") == 0) return createColorSpace(ColorSpaceKind::DeviceRGB);
-  if (std::strcmp(name, "kCGColorSpaceDeviceGray") == 0) return createColorSpace(ColorSpaceKind::DeviceGray);
-  if (std::strcmp(name, "kCGColorSpaceDeviceCMYK") == 0) return createColorSpace(ColorSpaceKind::DeviceCMYK);
+  if (std::strcmp(name, "kCGColorSpaceDeviceRGB") == 0)
+    return createColorSpace(ColorSpaceKind::DeviceRGB);
+  if (std::strcmp(name, "kCGColorSpaceDeviceGray") == 0)
+    return createColorSpace(ColorSpaceKind::DeviceGray);
+  if (std::strcmp(name, "kCGColorSpaceDeviceCMYK") == 0)
+    return createColorSpace(ColorSpaceKind::DeviceCMYK);
   return nullptr;
 }
 

@@ -41,8 +41,8 @@ cg::raster::Shape shapeOf(CGRect r, const CGAffineTransform& t, const cg::raster
     double maxY = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
     return cg::raster::rectShape(minX, minY, maxX, maxY, clip, antialias);
   }
-  const double corners[4][2] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y},
-                                {p[3].x, p[3].y}};
+  const double corners[4][2] = {
+      {p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}, {p[3].x, p[3].y}};
   return cg::raster::quadShape(corners, clip, antialias);
 }
 
@@ -79,8 +79,7 @@ void CGContext::fill(CGRect rect, CGBlendMode mode, const std::array<uint8_t, 4>
 void CGContext::fillRect(CGRect rect) {
   const auto& c = state_.fill;
   const double a = double(c[3]) * state_.alpha;
-  fill(rect, state_.blendMode,
-       {toByte(a), toByte(c[0] * a), toByte(c[1] * a), toByte(c[2] * a)});
+  fill(rect, state_.blendMode, {toByte(a), toByte(c[0] * a), toByte(c[1] * a), toByte(c[2] * a)});
 }
 
 void CGContext::clearRect(CGRect rect) { fill(rect, kCGBlendModeClear, {0, 0, 0, 0}); }
@@ -103,8 +102,8 @@ void CGContext::drawImage(CGRect rect, CGImage* image) {
   m.ty = t.b * rx + t.d * top + t.ty;
   const CGInterpolationQuality quality =
       image->shouldInterpolate() ? state_.interpolation : kCGInterpolationNone;
-  cg::raster::drawImage(surface_, state_.clip, m, *image, state_.blendMode,
-                        toByte(state_.alpha), quality, state_.antialias);
+  cg::raster::drawImage(surface_, state_.clip, m, *image, state_.blendMode, toByte(state_.alpha),
+                        quality, state_.antialias);
 }
 
 void CGContext::clipToRect(CGRect rect) {
@@ -174,8 +173,8 @@ void CGContextSetGrayFillColor(CGContextRef context, CGFloat gray, CGFloat alpha
   CGContextSetRGBFillColor(context, gray, gray, gray, alpha);
 }
 
-void CGContextSetCMYKFillColor(CGContextRef context, CGFloat cyan, CGFloat magenta,
-                               CGFloat yellow, CGFloat black, CGFloat alpha) {
+void CGContextSetCMYKFillColor(CGContextRef context, CGFloat cyan, CGFloat magenta, CGFloat yellow,
+                               CGFloat black, CGFloat alpha) {
   if (!context) return;
   const CGFloat c[5] = {cyan, magenta, yellow, black, alpha};
   context->state().fill = cg::rgbaFromComponents(kCGColorSpaceModelCMYK, c);

@@ -23,10 +23,10 @@ namespace cg {
 
 struct GraphicsState {
   CGAffineTransform ctm = CGAffineTransformIdentity;
-  raster::Box clip;                          // in pixels, rows from the top
-  std::array<float, 4> fill{0, 0, 0, 1};     // straight (not premultiplied) RGBA
-  std::array<float, 4> stroke{0, 0, 0, 1};   // kept for callers; nothing strokes here
-  objc::Ref<CGColorSpace> fillSpace;         // for CGContextSetFillColor; null = device RGB
+  raster::Box clip;                         // in pixels, rows from the top
+  std::array<float, 4> fill{0, 0, 0, 1};    // straight (not premultiplied) RGBA
+  std::array<float, 4> stroke{0, 0, 0, 1};  // kept for callers; nothing strokes here
+  objc::Ref<CGColorSpace> fillSpace;        // for CGContextSetFillColor; null = device RGB
   float alpha = 1;
   CGBlendMode blendMode = kCGBlendModeNormal;
   CGInterpolationQuality interpolation = kCGInterpolationDefault;

@@ -44,9 +44,8 @@ VOQ_EXPORT CFTypeID CGDataProviderGetTypeID();
 
 // A provider over memory the caller keeps valid until the release callback runs (the
 // callback may be null). Null data with a non-zero size gives null.
-VOQ_EXPORT CGDataProviderRef CGDataProviderCreateWithData(void* info, const void* data,
-                                                          size_t size,
-                                                          CGDataProviderReleaseDataCallback release);
+VOQ_EXPORT CGDataProviderRef CGDataProviderCreateWithData(
+    void* info, const void* data, size_t size, CGDataProviderReleaseDataCallback release);
 // A provider over the bytes of data, which it keeps (mutable data is copied first, so
 // later changes do not reach images made from it). Null for null.
 VOQ_EXPORT CGDataProviderRef CGDataProviderCreateWithCFData(CFDataRef data);

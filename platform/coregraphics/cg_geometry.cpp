@@ -5,24 +5,21 @@
 #include <cmath>
 #include <limits>
 
-const CGRect CGRectNull{{std::numeric_limits<CGFloat>::infinity(),
-                         std::numeric_limits<CGFloat>::infinity()},
-                        {0, 0}};
+const CGRect CGRectNull{
+    {std::numeric_limits<CGFloat>::infinity(), std::numeric_limits<CGFloat>::infinity()}, {0, 0}};
 const CGRect CGRectInfinite{{-FLT_MAX / 2, -FLT_MAX / 2}, {FLT_MAX, FLT_MAX}};
 
 bool CGRectIsNull(CGRect r) { return std::isinf(r.origin.x) || std::isinf(r.origin.y); }
 
 bool CGRectIsEmpty(CGRect r) {
-  return CGRectIsNull(r) || r.size.width == 0 || r.size.height == 0 ||
-         std::isnan(r.size.width) || std::isnan(r.size.height);
+  return CGRectIsNull(r) || r.size.width == 0 || r.size.height == 0 || std::isnan(r.size.width) ||
+         std::isnan(r.size.height);
 }
 
 bool CGRectIsInfinite(CGRect r) { return CGRectEqualToRect(r, CGRectInfinite); }
 
 bool CGPointEqualToPoint(CGPoint a, CGPoint b) { return a.x == b.x && a.y == b.y; }
-bool CGSizeEqualToSize(CGSize a, CGSize b) {
-  return a.width == b.width && a.height == b.height;
-}
+bool CGSizeEqualToSize(CGSize a, CGSize b) { return a.width == b.width && a.height == b.height; }
 
 bool CGRectEqualToRect(CGRect a, CGRect b) {
   if (CGRectIsNull(a) || CGRectIsNull(b)) return CGRectIsNull(a) && CGRectIsNull(b);

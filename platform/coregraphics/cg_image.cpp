@@ -16,10 +16,9 @@ bool mulOverflows(size_t a, size_t b, size_t* out) { return __builtin_mul_overfl
 }  // namespace
 
 CGImage* CGImage::initWithWidth(size_t width, size_t height, size_t bpc, size_t bpp,
-                                size_t bytesPerRow, CGColorSpaceRef space,
-                                CGBitmapInfo bitmapInfo, CGDataProviderRef provider,
-                                const CGFloat* decode, bool shouldInterpolate,
-                                CGColorRenderingIntent intent) {
+                                size_t bytesPerRow, CGColorSpaceRef space, CGBitmapInfo bitmapInfo,
+                                CGDataProviderRef provider, const CGFloat* decode,
+                                bool shouldInterpolate, CGColorRenderingIntent intent) {
   auto fail = [this] {
     release();
     return nullptr;
@@ -59,19 +58,17 @@ CGImage* CGImage::initWithWidth(size_t width, size_t height, size_t bpc, size_t 
 
 std::string CGImage::descriptionText() const {
   return "<CGImage " + std::to_string(width_) + "x" + std::to_string(height_) + " " +
-         std::to_string(layout_.bitsPerComponent) + "bpc " +
-         std::to_string(layout_.bitsPerPixel) + "bpp info " + std::to_string(bitmapInfo_) +
-         ">";
+         std::to_string(layout_.bitsPerComponent) + "bpc " + std::to_string(layout_.bitsPerPixel) +
+         "bpp info " + std::to_string(bitmapInfo_) + ">";
 }
 
-CGImageRef CGImageCreate(size_t width, size_t height, size_t bitsPerComponent,
-                         size_t bitsPerPixel, size_t bytesPerRow, CGColorSpaceRef space,
-                         CGBitmapInfo bitmapInfo, CGDataProviderRef provider,
-                         const CGFloat* decode, bool shouldInterpolate,
+CGImageRef CGImageCreate(size_t width, size_t height, size_t bitsPerComponent, size_t bitsPerPixel,
+                         size_t bytesPerRow, CGColorSpaceRef space, CGBitmapInfo bitmapInfo,
+                         CGDataProviderRef provider, const CGFloat* decode, bool shouldInterpolate,
                          CGColorRenderingIntent intent) {
-  return CGImage::alloc()->initWithWidth(width, height, bitsPerComponent, bitsPerPixel,
-                                         bytesPerRow, space, bitmapInfo, provider, decode,
-                                         shouldInterpolate, intent);
+  return CGImage::alloc()->initWithWidth(width, height, bitsPerComponent, bitsPerPixel, bytesPerRow,
+                                         space, bitmapInfo, provider, decode, shouldInterpolate,
+                                         intent);
 }
 
 CGImageRef CGImageCreateWithImageInRect(CGImageRef image, CGRect rect) {
@@ -148,9 +145,7 @@ CGDataProviderRef CGImageGetDataProvider(CGImageRef image) {
   return image ? image->dataProvider() : nullptr;
 }
 const CGFloat* CGImageGetDecode(CGImageRef image) { return image ? image->decode() : nullptr; }
-bool CGImageGetShouldInterpolate(CGImageRef image) {
-  return image && image->shouldInterpolate();
-}
+bool CGImageGetShouldInterpolate(CGImageRef image) { return image && image->shouldInterpolate(); }
 CGColorRenderingIntent CGImageGetRenderingIntent(CGImageRef image) {
   return image ? image->renderingIntent() : kCGRenderingIntentDefault;
 }

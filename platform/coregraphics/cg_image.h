@@ -16,10 +16,9 @@ class VOQ_EXPORT CGImage : public NSObject {
  public:
   // Checks everything CGImageCreate describes; null when the description is not one
   // this library can draw or the provider holds too few bytes.
-  CGImage* initWithWidth(size_t width, size_t height, size_t bitsPerComponent,
-                         size_t bitsPerPixel, size_t bytesPerRow, CGColorSpaceRef space,
-                         CGBitmapInfo bitmapInfo, CGDataProviderRef provider,
-                         const CGFloat* decode, bool shouldInterpolate,
+  CGImage* initWithWidth(size_t width, size_t height, size_t bitsPerComponent, size_t bitsPerPixel,
+                         size_t bytesPerRow, CGColorSpaceRef space, CGBitmapInfo bitmapInfo,
+                         CGDataProviderRef provider, const CGFloat* decode, bool shouldInterpolate,
                          CGColorRenderingIntent intent);
 
   size_t width() const { return width_; }
@@ -63,10 +62,10 @@ VOQ_EXPORT CFTypeID CGImageGetTypeID();
 // (first or last, premultiplied or not, or a skipped byte); alpha only; default, 16-bit
 // or 32-bit little or big byte order. Null for anything else.
 VOQ_EXPORT CGImageRef CGImageCreate(size_t width, size_t height, size_t bitsPerComponent,
-                                    size_t bitsPerPixel, size_t bytesPerRow,
-                                    CGColorSpaceRef space, CGBitmapInfo bitmapInfo,
-                                    CGDataProviderRef provider, const CGFloat* decode,
-                                    bool shouldInterpolate, CGColorRenderingIntent intent);
+                                    size_t bitsPerPixel, size_t bytesPerRow, CGColorSpaceRef space,
+                                    CGBitmapInfo bitmapInfo, CGDataProviderRef provider,
+                                    const CGFloat* decode, bool shouldInterpolate,
+                                    CGColorRenderingIntent intent);
 // A new image of the pixels of rect (in pixels, origin at the image's top left, made
 // integral and clipped to the image), copied; null when nothing is left.
 VOQ_EXPORT CGImageRef CGImageCreateWithImageInRect(CGImageRef image, CGRect rect);

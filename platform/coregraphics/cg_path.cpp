@@ -18,9 +18,8 @@ CGPath* mutableCopy(CGPathRef path, const CGAffineTransform* m) {
   if (!path) return nullptr;
   CGPath* copy = CGPath::alloc()->init();
   for (const CGPath::Element& e : path->elements())
-    copy->add(e.type, e.type == kCGPathElementCloseSubpath
-                          ? e.point
-                          : transformed(m, e.point.x, e.point.y));
+    copy->add(e.type, e.type == kCGPathElementCloseSubpath ? e.point
+                                                           : transformed(m, e.point.x, e.point.y));
   return copy;
 }
 
@@ -45,8 +44,7 @@ void CGPathMoveToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloa
   if (path) path->add(kCGPathElementMoveToPoint, transformed(m, x, y));
 }
 
-void CGPathAddLineToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x,
-                          CGFloat y) {
+void CGPathAddLineToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x, CGFloat y) {
   if (!path) return;
   // A line with no current point starts one, as a move would.
   path->add(path->elements().empty() ? kCGPathElementMoveToPoint : kCGPathElementAddLineToPoint,

@@ -52,8 +52,8 @@ VOQ_EXPORT void CGPathRelease(CGPathRef path);      // null-safe
 // m, when not null, transforms the points before they are added.
 VOQ_EXPORT void CGPathMoveToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x,
                                   CGFloat y);
-VOQ_EXPORT void CGPathAddLineToPoint(CGMutablePathRef path, const CGAffineTransform* m,
-                                     CGFloat x, CGFloat y);
+VOQ_EXPORT void CGPathAddLineToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x,
+                                     CGFloat y);
 VOQ_EXPORT void CGPathCloseSubpath(CGMutablePathRef path);
 // A closed subpath around rect: its origin, then counter-clockwise in user space.
 VOQ_EXPORT void CGPathAddRect(CGMutablePathRef path, const CGAffineTransform* m, CGRect rect);
@@ -69,8 +69,7 @@ VOQ_EXPORT CGRect CGPathGetBoundingBox(CGPathRef path);
 // system (VOQ_OLDER_SYSTEM) leaves them out.
 #ifndef VOQ_OLDER_SYSTEM
 // A new path with every point transformed (m null = identity); null for a null path.
-VOQ_EXPORT CGPathRef CGPathCreateCopyByTransformingPath(CGPathRef path,
-                                                        const CGAffineTransform* m);
+VOQ_EXPORT CGPathRef CGPathCreateCopyByTransformingPath(CGPathRef path, const CGAffineTransform* m);
 // The box around the path itself; with straight segments only, that of its points.
 VOQ_EXPORT CGRect CGPathGetPathBoundingBox(CGPathRef path);
 #endif

@@ -12,8 +12,9 @@ VOQ_DEFINE_CF_CLASS(NSArray, NSObject, cf::kArrayTypeID, "count", "objectAtIndex
                     "arrayByAddingObject:", "componentsJoinedByString:", "isEqualToArray:",
                     "mutableCopy", "copy", "initWithObjects:", "initWithArray:")
 
-VOQ_DEFINE_CLASS(NSMutableArray, NSArray, "addObject:", "insertObject:atIndex:",
-                 "removeObjectAtIndex:", "removeLastObject", "removeObject:", "removeAllObjects",
+VOQ_DEFINE_CLASS(NSMutableArray, NSArray,
+                 "addObject:", "insertObject:atIndex:", "removeObjectAtIndex:", "removeLastObject",
+                 "removeObject:", "removeAllObjects",
                  "replaceObjectAtIndex:withObject:", "addObjectsFromArray:", "initWithCapacity:")
 
 namespace {
@@ -107,7 +108,8 @@ void NSArray::append(const void* const* values, size_t count) {
   for (size_t i = 0; i < count; ++i) values_.push_back(retained(values[i]));
 }
 
-NSArray* NSArray::create(const void* const* values, size_t count, const CFArrayCallBacks* callBacks) {
+NSArray* NSArray::create(const void* const* values, size_t count,
+                         const CFArrayCallBacks* callBacks) {
   NSArray* a = objc::make<NSArray>(callBacks);
   a->append(values, count);
   return a;
@@ -131,8 +133,9 @@ NSArray* NSArray::initWithObjects(std::initializer_list<id> objects) {
   for (id o : objects) {
     if (!o) {
       release();
-      NSException::raise_format(NSInvalidArgumentException,
-                                "*** -[NSArray initWithObjects:count:]: attempt to insert nil object");
+      NSException::raise_format(
+          NSInvalidArgumentException,
+          "*** -[NSArray initWithObjects:count:]: attempt to insert nil object");
     }
   }
   values_.reserve(objects.size());
@@ -282,12 +285,14 @@ void NSMutableArray::addObject(id object) {
 
 void NSMutableArray::insertObject_atIndex(id object, NSUInteger index) {
   requireObject("insertObject:atIndex:", object);
-  if (index > values_.size()) raiseBounds("NSMutableArray", "insertObject:atIndex:", index, values_.size());
+  if (index > values_.size())
+    raiseBounds("NSMutableArray", "insertObject:atIndex:", index, values_.size());
   insertValue(index, object);
 }
 
 void NSMutableArray::removeObjectAtIndex(NSUInteger index) {
-  if (index >= values_.size()) raiseBounds("NSMutableArray", "removeObjectAtIndex:", index, values_.size());
+  if (index >= values_.size())
+    raiseBounds("NSMutableArray", "removeObjectAtIndex:", index, values_.size());
   removeValue(index);
 }
 

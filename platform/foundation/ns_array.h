@@ -62,7 +62,8 @@ class VOQ_EXPORT NSArray : public NSObject {
   const std::vector<const void*>& values() const { return values_; }
   const CFArrayCallBacks& callBacks() const { return callBacks_; }
   // A new array (caller releases) holding values under the callbacks (null: raw).
-  static NSArray* create(const void* const* values, size_t count, const CFArrayCallBacks* callBacks);
+  static NSArray* create(const void* const* values, size_t count,
+                         const CFArrayCallBacks* callBacks);
 
  protected:
   NSArray() : callBacks_(kCFTypeArrayCallBacks) {}
@@ -93,7 +94,7 @@ class VOQ_EXPORT NSMutableArray : public NSArray {
   void addObject(id object);
   void insertObject_atIndex(id object, NSUInteger index);
   void removeObjectAtIndex(NSUInteger index);
-  void removeLastObject();  // NSRangeException when empty
+  void removeLastObject();       // NSRangeException when empty
   void removeObject(id object);  // every equal object
   void removeAllObjects();
   void replaceObjectAtIndex_withObject(NSUInteger index, id object);

@@ -4,8 +4,8 @@
 
 VOQ_DEFINE_CLASS(NSCalendarDate, NSDate, "yearOfCommonEra", "monthOfYear", "dayOfMonth",
                  "dayOfWeek", "dayOfYear", "hourOfDay", "minuteOfHour", "secondOfMinute",
-                 "dayOfCommonEra", "timeZone", "setTimeZone:",
-                 "initWithYear:month:day:hour:minute:second:timeZone:")
+                 "dayOfCommonEra", "timeZone",
+                 "setTimeZone:", "initWithYear:month:day:hour:minute:second:timeZone:")
 
 using voq::calendar::fieldsFor;
 
@@ -20,8 +20,8 @@ NSCalendarDate* NSCalendarDate::calendarDate() {
 NSCalendarDate* NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(
     NSInteger year, NSUInteger month, NSUInteger day, NSUInteger hour, NSUInteger minute,
     NSUInteger second, NSTimeZone* zone) {
-  NSCalendarDate* date =
-      alloc()->initWithYear_month_day_hour_minute_second_timeZone(year, month, day, hour, minute, second, zone);
+  NSCalendarDate* date = alloc()->initWithYear_month_day_hour_minute_second_timeZone(
+      year, month, day, hour, minute, second, zone);
   return date ? static_cast<NSCalendarDate*>(date->autorelease()) : nullptr;
 }
 
@@ -55,7 +55,9 @@ NSCalendarDate* NSCalendarDate::initWithTimeIntervalSinceReferenceDate(NSTimeInt
 
 int32_t NSCalendarDate::offset() const { return timeZone()->offsetAt(interval_); }
 
-NSInteger NSCalendarDate::yearOfCommonEra() const { return static_cast<NSInteger>(fieldsFor(interval_, offset()).year); }
+NSInteger NSCalendarDate::yearOfCommonEra() const {
+  return static_cast<NSInteger>(fieldsFor(interval_, offset()).year);
+}
 NSInteger NSCalendarDate::monthOfYear() const { return fieldsFor(interval_, offset()).month; }
 NSInteger NSCalendarDate::dayOfMonth() const { return fieldsFor(interval_, offset()).day; }
 NSInteger NSCalendarDate::dayOfWeek() const { return fieldsFor(interval_, offset()).dayOfWeek; }

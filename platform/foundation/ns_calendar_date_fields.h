@@ -10,8 +10,8 @@ namespace voq::calendar {
 struct Fields {
   int64_t year = 0;
   int month = 1, day = 1, hour = 0, minute = 0, second = 0;
-  int dayOfWeek = 0;      // 0 = Sunday
-  int dayOfYear = 1;      // 1...366
+  int dayOfWeek = 0;           // 0 = Sunday
+  int dayOfYear = 1;           // 1...366
   int64_t dayOfCommonEra = 1;  // 0001-01-01 is day 1
 };
 

@@ -7,11 +7,11 @@
 #include "corefoundation/cf_base.h"
 #include "foundation/ns_exception.h"
 
-VOQ_DEFINE_CF_CLASS(NSData, NSObject, cf::kDataTypeID, "bytes", "length", "getBytes:length:",
-                    "getBytes:range:", "subdataWithRange:", "isEqualToData:",
-                    "writeToFile:atomically:", "mutableCopy", "copy", "initWithBytes:length:",
-                    "initWithBytesNoCopy:length:freeWhenDone:", "initWithData:",
-                    "initWithContentsOfFile:")
+VOQ_DEFINE_CF_CLASS(NSData, NSObject, cf::kDataTypeID, "bytes", "length",
+                    "getBytes:length:", "getBytes:range:", "subdataWithRange:", "isEqualToData:",
+                    "writeToFile:atomically:", "mutableCopy", "copy",
+                    "initWithBytes:length:", "initWithBytesNoCopy:length:freeWhenDone:",
+                    "initWithData:", "initWithContentsOfFile:")
 
 VOQ_DEFINE_CLASS(NSMutableData, NSData, "mutableBytes", "appendBytes:length:", "appendData:",
                  "setLength:", "increaseLengthBy:", "replaceBytesInRange:withBytes:",
@@ -54,8 +54,9 @@ void NSData::adoptOwned(std::vector<uint8_t> bytes) {
 
 NSData* NSData::create(const void* bytes, size_t length) {
   NSData* d = objc::make<NSData>();
-  if (length) d->adoptOwned(std::vector<uint8_t>(static_cast<const uint8_t*>(bytes),
-                                                 static_cast<const uint8_t*>(bytes) + length));
+  if (length)
+    d->adoptOwned(std::vector<uint8_t>(static_cast<const uint8_t*>(bytes),
+                                       static_cast<const uint8_t*>(bytes) + length));
   return d;
 }
 
@@ -79,7 +80,8 @@ NSData* NSData::dataWithBytesNoCopy_length(void* bytes, NSUInteger length) {
 
 NSData* NSData::dataWithBytesNoCopy_length_freeWhenDone(void* bytes, NSUInteger length,
                                                         bool freeWhenDone) {
-  return autoreleased(alloc()->initWithBytesNoCopy_length_freeWhenDone(bytes, length, freeWhenDone));
+  return autoreleased(
+      alloc()->initWithBytesNoCopy_length_freeWhenDone(bytes, length, freeWhenDone));
 }
 
 NSData* NSData::dataWithData(NSData* other) { return autoreleased(alloc()->initWithData(other)); }
@@ -95,8 +97,9 @@ NSData* NSData::initWithBytes_length(const void* bytes, NSUInteger length) {
     release();
     return nullptr;
   }
-  if (length) adoptOwned(std::vector<uint8_t>(static_cast<const uint8_t*>(bytes),
-                                              static_cast<const uint8_t*>(bytes) + length));
+  if (length)
+    adoptOwned(std::vector<uint8_t>(static_cast<const uint8_t*>(bytes),
+                                    static_cast<const uint8_t*>(bytes) + length));
   return this;
 }
 
@@ -108,8 +111,9 @@ NSData* NSData::initWithBytesNoCopy_length_freeWhenDone(void* bytes, NSUInteger 
   }
   if (isKindOfClass(NSMutableData::classObject())) {
     // Mutable data must own a growable buffer: copy, and let the caller's go.
-    if (length) adoptOwned(std::vector<uint8_t>(static_cast<uint8_t*>(bytes),
-                                                static_cast<uint8_t*>(bytes) + length));
+    if (length)
+      adoptOwned(std::vector<uint8_t>(static_cast<uint8_t*>(bytes),
+                                      static_cast<uint8_t*>(bytes) + length));
     if (freeWhenDone) std::free(bytes);
     return this;
   }
@@ -142,7 +146,8 @@ NSData* NSData::subdataWithRange(NSRange range) const {
 bool NSData::isEqualToData(NSData* other) const {
   if (!other) return false;
   if (other == this) return true;
-  return other->length_ == length_ && (length_ == 0 || std::memcmp(other->bytes_, bytes_, length_) == 0);
+  return other->length_ == length_ &&
+         (length_ == 0 || std::memcmp(other->bytes_, bytes_, length_) == 0);
 }
 
 NSMutableData* NSData::mutableCopy() const { return NSMutableData::create(bytes_, length_); }
@@ -183,8 +188,9 @@ NSMutableData::~NSMutableData() = default;
 
 NSMutableData* NSMutableData::create(const void* bytes, size_t length) {
   NSMutableData* d = objc::make<NSMutableData>();
-  if (length) d->adoptOwned(std::vector<uint8_t>(static_cast<const uint8_t*>(bytes),
-                                                 static_cast<const uint8_t*>(bytes) + length));
+  if (length)
+    d->adoptOwned(std::vector<uint8_t>(static_cast<const uint8_t*>(bytes),
+                                       static_cast<const uint8_t*>(bytes) + length));
   return d;
 }
 
@@ -255,9 +261,11 @@ void NSMutableData::resetBytesInRange(NSRange range) {
 
 void NSMutableData::setData(NSData* other) {
   if (other == this) return;
-  if (!other) owned_.clear();
-  else owned_.assign(static_cast<const uint8_t*>(other->bytes()),
-                     static_cast<const uint8_t*>(other->bytes()) + other->length());
+  if (!other)
+    owned_.clear();
+  else
+    owned_.assign(static_cast<const uint8_t*>(other->bytes()),
+                  static_cast<const uint8_t*>(other->bytes()) + other->length());
   useOwned();
 }
 

@@ -41,7 +41,7 @@ class VOQ_EXPORT NSData : public NSObject {
   NSUInteger length() const { return length_; }
   void getBytes_length(void* buffer, NSUInteger length) const;  // at most length bytes
   void getBytes_range(void* buffer, NSRange range) const;       // NSRangeException
-  NSData* subdataWithRange(NSRange range) const;                 // NSRangeException
+  NSData* subdataWithRange(NSRange range) const;                // NSRangeException
   bool isEqualToData(NSData* other) const;
   // With atomically, the bytes go to a temporary file beside the target that is then
   // renamed over it, so readers see the old or the new file, never a part.
@@ -64,7 +64,10 @@ class VOQ_EXPORT NSData : public NSObject {
 
   // The bytes live in owned_ (bytes_ == owned_.data()) or in an outside buffer.
   void adoptOwned(std::vector<uint8_t> bytes);
-  void useOwned() { bytes_ = owned_.data(); length_ = owned_.size(); }
+  void useOwned() {
+    bytes_ = owned_.data();
+    length_ = owned_.size();
+  }
 
   const uint8_t* bytes_ = nullptr;
   size_t length_ = 0;

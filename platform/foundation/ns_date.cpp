@@ -6,10 +6,11 @@
 
 #include "foundation/ns_calendar_date_fields.h"
 
-VOQ_DEFINE_CF_CLASS(NSDate, NSObject, cf::newTypeID(), "timeIntervalSinceReferenceDate", "timeIntervalSince1970",
-                 "timeIntervalSinceNow", "timeIntervalSinceDate:", "dateByAddingTimeInterval:",
-                 "isEqualToDate:", "compare:", "initWithTimeIntervalSinceReferenceDate:",
-                 "initWithTimeIntervalSince1970:", "initWithTimeIntervalSinceNow:")
+VOQ_DEFINE_CF_CLASS(NSDate, NSObject, cf::newTypeID(), "timeIntervalSinceReferenceDate",
+                    "timeIntervalSince1970", "timeIntervalSinceNow",
+                    "timeIntervalSinceDate:", "dateByAddingTimeInterval:", "isEqualToDate:",
+                    "compare:", "initWithTimeIntervalSinceReferenceDate:",
+                    "initWithTimeIntervalSince1970:", "initWithTimeIntervalSinceNow:")
 
 NSTimeInterval VOQCurrentTimeIntervalSinceReferenceDate() {
   timespec now;
@@ -21,7 +22,8 @@ NSTimeInterval VOQCurrentTimeIntervalSinceReferenceDate() {
 NSDate* NSDate::date() { return static_cast<NSDate*>(alloc()->init()->autorelease()); }
 
 NSDate* NSDate::dateWithTimeIntervalSinceReferenceDate(NSTimeInterval seconds) {
-  return static_cast<NSDate*>(alloc()->initWithTimeIntervalSinceReferenceDate(seconds)->autorelease());
+  return static_cast<NSDate*>(
+      alloc()->initWithTimeIntervalSinceReferenceDate(seconds)->autorelease());
 }
 
 NSDate* NSDate::dateWithTimeIntervalSince1970(NSTimeInterval seconds) {
@@ -36,7 +38,9 @@ NSDate* NSDate::distantPast() { return dateWithTimeIntervalSinceReferenceDate(-6
 
 NSDate* NSDate::distantFuture() { return dateWithTimeIntervalSinceReferenceDate(63113904000.0); }
 
-NSDate* NSDate::init() { return initWithTimeIntervalSinceReferenceDate(VOQCurrentTimeIntervalSinceReferenceDate()); }
+NSDate* NSDate::init() {
+  return initWithTimeIntervalSinceReferenceDate(VOQCurrentTimeIntervalSinceReferenceDate());
+}
 
 NSDate* NSDate::initWithTimeIntervalSinceReferenceDate(NSTimeInterval seconds) {
   interval_ = seconds;
@@ -48,7 +52,8 @@ NSDate* NSDate::initWithTimeIntervalSince1970(NSTimeInterval seconds) {
 }
 
 NSDate* NSDate::initWithTimeIntervalSinceNow(NSTimeInterval seconds) {
-  return initWithTimeIntervalSinceReferenceDate(VOQCurrentTimeIntervalSinceReferenceDate() + seconds);
+  return initWithTimeIntervalSinceReferenceDate(VOQCurrentTimeIntervalSinceReferenceDate() +
+                                                seconds);
 }
 
 NSTimeInterval NSDate::timeIntervalSinceNow() const {

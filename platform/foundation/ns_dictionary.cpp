@@ -8,13 +8,14 @@
 #include "foundation/ns_exception.h"
 #include "foundation/ns_string.h"
 
-VOQ_DEFINE_CF_CLASS(NSDictionary, NSObject, cf::kDictionaryTypeID, "count", "objectForKey:",
-                    "allKeys", "allValues", "allKeysForObject:", "keyEnumerator",
+VOQ_DEFINE_CF_CLASS(NSDictionary, NSObject, cf::kDictionaryTypeID, "count",
+                    "objectForKey:", "allKeys", "allValues", "allKeysForObject:", "keyEnumerator",
                     "objectEnumerator", "isEqualToDictionary:", "mutableCopy", "copy",
                     "initWithObjects:forKeys:", "initWithDictionary:")
 
-VOQ_DEFINE_CLASS(NSMutableDictionary, NSDictionary, "setObject:forKey:", "removeObjectForKey:",
-                 "removeAllObjects", "addEntriesFromDictionary:", "initWithCapacity:")
+VOQ_DEFINE_CLASS(NSMutableDictionary, NSDictionary,
+                 "setObject:forKey:", "removeObjectForKey:", "removeAllObjects",
+                 "addEntriesFromDictionary:", "initWithCapacity:")
 
 namespace {
 
@@ -110,8 +111,8 @@ std::vector<std::pair<const void*, const void*>> NSDictionary::entries() const {
   return {map_.begin(), map_.end()};
 }
 
-NSDictionary* NSDictionary::create(const void* const* keys, const void* const* values,
-                                   size_t count, const CFDictionaryKeyCallBacks* keyCallBacks,
+NSDictionary* NSDictionary::create(const void* const* keys, const void* const* values, size_t count,
+                                   const CFDictionaryKeyCallBacks* keyCallBacks,
                                    const CFDictionaryValueCallBacks* valueCallBacks) {
   NSDictionary* d = objc::make<NSDictionary>(keyCallBacks, valueCallBacks);
   d->map_.reserve(count);
@@ -127,7 +128,8 @@ NSDictionary* NSDictionary::dictionaryWithObject_forKey(id object, id key) {
                               "*** +[NSDictionary dictionaryWithObject:forKey:]: attempt to insert "
                               "nil %s",
                               object ? "key" : "object");
-  return dictionaryWithObjects_forKeys(NSArray::arrayWithObject(object), NSArray::arrayWithObject(key));
+  return dictionaryWithObjects_forKeys(NSArray::arrayWithObject(object),
+                                       NSArray::arrayWithObject(key));
 }
 
 NSDictionary* NSDictionary::dictionaryWithObjects_forKeys(NSArray* objects, NSArray* keys) {

@@ -35,7 +35,9 @@ constexpr float NSWidth(NSRect r) { return r.size.width; }
 constexpr float NSHeight(NSRect r) { return r.size.height; }
 
 constexpr bool NSEqualPoints(NSPoint a, NSPoint b) { return a.x == b.x && a.y == b.y; }
-constexpr bool NSEqualSizes(NSSize a, NSSize b) { return a.width == b.width && a.height == b.height; }
+constexpr bool NSEqualSizes(NSSize a, NSSize b) {
+  return a.width == b.width && a.height == b.height;
+}
 constexpr bool NSEqualRects(NSRect a, NSRect b) {
   return NSEqualPoints(a.origin, b.origin) && NSEqualSizes(a.size, b.size);
 }

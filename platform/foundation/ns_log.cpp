@@ -51,9 +51,11 @@ void emit(const std::u16string& message) {
 
 void NSLogv(NSString* format, va_list args) {
   std::u16string message;
-  if (format) foundation::appendFormatted(message, format->characters().data(),
-                                          format->characters().size(), args);
-  else message = u"(null)";
+  if (format)
+    foundation::appendFormatted(message, format->characters().data(), format->characters().size(),
+                                args);
+  else
+    message = u"(null)";
   emit(message);
 }
 

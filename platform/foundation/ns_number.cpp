@@ -123,9 +123,7 @@ short NSNumber::shortValue() const { return static_cast<short>(longLongValue());
 unsigned short NSNumber::unsignedShortValue() const {
   return static_cast<unsigned short>(longLongValue());
 }
-int NSNumber::intValue() const {
-  return isFloat() ? saturate<int>(v_.d) : static_cast<int>(v_.i);
-}
+int NSNumber::intValue() const { return isFloat() ? saturate<int>(v_.d) : static_cast<int>(v_.i); }
 unsigned int NSNumber::unsignedIntValue() const {
   return static_cast<unsigned int>(longLongValue());
 }
@@ -164,7 +162,8 @@ NSComparisonResult NSNumber::compare(NSNumber* other) const {
     unsigned long long a = v_.u, b = other->v_.u;
     return a < b ? NSOrderedAscending : (a > b ? NSOrderedDescending : NSOrderedSame);
   }
-  return v_.i < other->v_.i ? NSOrderedAscending : (v_.i > other->v_.i ? NSOrderedDescending : NSOrderedSame);
+  return v_.i < other->v_.i ? NSOrderedAscending
+                            : (v_.i > other->v_.i ? NSOrderedDescending : NSOrderedSame);
 }
 
 bool NSNumber::isEqualToNumber(NSNumber* other) const {
@@ -174,11 +173,29 @@ bool NSNumber::isEqualToNumber(NSNumber* other) const {
 void NSNumber::getValue(void* buffer) const {
   if (!buffer) return;
   switch (code_[0]) {
-    case 'c': { signed char c = static_cast<signed char>(v_.i); std::memcpy(buffer, &c, 1); break; }
-    case 's': { short s = static_cast<short>(v_.i); std::memcpy(buffer, &s, 2); break; }
-    case 'i': { int i = static_cast<int>(v_.i); std::memcpy(buffer, &i, 4); break; }
-    case 'f': { float f = float(v_.d); std::memcpy(buffer, &f, 4); break; }
-    default: std::memcpy(buffer, &v_, 8); break;  // q, Q, d
+    case 'c': {
+      signed char c = static_cast<signed char>(v_.i);
+      std::memcpy(buffer, &c, 1);
+      break;
+    }
+    case 's': {
+      short s = static_cast<short>(v_.i);
+      std::memcpy(buffer, &s, 2);
+      break;
+    }
+    case 'i': {
+      int i = static_cast<int>(v_.i);
+      std::memcpy(buffer, &i, 4);
+      break;
+    }
+    case 'f': {
+      float f = float(v_.d);
+      std::memcpy(buffer, &f, 4);
+      break;
+    }
+    default:
+      std::memcpy(buffer, &v_, 8);
+      break;  // q, Q, d
   }
 }
 
@@ -202,10 +219,18 @@ NSUInteger NSNumber::hash() const {
 std::string NSNumber::descriptionText() const {
   char buffer[64];
   switch (code_[0]) {
-    case 'f': std::snprintf(buffer, sizeof buffer, "%.7g", v_.d); break;
-    case 'd': std::snprintf(buffer, sizeof buffer, "%.16g", v_.d); break;
-    case 'Q': std::snprintf(buffer, sizeof buffer, "%llu", v_.u); break;
-    default: std::snprintf(buffer, sizeof buffer, "%lld", v_.i); break;
+    case 'f':
+      std::snprintf(buffer, sizeof buffer, "%.7g", v_.d);
+      break;
+    case 'd':
+      std::snprintf(buffer, sizeof buffer, "%.16g", v_.d);
+      break;
+    case 'Q':
+      std::snprintf(buffer, sizeof buffer, "%llu", v_.u);
+      break;
+    default:
+      std::snprintf(buffer, sizeof buffer, "%lld", v_.i);
+      break;
   }
   return buffer;
 }

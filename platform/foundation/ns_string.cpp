@@ -12,34 +12,32 @@
 #include "foundation/ns_exception.h"
 #include "foundation/string_format.h"
 
-VOQ_DEFINE_CF_CLASS(NSString, NSObject, cf::kStringTypeID, "length", "characterAtIndex:",
-                    "getCharacters:", "getCharacters:range:", "UTF8String",
-                    "cStringUsingEncoding:", "getCString:maxLength:encoding:",
-                    "canBeConvertedToEncoding:", "lengthOfBytesUsingEncoding:",
-                    "maximumLengthOfBytesUsingEncoding:", "dataUsingEncoding:",
-                    "dataUsingEncoding:allowLossyConversion:", "fileSystemRepresentation",
-                    "getFileSystemRepresentation:maxLength:", "isEqualToString:", "hasPrefix:",
-                    "hasSuffix:", "compare:", "compare:options:", "caseInsensitiveCompare:",
-                    "containsString:", "stringByAppendingString:", "stringByAppendingFormat:",
-                    "substringFromIndex:", "substringToIndex:", "substringWithRange:",
-                    "stringByReplacingOccurrencesOfString:withString:",
-                    "componentsSeparatedByString:", "lowercaseString", "uppercaseString",
-                    "decomposedStringWithCanonicalMapping", "precomposedStringWithCanonicalMapping",
-                    "decomposedStringWithCompatibilityMapping",
-                    "precomposedStringWithCompatibilityMapping", "intValue", "integerValue",
-                    "longLongValue", "floatValue", "doubleValue", "boolValue", "lastPathComponent",
-                    "pathExtension", "stringByAppendingPathComponent:",
-                    "stringByDeletingLastPathComponent", "stringByDeletingPathExtension",
-                    "stringByAppendingPathExtension:", "pathComponents", "isAbsolutePath",
-                    "stringByExpandingTildeInPath", "mutableCopy", "copy", "initWithString:",
-                    "initWithUTF8String:", "initWithCString:encoding:", "initWithCharacters:length:",
-                    "initWithBytes:length:encoding:", "initWithData:encoding:", "initWithFormat:",
-                    "initWithFormat:arguments:")
+VOQ_DEFINE_CF_CLASS(
+    NSString, NSObject, cf::kStringTypeID, "length",
+    "characterAtIndex:", "getCharacters:", "getCharacters:range:", "UTF8String",
+    "cStringUsingEncoding:", "getCString:maxLength:encoding:", "canBeConvertedToEncoding:",
+    "lengthOfBytesUsingEncoding:", "maximumLengthOfBytesUsingEncoding:", "dataUsingEncoding:",
+    "dataUsingEncoding:allowLossyConversion:", "fileSystemRepresentation",
+    "getFileSystemRepresentation:maxLength:", "isEqualToString:", "hasPrefix:", "hasSuffix:",
+    "compare:", "compare:options:", "caseInsensitiveCompare:", "containsString:",
+    "stringByAppendingString:", "stringByAppendingFormat:", "substringFromIndex:",
+    "substringToIndex:", "substringWithRange:", "stringByReplacingOccurrencesOfString:withString:",
+    "componentsSeparatedByString:", "lowercaseString", "uppercaseString",
+    "decomposedStringWithCanonicalMapping", "precomposedStringWithCanonicalMapping",
+    "decomposedStringWithCompatibilityMapping", "precomposedStringWithCompatibilityMapping",
+    "intValue", "integerValue", "longLongValue", "floatValue", "doubleValue", "boolValue",
+    "lastPathComponent", "pathExtension",
+    "stringByAppendingPathComponent:", "stringByDeletingLastPathComponent",
+    "stringByDeletingPathExtension", "stringByAppendingPathExtension:", "pathComponents",
+    "isAbsolutePath", "stringByExpandingTildeInPath", "mutableCopy", "copy",
+    "initWithString:", "initWithUTF8String:", "initWithCString:encoding:",
+    "initWithCharacters:length:", "initWithBytes:length:encoding:", "initWithData:encoding:",
+    "initWithFormat:", "initWithFormat:arguments:")
 
-VOQ_DEFINE_CLASS(NSMutableString, NSString, "appendString:", "appendFormat:",
-                 "appendCharacters:length:", "setString:", "insertString:atIndex:",
-                 "deleteCharactersInRange:", "replaceCharactersInRange:withString:",
-                 "initWithCapacity:")
+VOQ_DEFINE_CLASS(NSMutableString, NSString,
+                 "appendString:", "appendFormat:", "appendCharacters:length:", "setString:",
+                 "insertString:atIndex:", "deleteCharactersInRange:",
+                 "replaceCharactersInRange:withString:", "initWithCapacity:")
 
 namespace {
 
@@ -80,7 +78,7 @@ bool encodeAll(const std::u16string& chars, CFStringEncoding encoding, uint8_t l
                bool external, std::string& out) {
   if (!cf::codec::isSupported(encoding)) return false;
   size_t capacity = cf::codec::maximumSize(chars.size(), encoding) + 4;  // + a BOM
-  if (capacity == 4 && !chars.empty()) return false;                    // overflow
+  if (capacity == 4 && !chars.empty()) return false;                     // overflow
   out.resize(capacity);
   cf::codec::EncodeResult r =
       cf::codec::encode(chars.data(), chars.size(), encoding, lossByte, external,
@@ -92,18 +90,17 @@ bool encodeAll(const std::u16string& chars, CFStringEncoding encoding, uint8_t l
 
 void checkIndex(const char* method, NSUInteger index, NSUInteger length) {
   if (index > length)
-    NSException::raise_format(NSRangeException, "-[NSString %s]: Index %lu out of bounds; string length %lu",
-                              method, static_cast<unsigned long>(index),
-                              static_cast<unsigned long>(length));
+    NSException::raise_format(
+        NSRangeException, "-[NSString %s]: Index %lu out of bounds; string length %lu", method,
+        static_cast<unsigned long>(index), static_cast<unsigned long>(length));
 }
 
 void checkRange(const char* method, NSRange range, NSUInteger length) {
   if (NSUInteger(range.location) + range.length > length)
-    NSException::raise_format(NSRangeException,
-                              "-[NSString %s]: Range {%lu, %lu} out of bounds; string length %lu",
-                              method, static_cast<unsigned long>(range.location),
-                              static_cast<unsigned long>(range.length),
-                              static_cast<unsigned long>(length));
+    NSException::raise_format(
+        NSRangeException, "-[NSString %s]: Range {%lu, %lu} out of bounds; string length %lu",
+        method, static_cast<unsigned long>(range.location),
+        static_cast<unsigned long>(range.length), static_cast<unsigned long>(length));
 }
 
 NSString* autoreleased(std::u16string chars) {
@@ -130,12 +127,15 @@ long long parseInteger(const std::u16string& s) {
   bool overflow = false;
   for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
     unsigned digit = unsigned(s[i] - u'0');
-    if (value > (ULLONG_MAX - digit) / 10) overflow = true;
-    else value = value * 10 + digit;
+    if (value > (ULLONG_MAX - digit) / 10)
+      overflow = true;
+    else
+      value = value * 10 + digit;
   }
   if (negative) {
     if (overflow || value > static_cast<unsigned long long>(LLONG_MAX) + 1) return LLONG_MIN;
-    return value == static_cast<unsigned long long>(LLONG_MAX) + 1 ? LLONG_MIN : -static_cast<long long>(value);
+    return value == static_cast<unsigned long long>(LLONG_MAX) + 1 ? LLONG_MIN
+                                                                   : -static_cast<long long>(value);
   }
   if (overflow || value > static_cast<unsigned long long>(LLONG_MAX)) return LLONG_MAX;
   return static_cast<long long>(value);
@@ -233,7 +233,8 @@ NSString* NSString::init() { return this; }
 NSString* NSString::initWithString(NSString* other) {
   if (!other) {
     release();
-    NSException::raise_format(NSInvalidArgumentException, "*** -[NSString initWithString:]: nil argument");
+    NSException::raise_format(NSInvalidArgumentException,
+                              "*** -[NSString initWithString:]: nil argument");
   }
   chars_ = other->chars_;
   return this;
@@ -289,7 +290,8 @@ NSString* NSString::initWithFormat(NSString* format, ...) {
 NSString* NSString::initWithFormat_arguments(NSString* format, va_list args) {
   if (!format) {
     release();
-    NSException::raise_format(NSInvalidArgumentException, "*** -[NSString initWithFormat:]: nil argument");
+    NSException::raise_format(NSInvalidArgumentException,
+                              "*** -[NSString initWithFormat:]: nil argument");
   }
   std::u16string out;
   foundation::appendFormatted(out, format->chars_.data(), format->chars_.size(), args);
@@ -305,7 +307,8 @@ unichar NSString::characterAtIndex(NSUInteger index) const {
 }
 
 void NSString::getCharacters(unichar* buffer) const {
-  if (buffer && !chars_.empty()) std::memcpy(buffer, chars_.data(), chars_.size() * sizeof(unichar));
+  if (buffer && !chars_.empty())
+    std::memcpy(buffer, chars_.data(), chars_.size() * sizeof(unichar));
 }
 
 void NSString::getCharacters_range(unichar* buffer, NSRange range) const {
@@ -331,7 +334,8 @@ const char* NSString::cStringUsingEncoding(NSStringEncoding encoding) const {
 bool NSString::getCString_maxLength_encoding(char* buffer, NSUInteger maxLength,
                                              NSStringEncoding encoding) const {
   return buffer && maxLength > 0 &&
-         CFStringGetCString(const_cast<NSString*>(this), buffer, CFIndex(maxLength), toCF(encoding));
+         CFStringGetCString(const_cast<NSString*>(this), buffer, CFIndex(maxLength),
+                            toCF(encoding));
 }
 
 bool NSString::canBeConvertedToEncoding(NSStringEncoding encoding) const {
@@ -356,8 +360,7 @@ NSUInteger NSString::maximumLengthOfBytesUsingEncoding(NSStringEncoding encoding
 
 const char* NSString::fileSystemRepresentation() const {
   std::string out;
-  if (!cf::codec::toUTF8(chars_.data(), chars_.size(), out) ||
-      out.find('\0') != std::string::npos)
+  if (!cf::codec::toUTF8(chars_.data(), chars_.size(), out) || out.find('\0') != std::string::npos)
     NSException::raise_format(NSCharacterConversionException,
                               "-[NSString fileSystemRepresentation]: conversion failed for %@",
                               const_cast<NSString*>(this));
@@ -365,7 +368,8 @@ const char* NSString::fileSystemRepresentation() const {
 }
 
 bool NSString::getFileSystemRepresentation_maxLength(char* buffer, NSUInteger maxLength) const {
-  return CFStringGetFileSystemRepresentation(const_cast<NSString*>(this), buffer, CFIndex(maxLength));
+  return CFStringGetFileSystemRepresentation(const_cast<NSString*>(this), buffer,
+                                             CFIndex(maxLength));
 }
 
 bool NSString::isEqualToString(NSString* other) const {
@@ -386,7 +390,8 @@ bool NSString::hasSuffix(NSString* suffix) const {
 
 NSComparisonResult NSString::compare(NSString* other) const { return compare_options(other, 0); }
 
-NSComparisonResult NSString::compare_options(NSString* other, NSStringCompareOptions options) const {
+NSComparisonResult NSString::compare_options(NSString* other,
+                                             NSStringCompareOptions options) const {
   if (!other) return NSOrderedDescending;
   // NSLiteralSearch is the literal order CF uses without kCFCompareNonliteral; NS
   // compares canonically equivalent text as equal otherwise.
@@ -443,8 +448,9 @@ NSString* NSString::substringWithRange(NSRange range) const {
 NSString* NSString::stringByReplacingOccurrencesOfString_withString(NSString* target,
                                                                     NSString* replacement) const {
   if (!target || !replacement)
-    NSException::raise_format(NSInvalidArgumentException,
-                              "*** -[NSString stringByReplacingOccurrencesOfString:withString:]: nil argument");
+    NSException::raise_format(
+        NSInvalidArgumentException,
+        "*** -[NSString stringByReplacingOccurrencesOfString:withString:]: nil argument");
   const std::u16string& t = target->chars_;
   if (t.empty()) return autoreleased(chars_);
   std::u16string out;
@@ -533,7 +539,9 @@ NSUInteger NSString::hash() const {
 
 std::string NSString::descriptionText() const { return utf8(); }
 
-std::string NSString::utf8() const { return cf::codec::toUTF8Lenient(chars_.data(), chars_.size()); }
+std::string NSString::utf8() const {
+  return cf::codec::toUTF8Lenient(chars_.data(), chars_.size());
+}
 
 // ---- NSMutableString ----
 
@@ -602,8 +610,10 @@ void NSMutableString::appendCharacters_length(const unichar* chars, NSUInteger l
 
 void NSMutableString::setString(NSString* other) {
   if (other == this) return;
-  if (!other) chars_.clear();
-  else chars_ = other->characters();
+  if (!other)
+    chars_.clear();
+  else
+    chars_ = other->characters();
 }
 
 void NSMutableString::insertString_atIndex(NSString* other, NSUInteger index) {
@@ -622,8 +632,9 @@ void NSMutableString::deleteCharactersInRange(NSRange range) {
 
 void NSMutableString::replaceCharactersInRange_withString(NSRange range, NSString* other) {
   if (!other)
-    NSException::raise_format(NSInvalidArgumentException,
-                              "*** -[NSMutableString replaceCharactersInRange:withString:]: nil argument");
+    NSException::raise_format(
+        NSInvalidArgumentException,
+        "*** -[NSMutableString replaceCharactersInRange:withString:]: nil argument");
   checkRange("replaceCharactersInRange:withString:", range, chars_.size());
   std::u16string replacement = other->characters();
   chars_.replace(range.location, range.length, replacement);

@@ -75,9 +75,12 @@ NSString* NSString::pathExtension() const {
 NSString* NSString::stringByAppendingPathComponent(NSString* component) const {
   const std::u16string tail = component ? component->characters() : std::u16string();
   std::u16string joined;
-  if (chars_.empty()) joined = tail;
-  else if (tail.empty()) joined = chars_;
-  else joined = chars_ + kSlash + tail;
+  if (chars_.empty())
+    joined = tail;
+  else if (tail.empty())
+    joined = chars_;
+  else
+    joined = chars_ + kSlash + tail;
   return autoreleased(cleanSlashes(joined));
 }
 

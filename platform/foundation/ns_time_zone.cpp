@@ -9,9 +9,10 @@
 #include "foundation/ns_string.h"
 #include "foundation/ns_time_zone_rules.h"
 
-VOQ_DEFINE_CF_CLASS(NSTimeZone, NSObject, cf::newTypeID(), "name", "abbreviation", "abbreviationForDate:",
-                 "secondsFromGMT", "secondsFromGMTForDate:", "isDaylightSavingTime",
-                 "isDaylightSavingTimeForDate:", "isEqualToTimeZone:", "initWithName:")
+VOQ_DEFINE_CF_CLASS(NSTimeZone, NSObject, cf::newTypeID(), "name", "abbreviation",
+                    "abbreviationForDate:", "secondsFromGMT",
+                    "secondsFromGMTForDate:", "isDaylightSavingTime",
+                    "isDaylightSavingTimeForDate:", "isEqualToTimeZone:", "initWithName:")
 
 namespace {
 
@@ -28,11 +29,14 @@ NSTimeZone*& defaultSlot() {
   return zone;
 }
 
-NSString* stringFor(const std::string& text) { return NSString::stringWithUTF8String(text.c_str()); }
+NSString* stringFor(const std::string& text) {
+  return NSString::stringWithUTF8String(text.c_str());
+}
 
 }  // namespace
 
-NSTimeZone* NSTimeZone::make(Kind kind, std::string name, std::shared_ptr<const voq::tz::ZoneRules> rules) {
+NSTimeZone* NSTimeZone::make(Kind kind, std::string name,
+                             std::shared_ptr<const voq::tz::ZoneRules> rules) {
   NSTimeZone* zone = alloc();
   zone->kind_ = kind;
   zone->name_ = std::move(name);
@@ -109,7 +113,8 @@ NSTimeZone* NSTimeZone::timeZoneForSecondsFromGMT(NSInteger seconds) {
     name = text;
   }
   auto rules = voq::tz::fixedRules(static_cast<int32_t>(seconds), name);
-  return static_cast<NSTimeZone*>(make(Kind::kRules, std::move(name), std::move(rules))->autorelease());
+  return static_cast<NSTimeZone*>(
+      make(Kind::kRules, std::move(name), std::move(rules))->autorelease());
 }
 
 NSTimeZone* NSTimeZone::initWithName(NSString* name) {
@@ -126,7 +131,8 @@ NSTimeZone* NSTimeZone::initWithName(NSString* name) {
 }
 
 objc::Ref<NSTimeZone> NSTimeZone::effective() const {
-  if (kind_ != Kind::kFollowsDefault) return objc::Ref<NSTimeZone>::retain(const_cast<NSTimeZone*>(this));
+  if (kind_ != Kind::kFollowsDefault)
+    return objc::Ref<NSTimeZone>::retain(const_cast<NSTimeZone*>(this));
   return objc::Ref<NSTimeZone>::adopt(copyDefaultTimeZone());
 }
 
@@ -138,7 +144,10 @@ std::string NSTimeZone::nameText() const {
 }
 
 int32_t NSTimeZone::offsetAt(NSTimeInterval sinceReferenceDate) const {
-  return rules()->typeAt(voq::calendar::wholeSeconds(sinceReferenceDate) + static_cast<int64_t>(kReferenceToUnix)).offset;
+  return rules()
+      ->typeAt(voq::calendar::wholeSeconds(sinceReferenceDate) +
+               static_cast<int64_t>(kReferenceToUnix))
+      .offset;
 }
 
 int64_t NSTimeZone::momentForLocalSeconds(int64_t localSeconds) const {
@@ -151,21 +160,29 @@ NSString* NSTimeZone::name() const { return stringFor(nameText()); }
 NSString* NSTimeZone::abbreviation() const { return abbreviationForDate(nullptr); }
 
 NSString* NSTimeZone::abbreviationForDate(const NSDate* date) const {
-  NSTimeInterval at = date ? date->timeIntervalSinceReferenceDate() : VOQCurrentTimeIntervalSinceReferenceDate();
-  return stringFor(rules()->typeAt(voq::calendar::wholeSeconds(at) + static_cast<int64_t>(kReferenceToUnix)).abbreviation);
+  NSTimeInterval at =
+      date ? date->timeIntervalSinceReferenceDate() : VOQCurrentTimeIntervalSinceReferenceDate();
+  return stringFor(
+      rules()
+          ->typeAt(voq::calendar::wholeSeconds(at) + static_cast<int64_t>(kReferenceToUnix))
+          .abbreviation);
 }
 
 NSInteger NSTimeZone::secondsFromGMT() const { return secondsFromGMTForDate(nullptr); }
 
 NSInteger NSTimeZone::secondsFromGMTForDate(const NSDate* date) const {
-  return offsetAt(date ? date->timeIntervalSinceReferenceDate() : VOQCurrentTimeIntervalSinceReferenceDate());
+  return offsetAt(date ? date->timeIntervalSinceReferenceDate()
+                       : VOQCurrentTimeIntervalSinceReferenceDate());
 }
 
 bool NSTimeZone::isDaylightSavingTime() const { return isDaylightSavingTimeForDate(nullptr); }
 
 bool NSTimeZone::isDaylightSavingTimeForDate(const NSDate* date) const {
-  NSTimeInterval at = date ? date->timeIntervalSinceReferenceDate() : VOQCurrentTimeIntervalSinceReferenceDate();
-  return rules()->typeAt(voq::calendar::wholeSeconds(at) + static_cast<int64_t>(kReferenceToUnix)).isDST;
+  NSTimeInterval at =
+      date ? date->timeIntervalSinceReferenceDate() : VOQCurrentTimeIntervalSinceReferenceDate();
+  return rules()
+      ->typeAt(voq::calendar::wholeSeconds(at) + static_cast<int64_t>(kReferenceToUnix))
+      .isDST;
 }
 
 bool NSTimeZone::isEqualToTimeZone(const NSTimeZone* other) const {
@@ -187,7 +204,9 @@ std::string NSTimeZone::descriptionText() const {
          (type.isDST ? " (Daylight)" : "");
 }
 
-CFTimeZoneRef CFTimeZoneCopySystem() { return static_cast<CFTimeZoneRef>(NSTimeZone::systemTimeZone()->retain()); }
+CFTimeZoneRef CFTimeZoneCopySystem() {
+  return static_cast<CFTimeZoneRef>(NSTimeZone::systemTimeZone()->retain());
+}
 
 CFTimeZoneRef CFTimeZoneCopyDefault() { return NSTimeZone::copyDefaultTimeZone(); }
 
@@ -196,7 +215,9 @@ CFTimeZoneRef CFTimeZoneCreateWithName(CFAllocatorRef, CFStringRef name, Boolean
 }
 
 NSString* NSTimeZone::nameNoCopy() const {
-  std::call_once(nameOnce_, [this] { nameString_ = NSString::alloc()->initWithUTF8String(nameText().c_str()); });
+  std::call_once(nameOnce_, [this] {
+    nameString_ = NSString::alloc()->initWithUTF8String(nameText().c_str());
+  });
   return nameString_;
 }
 

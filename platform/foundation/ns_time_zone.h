@@ -44,7 +44,7 @@ class VOQ_EXPORT NSTimeZone : public NSObject {
   NSString* name() const;  // autoreleased
   NSString* abbreviation() const;
   NSString* abbreviationForDate(const NSDate* date) const;
-  NSInteger secondsFromGMT() const;  // now
+  NSInteger secondsFromGMT() const;                           // now
   NSInteger secondsFromGMTForDate(const NSDate* date) const;  // now for a null date
   bool isDaylightSavingTime() const;
   bool isDaylightSavingTimeForDate(const NSDate* date) const;
@@ -72,7 +72,8 @@ class VOQ_EXPORT NSTimeZone : public NSObject {
 
  private:
   enum class Kind { kRules, kSystem, kFollowsDefault };
-  static NSTimeZone* make(Kind kind, std::string name, std::shared_ptr<const voq::tz::ZoneRules> rules);
+  static NSTimeZone* make(Kind kind, std::string name,
+                          std::shared_ptr<const voq::tz::ZoneRules> rules);
   // The zone whose rules answer: this one, or the default zone for localTimeZone.
   objc::Ref<NSTimeZone> effective() const;
   std::shared_ptr<const voq::tz::ZoneRules> rules() const;
@@ -88,7 +89,8 @@ class VOQ_EXPORT NSTimeZone : public NSObject {
 using CFTimeZoneRef = NSTimeZone*;
 VOQ_EXPORT CFTimeZoneRef CFTimeZoneCopySystem();
 VOQ_EXPORT CFTimeZoneRef CFTimeZoneCopyDefault();
-VOQ_EXPORT CFTimeZoneRef CFTimeZoneCreateWithName(CFAllocatorRef allocator, CFStringRef name, Boolean tryAbbrev);
+VOQ_EXPORT CFTimeZoneRef CFTimeZoneCreateWithName(CFAllocatorRef allocator, CFStringRef name,
+                                                  Boolean tryAbbrev);
 // The name as it was when first asked, valid while the zone lives.
 VOQ_EXPORT CFStringRef CFTimeZoneGetName(CFTimeZoneRef zone);
 VOQ_EXPORT CFTimeInterval CFTimeZoneGetSecondsFromGMT(CFTimeZoneRef zone, CFAbsoluteTime at);

@@ -103,7 +103,8 @@ Rules namedRules(std::string_view name) {
   }
   std::vector<std::string> folders;
   if (const char* tzdir = std::getenv("TZDIR"); tzdir && *tzdir) folders.emplace_back(tzdir);
-  folders.insert(folders.end(), {"/usr/share/zoneinfo", "/usr/lib/zoneinfo", "/usr/share/lib/zoneinfo"});
+  folders.insert(folders.end(),
+                 {"/usr/share/zoneinfo", "/usr/lib/zoneinfo", "/usr/share/lib/zoneinfo"});
   Rules rules;
   for (const std::string& folder : folders) {
     std::string bytes;
@@ -181,8 +182,6 @@ CivilDate civilFromDays(int64_t days) {
   return date;
 }
 
-bool isLeapYear(int64_t year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool isLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 }  // namespace voq::tz

@@ -102,8 +102,10 @@ class RuleParser {
   // [+-]hh[:mm[:ss]] in seconds.
   bool clock(int maxHours, int32_t* out) {
     int sign = 1;
-    if (take('-')) sign = -1;
-    else take('+');
+    if (take('-'))
+      sign = -1;
+    else
+      take('+');
     int h = 0, m = 0, sec = 0;
     if (!number(maxHours, &h)) return false;
     if (take(':')) {
@@ -121,8 +123,8 @@ class RuleParser {
     }
     if (take('M')) {
       day->kind = ChangeDay::kMonthWeekDay;
-      return number(12, &day->month) && day->month >= 1 && take('.') &&
-             number(5, &day->week) && day->week >= 1 && take('.') && number(6, &day->weekday);
+      return number(12, &day->month) && day->month >= 1 && take('.') && number(5, &day->week) &&
+             day->week >= 1 && take('.') && number(6, &day->weekday);
     }
     day->kind = ChangeDay::kJulianZero;
     return number(365, &day->n);

@@ -12,19 +12,22 @@
 #include "foundation/ns_number.h"
 #include "foundation/ns_string.h"
 
-VOQ_DEFINE_CF_CLASS(NSURL, NSObject, cf::newTypeID(), "absoluteString", "relativeString", "scheme", "host", "port",
-                 "query", "fragment", "path", "lastPathComponent", "pathExtension", "baseURL",
-                 "absoluteURL", "isFileURL", "hasDirectoryPath", "fileSystemRepresentation",
-                 "URLByAppendingPathComponent:", "URLByAppendingPathComponent:isDirectory:",
-                 "URLByDeletingLastPathComponent", "checkResourceIsReachableAndReturnError:",
-                 "initWithString:", "initWithString:relativeToURL:", "initFileURLWithPath:",
-                 "initFileURLWithPath:isDirectory:")
+VOQ_DEFINE_CF_CLASS(NSURL, NSObject, cf::newTypeID(), "absoluteString", "relativeString", "scheme",
+                    "host", "port", "query", "fragment", "path", "lastPathComponent",
+                    "pathExtension", "baseURL", "absoluteURL", "isFileURL", "hasDirectoryPath",
+                    "fileSystemRepresentation", "URLByAppendingPathComponent:",
+                    "URLByAppendingPathComponent:isDirectory:", "URLByDeletingLastPathComponent",
+                    "checkResourceIsReachableAndReturnError:", "initWithString:",
+                    "initWithString:relativeToURL:", "initFileURLWithPath:",
+                    "initFileURLWithPath:isDirectory:")
 
 namespace {
 
 using voq::url::percentDecode;
 
-NSString* stringFor(const std::string& text) { return NSString::stringWithUTF8String(text.c_str()); }
+NSString* stringFor(const std::string& text) {
+  return NSString::stringWithUTF8String(text.c_str());
+}
 
 bool isUTF8(const std::string& text) {
   std::u16string ignored;
@@ -33,9 +36,7 @@ bool isUTF8(const std::string& text) {
 
 NSString* utf8OrNull(const std::string& text) { return isUTF8(text) ? stringFor(text) : nullptr; }
 
-std::string textOf(NSString* string) {
-  return string ? string->utf8() : std::string();
-}
+std::string textOf(NSString* string) { return string ? string->utf8() : std::string(); }
 
 bool isDirectoryOnDisk(const std::string& path) {
   struct stat st;
@@ -117,7 +118,9 @@ NSURL* NSURL::createWithPath(const std::string& rawPath) const {
   return createWithText(voq::url::compose(changed), nullptr);
 }
 
-NSURL* NSURL::URLWithString(NSString* string) { return URLWithString_relativeToURL(string, nullptr); }
+NSURL* NSURL::URLWithString(NSString* string) {
+  return URLWithString_relativeToURL(string, nullptr);
+}
 
 NSURL* NSURL::URLWithString_relativeToURL(NSString* string, NSURL* base) {
   return autoreleased(string ? createWithText(textOf(string), base) : nullptr);
@@ -133,7 +136,9 @@ NSURL* NSURL::fileURLWithPath_isDirectory(NSString* path, BOOL isDirectory) {
   return autoreleased(path ? createFileURL(textOf(path), isDirectory) : nullptr);
 }
 
-NSURL* NSURL::initWithString(NSString* string) { return initWithString_relativeToURL(string, nullptr); }
+NSURL* NSURL::initWithString(NSString* string) {
+  return initWithString_relativeToURL(string, nullptr);
+}
 
 NSURL* NSURL::initWithString_relativeToURL(NSString* string, NSURL* base) {
   if (!string || !setText(textOf(string), base)) {
@@ -178,11 +183,15 @@ NSNumber* NSURL::port() const {
 }
 
 NSString* NSURL::query() const { return parts_.query ? stringFor(*parts_.query) : nullptr; }
-NSString* NSURL::fragment() const { return parts_.fragment ? stringFor(*parts_.fragment) : nullptr; }
+NSString* NSURL::fragment() const {
+  return parts_.fragment ? stringFor(*parts_.fragment) : nullptr;
+}
 
 std::string NSURL::decodedPath() const { return withoutTrailingSlash(percentDecode(parts_.path)); }
 
-std::string NSURL::decodedLastComponent() const { return percentDecode(lastRawSegment(parts_.path)); }
+std::string NSURL::decodedLastComponent() const {
+  return percentDecode(lastRawSegment(parts_.path));
+}
 
 NSString* NSURL::path() const { return utf8OrNull(decodedPath()); }
 NSString* NSURL::lastPathComponent() const { return utf8OrNull(decodedLastComponent()); }
@@ -205,7 +214,9 @@ NSURL* NSURL::createAbsolute() const {
 
 NSURL* NSURL::absoluteURL() const { return autoreleased(createAbsolute()); }
 
-BOOL NSURL::isFileURL() const { return parts_.scheme && voq::url::lowercase(*parts_.scheme) == "file"; }
+BOOL NSURL::isFileURL() const {
+  return parts_.scheme && voq::url::lowercase(*parts_.scheme) == "file";
+}
 
 BOOL NSURL::hasDirectoryPath() const { return !parts_.path.empty() && parts_.path.back() == '/'; }
 
@@ -254,7 +265,9 @@ NSURL* NSURL::createDeletingLastComponent() const {
   return createWithPath(result);
 }
 
-NSURL* NSURL::URLByDeletingLastPathComponent() const { return autoreleased(createDeletingLastComponent()); }
+NSURL* NSURL::URLByDeletingLastPathComponent() const {
+  return autoreleased(createDeletingLastComponent());
+}
 
 BOOL NSURL::checkResourceIsReachable() const {
   struct stat st;
@@ -262,7 +275,8 @@ BOOL NSURL::checkResourceIsReachable() const {
 }
 
 NSString* NSURL::relativeStringNoCopy() const {
-  std::call_once(stringOnce_, [this] { string_ = NSString::alloc()->initWithUTF8String(relative_.c_str()); });
+  std::call_once(stringOnce_,
+                 [this] { string_ = NSString::alloc()->initWithUTF8String(relative_.c_str()); });
   return string_;
 }
 

@@ -36,7 +36,7 @@ class VOQ_EXPORT NSURL : public NSObject {
   NSString* absoluteString() const;  // resolved against the base
   NSString* relativeString() const;  // as given
   NSString* scheme() const;
-  NSString* host() const;            // percent-decoded, without "[...]"
+  NSString* host() const;  // percent-decoded, without "[...]"
   NSNumber* port() const;
   NSString* query() const;
   NSString* fragment() const;

@@ -92,25 +92,24 @@ bool configure(CURL* handle, const std::string& address, const URLLoadLimits& li
   const long timeout = std::max(limits.timeoutMs, 1L);  // 0 would mean "no limit"
   const long connectTimeout = std::clamp(limits.connectTimeoutMs, 1L, timeout);
   constexpr auto kLargestOffset = std::numeric_limits<curl_off_t>::max();
-  const auto maxFileSize = limits.maxBytes > size_t(kLargestOffset)
-                               ? kLargestOffset
-                               : curl_off_t(limits.maxBytes);
-  bool ok = curl_easy_setopt(handle, CURLOPT_URL, address.c_str()) == CURLE_OK &&
-            curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kProtocols) == CURLE_OK &&
-            curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols) == CURLE_OK &&
-            curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-            curl_easy_setopt(handle, CURLOPT_MAXREDIRS, std::max(limits.maxRedirects, 0L)) ==
-                CURLE_OK &&
-            curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeout) == CURLE_OK &&
-            curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connectTimeout) == CURLE_OK &&
-            curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-            curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L) == CURLE_OK &&
-            curl_easy_setopt(handle, CURLOPT_NETRC, long(CURL_NETRC_IGNORED)) == CURLE_OK &&
-            curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-            curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-            curl_easy_setopt(handle, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK &&
-            curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody) == CURLE_OK &&
-            curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
+  const auto maxFileSize =
+      limits.maxBytes > size_t(kLargestOffset) ? kLargestOffset : curl_off_t(limits.maxBytes);
+  bool ok =
+      curl_easy_setopt(handle, CURLOPT_URL, address.c_str()) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kProtocols) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_MAXREDIRS, std::max(limits.maxRedirects, 0L)) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeout) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connectTimeout) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_NETRC, long(CURL_NETRC_IGNORED)) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
   // A limit of 0 bytes is kept by the write callback alone: for libcurl 0 is "none".
   if (ok && maxFileSize > 0)
     ok = curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, maxFileSize) == CURLE_OK;
@@ -142,7 +141,8 @@ URLLoadError errorOf(CURLcode code, const Transfer& transfer, long status) {
 URLLoadLimits urlLoadLimitsFromEnvironment() {
   URLLoadLimits limits;
   if (const auto bytes = environmentNumber("VOQ_URL_MAX_BYTES"); bytes > 0)
-    limits.maxBytes = size_t(std::min<unsigned long long>(bytes, std::numeric_limits<size_t>::max()));
+    limits.maxBytes =
+        size_t(std::min<unsigned long long>(bytes, std::numeric_limits<size_t>::max()));
   if (const auto ms = environmentNumber("VOQ_URL_TIMEOUT_MS"); ms > 0) {
     limits.timeoutMs = long(std::min<unsigned long long>(ms, std::numeric_limits<long>::max()));
     limits.connectTimeoutMs = std::min(limits.connectTimeoutMs, limits.timeoutMs);

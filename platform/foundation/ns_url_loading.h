@@ -38,7 +38,7 @@ enum class URLLoadError {
   tooLarge,        // the body is longer than maxBytes
   timedOut,        // the total or the connect time-out passed
   tooManyRedirects,
-  transfer,        // anything else: no connection, TLS failure, a truncated body...
+  transfer,  // anything else: no connection, TLS failure, a truncated body...
   outOfMemory,
 };
 

@@ -6,17 +6,30 @@ namespace {
 bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHex(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isUnreserved(char c) {
+  return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
 bool isSubDelim(char c) {
   switch (c) {
-    case '!': case '$': case '&': case '\'': case '(': case ')':
-    case '*': case '+': case ',': case ';': case '=':
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
       return true;
     default:
       return false;
   }
 }
-bool isPathChar(char c) { return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@' || c == '/'; }
+bool isPathChar(char c) {
+  return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@' || c == '/';
+}
 
 int hexValue(char c) {
   if (isDigit(c)) return c - '0';
@@ -61,7 +74,8 @@ bool splitAuthority(Parts& parts) {
     std::string_view literal = a.substr(1, close - 1);
     if (literal.empty()) return false;
     for (char c : literal)
-      if (!isHex(c) && c != ':' && c != '.' && c != 'v' && c != 'V' && !isUnreserved(c) && !isSubDelim(c))
+      if (!isHex(c) && c != ':' && c != '.' && c != 'v' && c != 'V' && !isUnreserved(c) &&
+          !isSubDelim(c))
         return false;
     host = a.substr(0, close + 1);
     std::string_view rest = a.substr(close + 1);
@@ -147,8 +161,10 @@ std::string removeDotSegments(std::string_view input) {
     } else if (in == "/.") {
       in.assign(1, '/');
     } else if (in.rfind("/../", 0) == 0 || in == "/..") {
-      if (in == "/..") in.assign(1, '/');
-      else in.erase(0, 3);
+      if (in == "/..")
+        in.assign(1, '/');
+      else
+        in.erase(0, 3);
       size_t last = out.rfind('/');
       out.erase(last == std::string::npos ? 0 : last);
     } else if (in == "." || in == "..") {
@@ -190,7 +206,8 @@ Parts resolve(const Parts& base, const Parts& ref) {
           merged = "/" + ref.path;
         } else {
           size_t last = base.path.rfind('/');
-          merged = (last == std::string::npos ? std::string() : base.path.substr(0, last + 1)) + ref.path;
+          merged = (last == std::string::npos ? std::string() : base.path.substr(0, last + 1)) +
+                   ref.path;
         }
         target.path = removeDotSegments(merged);
       }

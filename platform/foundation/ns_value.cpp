@@ -30,7 +30,8 @@ bool skipType(const char*& p, int depth) {
   if (!c) return false;
   ++p;
   switch (c) {
-    case '^': return skipType(p, depth + 1);
+    case '^':
+      return skipType(p, depth + 1);
     case '@':
       if (*p == '"') {
         const char* end = std::strchr(p + 1, '"');
@@ -59,7 +60,8 @@ bool skipType(const char*& p, int depth) {
       ++p;
       return true;
     }
-    default: return std::strchr("cCsSiIlLqQfdDBv*#:?", c) != nullptr;
+    default:
+      return std::strchr("cCsSiIlLqQfdDBv*#:?", c) != nullptr;
   }
 }
 
@@ -72,12 +74,35 @@ bool parseType(const char*& p, size_t& size, size_t& align, int depth) {
   if (!c) return false;
   ++p;
   switch (c) {
-    case 'c': case 'C': case 'B': size = align = 1; return true;
-    case 's': case 'S': size = align = 2; return true;
-    case 'i': case 'I': case 'l': case 'L': case 'f': size = align = 4; return true;
-    case 'q': case 'Q': case 'd': size = align = 8; return true;
-    case 'D': size = align = 16; return true;
-    case '*': case '#': case ':': size = align = sizeof(void*); return true;
+    case 'c':
+    case 'C':
+    case 'B':
+      size = align = 1;
+      return true;
+    case 's':
+    case 'S':
+      size = align = 2;
+      return true;
+    case 'i':
+    case 'I':
+    case 'l':
+    case 'L':
+    case 'f':
+      size = align = 4;
+      return true;
+    case 'q':
+    case 'Q':
+    case 'd':
+      size = align = 8;
+      return true;
+    case 'D':
+      size = align = 16;
+      return true;
+    case '*':
+    case '#':
+    case ':':
+      size = align = sizeof(void*);
+      return true;
     case '@':
       if (*p == '"') {  // @"ClassName"
         const char* end = std::strchr(p + 1, '"');
@@ -127,7 +152,8 @@ bool parseType(const char*& p, size_t& size, size_t& align, int depth) {
       align = maxAlign;
       return true;
     }
-    default: return false;  // v, b (bit fields), ? and anything unknown
+    default:
+      return false;  // v, b (bit fields), ? and anything unknown
   }
 }
 
@@ -162,12 +188,20 @@ NSValue* NSValue::initWithBytes_objCType(const void* value, const char* type) {
   return this;
 }
 
-NSValue* NSValue::valueWithPoint(NSPoint point) { return valueWithBytes_objCType(&point, kPointType); }
+NSValue* NSValue::valueWithPoint(NSPoint point) {
+  return valueWithBytes_objCType(&point, kPointType);
+}
 NSValue* NSValue::valueWithSize(NSSize size) { return valueWithBytes_objCType(&size, kSizeType); }
 NSValue* NSValue::valueWithRect(NSRect rect) { return valueWithBytes_objCType(&rect, kRectType); }
-NSValue* NSValue::valueWithRange(NSRange range) { return valueWithBytes_objCType(&range, kRangeType); }
-NSValue* NSValue::valueWithPointer(const void* pointer) { return valueWithBytes_objCType(&pointer, "^v"); }
-NSValue* NSValue::valueWithNonretainedObject(id object) { return valueWithBytes_objCType(&object, "@"); }
+NSValue* NSValue::valueWithRange(NSRange range) {
+  return valueWithBytes_objCType(&range, kRangeType);
+}
+NSValue* NSValue::valueWithPointer(const void* pointer) {
+  return valueWithBytes_objCType(&pointer, "^v");
+}
+NSValue* NSValue::valueWithNonretainedObject(id object) {
+  return valueWithBytes_objCType(&object, "@");
+}
 
 void NSValue::getValue(void* buffer) const {
   if (buffer && !bytes_.empty()) std::memcpy(buffer, bytes_.data(), bytes_.size());

@@ -55,27 +55,43 @@ void printC(std::u16string& out, const Directive& directive, const char* lengthM
 
 long long signedArg(Length length, va_list* args) {
   switch (length) {
-    case Length::HH: return static_cast<signed char>(va_arg(*args, int));
-    case Length::H: return static_cast<short>(va_arg(*args, int));
-    case Length::L: return va_arg(*args, long);
-    case Length::LL: return va_arg(*args, long long);
-    case Length::Z: return static_cast<long long>(va_arg(*args, ptrdiff_t));  // ssize_t
-    case Length::T: return va_arg(*args, ptrdiff_t);
-    case Length::J: return va_arg(*args, intmax_t);
-    default: return va_arg(*args, int);
+    case Length::HH:
+      return static_cast<signed char>(va_arg(*args, int));
+    case Length::H:
+      return static_cast<short>(va_arg(*args, int));
+    case Length::L:
+      return va_arg(*args, long);
+    case Length::LL:
+      return va_arg(*args, long long);
+    case Length::Z:
+      return static_cast<long long>(va_arg(*args, ptrdiff_t));  // ssize_t
+    case Length::T:
+      return va_arg(*args, ptrdiff_t);
+    case Length::J:
+      return va_arg(*args, intmax_t);
+    default:
+      return va_arg(*args, int);
   }
 }
 
 unsigned long long unsignedArg(Length length, va_list* args) {
   switch (length) {
-    case Length::HH: return static_cast<unsigned char>(va_arg(*args, unsigned));
-    case Length::H: return static_cast<unsigned short>(va_arg(*args, unsigned));
-    case Length::L: return va_arg(*args, unsigned long);
-    case Length::LL: return va_arg(*args, unsigned long long);
-    case Length::Z: return va_arg(*args, size_t);
-    case Length::T: return static_cast<unsigned long long>(va_arg(*args, ptrdiff_t));
-    case Length::J: return va_arg(*args, uintmax_t);
-    default: return va_arg(*args, unsigned);
+    case Length::HH:
+      return static_cast<unsigned char>(va_arg(*args, unsigned));
+    case Length::H:
+      return static_cast<unsigned short>(va_arg(*args, unsigned));
+    case Length::L:
+      return va_arg(*args, unsigned long);
+    case Length::LL:
+      return va_arg(*args, unsigned long long);
+    case Length::Z:
+      return va_arg(*args, size_t);
+    case Length::T:
+      return static_cast<unsigned long long>(va_arg(*args, ptrdiff_t));
+    case Length::J:
+      return va_arg(*args, uintmax_t);
+    default:
+      return va_arg(*args, unsigned);
   }
 }
 
@@ -91,7 +107,8 @@ std::u16string describe(id object) {
 
 // Applies the precision (a maximum length in UTF-16 units) of %@ and %S.
 std::u16string truncated(std::u16string text, const Directive& directive) {
-  if (directive.precision >= 0 && text.size() > size_t(directive.precision)) text.resize(size_t(directive.precision));
+  if (directive.precision >= 0 && text.size() > size_t(directive.precision))
+    text.resize(size_t(directive.precision));
   return text;
 }
 
@@ -110,19 +127,27 @@ int readNumber(const char16_t* format, size_t length, size_t& i) {
 // formatter does not know (the caller then copies it as text and stops).
 bool convert(std::u16string& out, Directive& directive, va_list* args) {
   switch (directive.conversion) {
-    case 'D': directive.conversion = 'd'; directive.length = Length::L; [[fallthrough]];
+    case 'D':
+      directive.conversion = 'd';
+      directive.length = Length::L;
+      [[fallthrough]];
     case 'd':
     case 'i':
       printC(out, directive, "ll", signedArg(directive.length, args));
       return true;
-    case 'U': directive.conversion = 'u'; directive.length = Length::L; [[fallthrough]];
+    case 'U':
+      directive.conversion = 'u';
+      directive.length = Length::L;
+      [[fallthrough]];
     case 'u':
     case 'o':
     case 'x':
     case 'X':
       printC(out, directive, "ll", unsignedArg(directive.length, args));
       return true;
-    case 'O': directive.conversion = 'o'; directive.length = Length::L;
+    case 'O':
+      directive.conversion = 'o';
+      directive.length = Length::L;
       printC(out, directive, "ll", unsignedArg(directive.length, args));
       return true;
     case 'f':
@@ -133,15 +158,18 @@ bool convert(std::u16string& out, Directive& directive, va_list* args) {
     case 'G':
     case 'a':
     case 'A':
-      if (directive.length == Length::BigL) printC(out, directive, "L", va_arg(*args, long double));
-      else printC(out, directive, "", va_arg(*args, double));
+      if (directive.length == Length::BigL)
+        printC(out, directive, "L", va_arg(*args, long double));
+      else
+        printC(out, directive, "", va_arg(*args, double));
       return true;
     case 'c': {
       int c = va_arg(*args, int);
       std::u16string text;
       if (directive.length == Length::L) {
         char32_t cp = char32_t(c);
-        if (cp < 0x10000) text.push_back(char16_t(cp));
+        if (cp < 0x10000)
+          text.push_back(char16_t(cp));
         else if (cp <= 0x10FFFF) {
           text.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
           text.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
@@ -162,7 +190,8 @@ bool convert(std::u16string& out, Directive& directive, va_list* args) {
       if (directive.length == Length::L) {  // wchar_t text: UTF-32 here
         const wchar_t* w = va_arg(*args, const wchar_t*);
         if (!w) text = u"(null)";
-        for (size_t k = 0; w && w[k] && (directive.precision < 0 || k < size_t(directive.precision)); ++k) {
+        for (size_t k = 0;
+             w && w[k] && (directive.precision < 0 || k < size_t(directive.precision)); ++k) {
           char32_t cp = char32_t(w[k]);
           if (cp >= 0x10000 && cp <= 0x10FFFF) {
             text.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
@@ -178,7 +207,8 @@ bool convert(std::u16string& out, Directive& directive, va_list* args) {
       if (!s) {
         text = u"(null)";
       } else {
-        size_t n = directive.precision >= 0 ? strnlen(s, size_t(directive.precision)) : std::strlen(s);
+        size_t n =
+            directive.precision >= 0 ? strnlen(s, size_t(directive.precision)) : std::strlen(s);
         cf::codec::appendUTF8Lenient(s, n, text);
       }
       pad(out, text, directive);
@@ -190,7 +220,8 @@ bool convert(std::u16string& out, Directive& directive, va_list* args) {
       if (!s) {
         text = u"(null)";
       } else {
-        for (size_t k = 0; s[k] && (directive.precision < 0 || k < size_t(directive.precision)); ++k)
+        for (size_t k = 0; s[k] && (directive.precision < 0 || k < size_t(directive.precision));
+             ++k)
           text.push_back(char16_t(s[k]));
       }
       pad(out, text, directive);
@@ -201,8 +232,9 @@ bool convert(std::u16string& out, Directive& directive, va_list* args) {
       return true;
     case 'p': {
       char buffer[32];
-      std::snprintf(buffer, sizeof buffer, "0x%llx",
-                    static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(va_arg(*args, void*))));
+      std::snprintf(
+          buffer, sizeof buffer, "0x%llx",
+          static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(va_arg(*args, void*))));
       pad(out, std::u16string(buffer, buffer + std::strlen(buffer)), directive);
       return true;
     }
@@ -285,12 +317,28 @@ void appendFormatted(std::u16string& out, const char16_t* format, size_t length,
               directive.length = Length::LL;
             }
             break;
-          case u'q': ++i; directive.length = Length::LL; break;
-          case u'L': ++i; directive.length = Length::BigL; break;
-          case u'z': ++i; directive.length = Length::Z; break;
-          case u't': ++i; directive.length = Length::T; break;
-          case u'j': ++i; directive.length = Length::J; break;
-          default: break;
+          case u'q':
+            ++i;
+            directive.length = Length::LL;
+            break;
+          case u'L':
+            ++i;
+            directive.length = Length::BigL;
+            break;
+          case u'z':
+            ++i;
+            directive.length = Length::Z;
+            break;
+          case u't':
+            ++i;
+            directive.length = Length::T;
+            break;
+          case u'j':
+            ++i;
+            directive.length = Length::J;
+            break;
+          default:
+            break;
         }
       }
       if (i < length && format[i] < 0x80) {

@@ -92,7 +92,8 @@ Class registerClass(const char* name, Class superclass) {
   auto it = r.classes.find(std::string_view(name));
   if (it != r.classes.end()) {
     if (it->second->superclass != superclass)
-      throw std::logic_error(std::string("class registered twice with different superclass: ") + name);
+      throw std::logic_error(std::string("class registered twice with different superclass: ") +
+                             name);
     return it->second.get();
   }
   auto cls = std::make_unique<ClassObject>(name, superclass);

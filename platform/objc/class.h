@@ -69,8 +69,8 @@ VOQ_EXPORT std::string liveObjectReport();
 // Raised by senders when a receiver cannot answer a selector: NSInvalidArgumentException
 // with "-[Class sel]: unrecognized selector sent to instance 0x..." (or "+[...] ... class").
 [[noreturn]] VOQ_EXPORT void raiseUnrecognizedSelector(const char* receiverClass, SEL sel,
-                                                      bool classSide,
-                                                      const void* receiver = nullptr);
+                                                       bool classSide,
+                                                       const void* receiver = nullptr);
 
 }  // namespace objc
 

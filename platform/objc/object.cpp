@@ -5,11 +5,11 @@
 Class NSObject::classObject() {
   static Class cls = [] {
     Class c = objc::registerClass("NSObject", nullptr);
-    c->addNativeMethods({"retain", "release", "autorelease", "retainCount", "class",
-                         "superclass", "isKindOfClass:", "isMemberOfClass:",
-                         "respondsToSelector:", "description", "isEqual:", "hash", "init"});
-    c->addNativeClassMethods({"alloc", "new", "class", "respondsToSelector:",
-                              "instancesRespondToSelector:"});
+    c->addNativeMethods({"retain", "release", "autorelease", "retainCount", "class", "superclass",
+                         "isKindOfClass:", "isMemberOfClass:", "respondsToSelector:", "description",
+                         "isEqual:", "hash", "init"});
+    c->addNativeClassMethods(
+        {"alloc", "new", "class", "respondsToSelector:", "instancesRespondToSelector:"});
     return c;
   }();
   return cls;

@@ -27,30 +27,30 @@ VOQ_EXPORT void makeImmortal(id object);
 
 // Declares the class object accessor and alloc() of a class; pair with
 // VOQ_DEFINE_CLASS in the class's source file.
-#define VOQ_DECLARE_CLASS(Name)                                   \
- public:                                                          \
-  static Class classObject();                                     \
-  static Name* alloc() { return ::objc::make<Name>(); }           \
-                                                                  \
- private:                                                         \
-  template <class T_, class... A_>                                \
-  friend T_* ::objc::make(A_&&...);                               \
-  template <class T_, class... A_>                                \
-  friend T_* ::objc::makeWithClass(Class, A_&&...);               \
-                                                                  \
+#define VOQ_DECLARE_CLASS(Name)                         \
+ public:                                                \
+  static Class classObject();                           \
+  static Name* alloc() { return ::objc::make<Name>(); } \
+                                                        \
+ private:                                               \
+  template <class T_, class... A_>                      \
+  friend T_* ::objc::make(A_&&...);                     \
+  template <class T_, class... A_>                      \
+  friend T_* ::objc::makeWithClass(Class, A_&&...);     \
+                                                        \
  public:
 
 // Defines the class object of Name with its superclass and the selectors it answers
 // natively; the class is registered when the library loads, so objc_getClass finds it.
-#define VOQ_DEFINE_CLASS(Name, Super, ...)                                          \
-  Class Name::classObject() {                                                      \
-    static Class cls = [] {                                                        \
-      Class c = ::objc::registerClass(#Name, Super::classObject());               \
-      c->addNativeMethods({__VA_ARGS__});                                          \
-      return c;                                                                    \
-    }();                                                                           \
-    return cls;                                                                    \
-  }                                                                                \
+#define VOQ_DEFINE_CLASS(Name, Super, ...)                          \
+  Class Name::classObject() {                                       \
+    static Class cls = [] {                                         \
+      Class c = ::objc::registerClass(#Name, Super::classObject()); \
+      c->addNativeMethods({__VA_ARGS__});                           \
+      return c;                                                     \
+    }();                                                            \
+    return cls;                                                     \
+  }                                                                 \
   [[maybe_unused]] static const Class voqClassAtLoad_##Name = Name::classObject();
 
 class VOQ_EXPORT NSObject {

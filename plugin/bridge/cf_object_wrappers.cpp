@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "bridge/wrapper_data.h"
-#include "coregraphics/cg_image.h"
 #include "corefoundation/cf_array.h"
 #include "corefoundation/cf_bundle.h"
 #include "corefoundation/cf_data.h"
@@ -11,6 +10,7 @@
 #include "corefoundation/cf_number.h"
 #include "corefoundation/cf_string.h"
 #include "corefoundation/cf_url.h"
+#include "coregraphics/cg_image.h"
 #include "foundation/ns_date.h"
 #include "foundation/ns_time_zone.h"
 #include "frame/companion.h"

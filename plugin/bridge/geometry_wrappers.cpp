@@ -29,7 +29,8 @@ REALobject newValue(const char* hostClass, const T& value) {
 template <class T>
 T valueOf(REALobject object) {
   T value{};
-  if (const RBWord* words = WrapperWords(object)) std::memcpy(static_cast<void*>(&value), words, sizeof value);
+  if (const RBWord* words = WrapperWords(object))
+    std::memcpy(static_cast<void*>(&value), words, sizeof value);
   return value;
 }
 

@@ -18,8 +18,8 @@ constexpr const char* kFieldNames[6] = {"Year", "Month", "Day", "Hour", "Minute"
 constexpr char kDateConstructor[] =
     "Year as Integer, Month as Integer = 1, Day as Integer = 1, hour as Integer = 0, "
     "minute as Integer = 0, second as Integer = 0";
-using DateConstructor = void (*)(REALobject, RBInteger, RBInteger, RBInteger, RBInteger,
-                                 RBInteger, RBInteger);
+using DateConstructor = void (*)(REALobject, RBInteger, RBInteger, RBInteger, RBInteger, RBInteger,
+                                 RBInteger);
 
 bool fitsInt32(NSInteger value) {
   return value >= std::numeric_limits<int32_t>::min() &&
@@ -61,8 +61,8 @@ REALobject NewDate(int32_t year, int32_t month, int32_t day, int32_t hour, int32
                    int32_t second) {
   HostObject date(REALnewInstance("Date"));
   if (!date) return nullptr;
-  if (auto construct = reinterpret_cast<DateConstructor>(
-          REALLoadObjectMethod(date.get(), kDateConstructor))) {
+  if (auto construct =
+          reinterpret_cast<DateConstructor>(REALLoadObjectMethod(date.get(), kDateConstructor))) {
     construct(date.get(), year, month, day, hour, minute, second);
     return date.release();
   }

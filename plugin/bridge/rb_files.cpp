@@ -70,7 +70,8 @@ REALfolderItem CFURL2RBFile(CFURLRef url) {
   FSRef ref;
   if (CFURLGetFSRef(url, &ref)) return REALFolderItemFromFSRef(&ref);
   // The item does not exist: its name below its folder, when that exists.
-  URLRef parentURL = URLRef::adopt(CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, url));
+  URLRef parentURL =
+      URLRef::adopt(CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, url));
   if (!parentURL) return nullptr;
   FSRef parent;
   if (!CFURLGetFSRef(parentURL.get(), &parent)) return nullptr;
@@ -110,7 +111,8 @@ REALfolderItem REALFolderItemFromFSRef(const FSRef* ref) {
   }
   // By FSSpec, the last resort.
   FSSpec spec;
-  if (FSGetCatalogInfo(ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr) != noErr) return nullptr;
+  if (FSGetCatalogInfo(ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr) != noErr)
+    return nullptr;
   return REALFolderItemFromFSSpec(&spec);
 }
 

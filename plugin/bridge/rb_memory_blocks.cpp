@@ -39,7 +39,8 @@ REALmemoryBlock NSDataRB(NSData* data) {
   if (!bytes || length < 1) return nullptr;
   // Lengths beyond what a signed 64-bit count holds are refused like any other
   // length above the host's limit.
-  long long count = length > static_cast<NSUInteger>(INT64_MAX) ? INT64_MAX : static_cast<long long>(length);
+  long long count =
+      length > static_cast<NSUInteger>(INT64_MAX) ? INT64_MAX : static_cast<long long>(length);
   return REALBuildMemoryblock(bytes, count);
 }
 

@@ -39,11 +39,13 @@ WordRun shortenRecords(const void* records, RBWord count, size_t oldWords, size_
 }
 
 void fixFlagsOf(REALproperty* list, RBWord count, double hostVersion) {
-  for (RBWord i = 0; list && i < count; ++i) list[i].flags = FixConsoleFlag(list[i].flags, hostVersion);
+  for (RBWord i = 0; list && i < count; ++i)
+    list[i].flags = FixConsoleFlag(list[i].flags, hostVersion);
 }
 
 void fixFlagsOf(REALmethodDefinition* list, RBWord count, double hostVersion) {
-  for (RBWord i = 0; list && i < count; ++i) list[i].flags = FixConsoleFlag(list[i].flags, hostVersion);
+  for (RBWord i = 0; list && i < count; ++i)
+    list[i].flags = FixConsoleFlag(list[i].flags, hostVersion);
 }
 
 // Converts the record to the legacy layout in place (its first 25 words).
@@ -58,8 +60,8 @@ bool convertToLegacy(REALclassDefinition* cls) {
     const RBWord* record = reinterpret_cast<const RBWord*>(cls);
     words[0] = static_cast<RBWord>(CurrentREALControlVersion());
     for (int i = 1; i <= 6; ++i) words[i] = record[i];
-    words[7] = take(cls->properties, cls->propertyCount, kPropertyRecordWords,
-                    kLegacyPropertyRecordWords);
+    words[7] =
+        take(cls->properties, cls->propertyCount, kPropertyRecordWords, kLegacyPropertyRecordWords);
     words[8] = cls->propertyCount;
     words[9] = take(cls->methods, cls->methodCount, kMethodRecordWords, kLegacyMethodRecordWords);
     words[10] = cls->methodCount;
@@ -70,8 +72,8 @@ bool convertToLegacy(REALclassDefinition* cls) {
     words[15] = record[15];
     words[16] = 0;
     words[17] = 0;
-    words[18] = take(cls->constants, cls->constantCount, kConstantRecordWords,
-                     kLegacyConstantRecordWords);
+    words[18] =
+        take(cls->constants, cls->constantCount, kConstantRecordWords, kLegacyConstantRecordWords);
     words[19] = cls->constantCount;
     words[20] = cls->flags;
     words[21] = take(cls->sharedProperties, cls->sharedPropertyCount, kPropertyRecordWords,
@@ -85,7 +87,8 @@ bool convertToLegacy(REALclassDefinition* cls) {
     return false;
   }
   keepForHost(runs);
-  std::memcpy(reinterpret_cast<RBWord*>(cls), words.get(), kLegacyClassRecordWords * sizeof(RBWord));
+  std::memcpy(reinterpret_cast<RBWord*>(cls), words.get(),
+              kLegacyClassRecordWords * sizeof(RBWord));
   return true;
 }
 

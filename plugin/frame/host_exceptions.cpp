@@ -17,9 +17,8 @@ namespace voq {
 void RaiseException(const char* className, const char* message) {
   HostString text;
   if (message) {
-    text = HostString(
-        REALBuildUnicodeString(message, static_cast<long long>(std::strlen(message)),
-                               kCFStringEncodingASCII));
+    text = HostString(REALBuildUnicodeString(message, static_cast<long long>(std::strlen(message)),
+                                             kCFStringEncodingASCII));
   }
   HostObject exception(className ? REALnewInstance(className) : nullptr);
   if (!exception) exception = HostObject(REALnewInstance(kRuntimeException));
@@ -47,9 +46,9 @@ void RaiseOutOfBoundsException(long long value, long long minimum, long long lim
   const char* methodPart = *methodName ? "to method " : "";
   // limit - 1 without overflow for the smallest limit.
   long long last = static_cast<long long>(static_cast<unsigned long long>(limit) - 1);
-  const char* format = value < minimum
-                           ? "Parameter %s %s%s is too small. Range is %lld to %lld, but value is %lld."
-                           : "Parameter %s %s%s is too big. Range is %lld to %lld, but value is %lld.";
+  const char* format =
+      value < minimum ? "Parameter %s %s%s is too small. Range is %lld to %lld, but value is %lld."
+                      : "Parameter %s %s%s is too big. Range is %lld to %lld, but value is %lld.";
   std::snprintf(buffer.as<char>(), static_cast<size_t>(size), format, parameterName, methodPart,
                 methodName, minimum, last, value);
   RaiseException(kOutOfBoundsException, buffer.as<char>());

@@ -12,7 +12,8 @@ using RegisterVersionFunction = void (*)(int32_t);
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void REALPluginMain(REALResolver resolver) noexcept {
+extern "C" __attribute__((visibility("default"))) void REALPluginMain(
+    REALResolver resolver) noexcept {
   voq::setHostResolver(resolver);
   if (!resolver) return;
 
@@ -22,7 +23,8 @@ extern "C" __attribute__((visibility("default"))) void REALPluginMain(REALResolv
   }
   voq::setHostVersion(hostVersion);
 
-  if (auto announce = reinterpret_cast<RegisterVersionFunction>(resolver("RegisterPluginVersion"))) {
+  if (auto announce =
+          reinterpret_cast<RegisterVersionFunction>(resolver("RegisterPluginVersion"))) {
     announce(voq::CurrentREALControlVersion());
   }
 

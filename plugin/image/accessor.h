@@ -49,8 +49,8 @@ auto HandleAccessor(REALobject object, const REALclassDefinition& cls, Body&& bo
 }
 
 template <class T, class Body>
-auto HandleAccessorWithPool(REALobject object, const REALclassDefinition& cls,
-                            Body&& body) noexcept -> std::invoke_result_t<Body&, T*> {
+auto HandleAccessorWithPool(REALobject object, const REALclassDefinition& cls, Body&& body) noexcept
+    -> std::invoke_result_t<Body&, T*> {
   using Result = std::invoke_result_t<Body&, T*>;
   return CatchStandardExceptions([&]() -> Result {
     T* handle = HandleOf<T>(object, cls);
@@ -125,14 +125,16 @@ template <const REALclassDefinition& Record, auto Getter>
 accessor::HostType<typename accessor::Member<decltype(Getter)>::Value> HandleGetter(
     REALobject object, RBInteger) noexcept {
   using M = accessor::Member<decltype(Getter)>;
-  return HandleAccessor<typename M::Class>(
-      object, Record, [](typename M::Class* handle) { return accessor::ToHost((handle->*Getter)()); });
+  return HandleAccessor<typename M::Class>(object, Record, [](typename M::Class* handle) {
+    return accessor::ToHost((handle->*Getter)());
+  });
 }
 
 // The property setter the host calls as (object, parameter, value).
 template <const REALclassDefinition& Record, auto Setter>
-void HandleSetter(REALobject object, RBInteger,
-                  accessor::HostType<typename accessor::Member<decltype(Setter)>::Value> value) noexcept {
+void HandleSetter(
+    REALobject object, RBInteger,
+    accessor::HostType<typename accessor::Member<decltype(Setter)>::Value> value) noexcept {
   using M = accessor::Member<decltype(Setter)>;
   HandleAccessor<typename M::Class>(object, Record, [&](typename M::Class* handle) {
     (handle->*Setter)(accessor::FromHost<typename M::Value>(value));

@@ -109,7 +109,9 @@ namespace {
 id opaqueBitmapImageRepIMP(id self, SEL) {
   return opaqueBitmapImageRepVOQ(static_cast<NSImage*>(self));
 }
-id JPEGRepresentationIMP(id self, SEL) { return JPEGRepresentationVOQ(static_cast<NSImage*>(self)); }
+id JPEGRepresentationIMP(id self, SEL) {
+  return JPEGRepresentationVOQ(static_cast<NSImage*>(self));
+}
 id JPEGRepresentationWithCompressionFactorIMP(id self, SEL, float factor) {
   return JPEGRepresentationWithCompressionFactorVOQ(static_cast<NSImage*>(self), factor);
 }
@@ -119,13 +121,18 @@ id GIFRepresentationIMP(id self, SEL) { return GIFRepresentationVOQ(static_cast<
 
 bool addEncodingMethods() {
   Class image = NSImage::classObject();
-  class_addMethod(image, "opaqueBitmapImageRepVOQ", reinterpret_cast<IMP>(&opaqueBitmapImageRepIMP), "@@:");
-  class_addMethod(image, "JPEGRepresentationVOQ", reinterpret_cast<IMP>(&JPEGRepresentationIMP), "@@:");
+  class_addMethod(image, "opaqueBitmapImageRepVOQ", reinterpret_cast<IMP>(&opaqueBitmapImageRepIMP),
+                  "@@:");
+  class_addMethod(image, "JPEGRepresentationVOQ", reinterpret_cast<IMP>(&JPEGRepresentationIMP),
+                  "@@:");
   class_addMethod(image, "JPEGRepresentationWithCompressionFactorVOQ:",
                   reinterpret_cast<IMP>(&JPEGRepresentationWithCompressionFactorIMP), "@@:f");
-  class_addMethod(image, "PNGRepresentationVOQ", reinterpret_cast<IMP>(&PNGRepresentationIMP), "@@:");
-  class_addMethod(image, "BMPRepresentationVOQ", reinterpret_cast<IMP>(&BMPRepresentationIMP), "@@:");
-  class_addMethod(image, "GIFRepresentationVOQ", reinterpret_cast<IMP>(&GIFRepresentationIMP), "@@:");
+  class_addMethod(image, "PNGRepresentationVOQ", reinterpret_cast<IMP>(&PNGRepresentationIMP),
+                  "@@:");
+  class_addMethod(image, "BMPRepresentationVOQ", reinterpret_cast<IMP>(&BMPRepresentationIMP),
+                  "@@:");
+  class_addMethod(image, "GIFRepresentationVOQ", reinterpret_cast<IMP>(&GIFRepresentationIMP),
+                  "@@:");
   return true;
 }
 

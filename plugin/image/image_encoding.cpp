@@ -40,9 +40,11 @@ REALmemoryBlock JPEGRepresentationVOQ(REALobject object) noexcept {
   return encoded(object, ImageAdditionsVOQ::JPEGRepresentationVOQ);
 }
 
-REALmemoryBlock JPEGRepresentationWithCompressionFactorVOQ(REALobject object, double factor) noexcept {
+REALmemoryBlock JPEGRepresentationWithCompressionFactorVOQ(REALobject object,
+                                                           double factor) noexcept {
   return encodedInPool(object, [&](NSImage* image) {
-    return ImageAdditionsVOQ::JPEGRepresentationWithCompressionFactorVOQ(image, static_cast<float>(factor));
+    return ImageAdditionsVOQ::JPEGRepresentationWithCompressionFactorVOQ(
+        image, static_cast<float>(factor));
   });
 }
 

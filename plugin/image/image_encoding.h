@@ -13,7 +13,8 @@ REALmemoryBlock BMPRepresentationVOQ(REALobject object) noexcept;
 REALmemoryBlock PNGRepresentationVOQ(REALobject object) noexcept;
 REALmemoryBlock JPEGRepresentationVOQ(REALobject object) noexcept;
 // The factor is narrowed to a 32-bit float and passed on unchecked.
-REALmemoryBlock JPEGRepresentationWithCompressionFactorVOQ(REALobject object, double factor) noexcept;
+REALmemoryBlock JPEGRepresentationWithCompressionFactorVOQ(REALobject object,
+                                                           double factor) noexcept;
 REALmemoryBlock TIFFRepresentation(REALobject object) noexcept;
 // comp is the TIFF compression code (NSTIFFCompression), passed on unchecked.
 REALmemoryBlock TIFFRepresentationUsingCompression(REALobject object, RBInteger comp,

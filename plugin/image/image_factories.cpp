@@ -67,7 +67,8 @@ REALobject imageWithCGImage(REALobject cgImage, double width, double height) noe
       if (!(width > 0)) width = static_cast<double>(CGImageGetWidth(image));
       if (!(height > 0)) height = static_cast<double>(CGImageGetHeight(image));
       NSSize size = NSMakeSize(NarrowToCGFloat(width), NarrowToCGFloat(height));
-      objc::Ref<NSImage> made = objc::Ref<NSImage>::adopt(NSImage::alloc()->initWithCGImage_size(image, size));
+      objc::Ref<NSImage> made =
+          objc::Ref<NSImage>::adopt(NSImage::alloc()->initWithCGImage_size(image, size));
       return NewNSImageVOQ(made.get());
     });
   });
@@ -83,7 +84,8 @@ REALobject imageWithDataS(REALstring data) noexcept {
     // The string stays locked until the image is made and wrapped.
     rbData bytes(data);
     return LoadImage([&] {
-      return NSImage::alloc()->initWithData(NSData::dataWithBytes_length(bytes.bytes, bytes.length));
+      return NSImage::alloc()->initWithData(
+          NSData::dataWithBytes_length(bytes.bytes, bytes.length));
     });
   });
 }

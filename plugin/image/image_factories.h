@@ -13,7 +13,7 @@ namespace voq {
 // "imageWithCGImage(CGImage as variant, width as double = 0, height as double = 0)":
 // a width or height not above 0 is the image's pixel width or height.
 REALobject imageWithCGImage(REALobject cgImage, double width, double height) noexcept;
-REALobject imageWithDataS(REALstring data) noexcept;          // the string's bytes as they are
+REALobject imageWithDataS(REALstring data) noexcept;  // the string's bytes as they are
 REALobject imageWithDataM(REALmemoryBlock data) noexcept;
 REALobject imageWithContentsOfURLFile(REALfolderItem file) noexcept;
 REALobject imageWithContentsOfPath(REALstring path) noexcept;  // a POSIX path

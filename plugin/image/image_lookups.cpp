@@ -52,7 +52,9 @@ RBBoolean canInitWithPasteboard() noexcept {
   });
 }
 
-REALarray imageUnfilteredFileTypes() noexcept { return TypeList(NSImage::imageUnfilteredFileTypes); }
+REALarray imageUnfilteredFileTypes() noexcept {
+  return TypeList(NSImage::imageUnfilteredFileTypes);
+}
 REALarray imageUnfilteredPasteboardTypes() noexcept {
   return TypeList(NSImage::imageUnfilteredPasteboardTypes);
 }

@@ -15,7 +15,8 @@ struct ImageName {
   NSString* const* constant;  // null where the system lacks it
 };
 
-#define VOQ_IMAGE_NAME(name) {"NSImageName" #name " as string", &NSImageName##name}
+#define VOQ_IMAGE_NAME(name) \
+  { "NSImageName" #name " as string", &NSImageName##name }
 
 const ImageName kImageNames[] = {
     VOQ_IMAGE_NAME(QuickLookTemplate),

@@ -46,13 +46,13 @@ class Dates : public InternalsTest {
     return host().New("Date", {}, {f.year, f.month, f.day, f.hour, f.minute, f.second});
   }
   static Fields fieldsOf(const voqhost::HostObject& d) {
-    return {static_cast<long>(d.get("Year").integer()), static_cast<long>(d.get("Month").integer()),
-            static_cast<long>(d.get("Day").integer()), static_cast<long>(d.get("Hour").integer()),
-            static_cast<long>(d.get("Minute").integer()),
-            static_cast<long>(d.get("Second").integer())};
+    return {
+        static_cast<long>(d.get("Year").integer()),   static_cast<long>(d.get("Month").integer()),
+        static_cast<long>(d.get("Day").integer()),    static_cast<long>(d.get("Hour").integer()),
+        static_cast<long>(d.get("Minute").integer()), static_cast<long>(d.get("Second").integer())};
   }
   static Fields fieldsOf(const NSCalendarDate* d) {
-    return {d->yearOfCommonEra(), d->monthOfYear(),   d->dayOfMonth(),
+    return {d->yearOfCommonEra(), d->monthOfYear(),  d->dayOfMonth(),
             d->hourOfDay(),       d->minuteOfHour(), d->secondOfMinute()};
   }
 };

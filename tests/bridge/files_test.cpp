@@ -26,8 +26,8 @@ using voqtest::InternalsTest;
 
 constexpr const char* kGetTrueFolderItem =
     "GetTrueFolderItem(path As String, pathMode As Integer) As FolderItem";
-constexpr const char kCafeComposed[] = "caf\xC3\xA9.txt";      // é as one unit (form C)
-constexpr const char kCafeDecomposed[] = "cafe\xCC\x81.txt";   // e + combining acute (form D)
+constexpr const char kCafeComposed[] = "caf\xC3\xA9.txt";     // é as one unit (form C)
+constexpr const char kCafeDecomposed[] = "cafe\xCC\x81.txt";  // e + combining acute (form D)
 
 class Files : public InternalsTest {
  protected:
@@ -174,7 +174,8 @@ TEST_F(Files, GetTrueFolderItemIsLookedUpOnce) {
   voqhost::HostString root = voqhost::HostString::adopt(
       reinterpret_cast<REALstringStruct*>(voq::REALBuildUnicodeString("/", 1, voq::kEncodingUTF8)));
   adopt(voq::rbGetTrueFolderItem(reinterpret_cast<REALstring>(root.get()), 3));
-  long lookups = host().calls("REALLoadGlobalMethod") + host().hiddenLookups("REALLoadGlobalMethod");
+  long lookups =
+      host().calls("REALLoadGlobalMethod") + host().hiddenLookups("REALLoadGlobalMethod");
   for (int i = 0; i < 3; ++i) {
     voqhost::HostObject found =
         adopt(voq::rbGetTrueFolderItem(reinterpret_cast<REALstring>(root.get()), 3));

@@ -30,7 +30,9 @@ using codecs::ColorModel;
 class BitmapRepTest : public ::testing::Test {
  protected:
   void SetUp() override { before_ = objc::totalLiveObjects(); }
-  void TearDown() override { EXPECT_EQ(objc::totalLiveObjects(), before_) << objc::liveObjectReport(); }
+  void TearDown() override {
+    EXPECT_EQ(objc::totalLiveObjects(), before_) << objc::liveObjectReport();
+  }
   long before_ = 0;
 };
 
@@ -41,8 +43,9 @@ NSData* corpusData(const std::string& path) {
 
 NSString* str(const char* s) { return NSString::stringWithUTF8String(s); }
 
-NSBitmapImageRep* makeRep(NSInteger w, NSInteger h, NSInteger bps, NSInteger spp, bool alpha, const char* space,
-                          NSUInteger format = 0, NSInteger rowBytes = 0, NSInteger pixelBits = 0, bool planar = false,
+NSBitmapImageRep* makeRep(NSInteger w, NSInteger h, NSInteger bps, NSInteger spp, bool alpha,
+                          const char* space, NSUInteger format = 0, NSInteger rowBytes = 0,
+                          NSInteger pixelBits = 0, bool planar = false,
                           unsigned char** planes = nullptr) {
   NSBitmapImageRep* rep =
       NSBitmapImageRep::alloc()
@@ -67,7 +70,8 @@ class PlanesTest : public BitmapRepTest, public ::testing::WithParamInterface<Pl
 TEST_P(PlanesTest, AcceptsWhatAppKitAcceptsAndComputesTheRest) {
   objc::AutoreleasePool pool;
   const PlanesCase& c = GetParam();
-  NSBitmapImageRep* rep = makeRep(c.w, c.h, c.bps, c.spp, c.alpha, c.space, c.format, c.rowBytes, c.pixelBits, c.planar);
+  NSBitmapImageRep* rep = makeRep(c.w, c.h, c.bps, c.spp, c.alpha, c.space, c.format, c.rowBytes,
+                                  c.pixelBits, c.planar);
   ASSERT_EQ(rep != nullptr, c.accepted);
   if (!rep) return;
   EXPECT_EQ(rep->bytesPerRow(), c.wantRowBytes);
@@ -116,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlanesCase{"SampleWithoutAlpha", 8, 8, 8, 4, false, false, RGB, 0, 0, 0, false, 0, 0},
         PlanesCase{"GreyWithThree", 8, 8, 8, 3, false, false, W, 0, 0, 0, false, 0, 0},
         PlanesCase{"SixSamples", 8, 8, 8, 6, true, false, CMYK, 0, 0, 0, false, 0, 0},
-        PlanesCase{"UnknownSpace", 8, 8, 8, 3, false, false, "NSPatternColorSpace", 0, 0, 0, false, 0, 0},
+        PlanesCase{"UnknownSpace", 8, 8, 8, 3, false, false, "NSPatternColorSpace", 0, 0, 0, false,
+                   0, 0},
         PlanesCase{"RowTooShort", 8, 8, 8, 3, false, false, RGB, 0, 23, 0, false, 0, 0},
         PlanesCase{"PixelTooSmall", 8, 8, 8, 3, false, false, RGB, 0, 0, 16, false, 0, 0},
         PlanesCase{"PlanarPadded", 8, 8, 8, 3, false, true, RGB, 0, 0, 16, false, 0, 0},
@@ -164,7 +169,8 @@ TEST_F(BitmapRepTest, DecodesThroughTheRegistryAtTheFilesResolution) {
   EXPECT_TRUE(rep->isKindOfClass(NSBitmapImageRep::classObject()));
   EXPECT_EQ(rep->pixelsWide(), 32);
   EXPECT_NEAR(rep->size().width, 32 * 72 / 25.4, 0.01);
-  NSBitmapImageRep* jpeg = NSBitmapImageRep::imageRepWithData(corpusData("jpeg/pillow/hopper_orientation_6.jpg"));
+  NSBitmapImageRep* jpeg =
+      NSBitmapImageRep::imageRepWithData(corpusData("jpeg/pillow/hopper_orientation_6.jpg"));
   ASSERT_TRUE(jpeg);
   EXPECT_EQ(jpeg->fileOrientation(), 6);
   EXPECT_TRUE(jpeg->colorSpaceName()->isEqualToString(str(RGB)));
@@ -185,11 +191,14 @@ TEST_F(BitmapRepTest, DecodesThroughTheRegistryAtTheFilesResolution) {
 
 TEST_F(BitmapRepTest, EveryPageAndEveryFrame) {
   objc::AutoreleasePool pool;
-  EXPECT_EQ(NSBitmapImageRep::imageRepsWithData(corpusData("tiff/pillow/multipage.tiff"))->count(), 3u);
-  NSArray* frames = NSBitmapImageRep::imageRepsWithData(corpusData("gif/image-gif/moon_impact.gif"));
+  EXPECT_EQ(NSBitmapImageRep::imageRepsWithData(corpusData("tiff/pillow/multipage.tiff"))->count(),
+            3u);
+  NSArray* frames =
+      NSBitmapImageRep::imageRepsWithData(corpusData("gif/image-gif/moon_impact.gif"));
   ASSERT_EQ(frames->count(), 14u);
   auto* last = static_cast<NSBitmapImageRep*>(frames->lastObject());
-  EXPECT_EQ(static_cast<NSNumber*>(last->valueForProperty(NSImageCurrentFrame))->integerValue(), 13);
+  EXPECT_EQ(static_cast<NSNumber*>(last->valueForProperty(NSImageCurrentFrame))->integerValue(),
+            13);
 }
 
 TEST_F(BitmapRepTest, CurrentFrameSelectsTheFrame) {
@@ -202,9 +211,11 @@ TEST_F(BitmapRepTest, CurrentFrameSelectsTheFrame) {
   NSArray* frames = NSBitmapImageRep::imageRepsWithData(gif);
   for (NSInteger i : {3, 1, 4}) {
     rep->setProperty_withValue(NSImageCurrentFrame, NSNumber::numberWithInteger(i));
-    EXPECT_EQ(static_cast<NSNumber*>(rep->valueForProperty(NSImageCurrentFrame))->integerValue(), i);
+    EXPECT_EQ(static_cast<NSNumber*>(rep->valueForProperty(NSImageCurrentFrame))->integerValue(),
+              i);
     auto* frame = static_cast<NSBitmapImageRep*>(frames->objectAtIndex(NSUInteger(i)));
-    EXPECT_EQ(std::memcmp(rep->bitmapData(), frame->bitmapData(), size_t(rep->bytesPerPlane())), 0) << i;
+    EXPECT_EQ(std::memcmp(rep->bitmapData(), frame->bitmapData(), size_t(rep->bytesPerPlane())), 0)
+        << i;
   }
   rep->setProperty_withValue(NSImageCurrentFrame, NSNumber::numberWithInteger(99));  // ignored
   EXPECT_EQ(static_cast<NSNumber*>(rep->valueForProperty(NSImageCurrentFrame))->integerValue(), 4);
@@ -212,25 +223,34 @@ TEST_F(BitmapRepTest, CurrentFrameSelectsTheFrame) {
 
 TEST_F(BitmapRepTest, PropertiesReadAndSet) {
   objc::AutoreleasePool pool;
-  NSBitmapImageRep* png = NSBitmapImageRep::imageRepWithData(corpusData("png/pngsuite/g07n0g16.png"));
+  NSBitmapImageRep* png =
+      NSBitmapImageRep::imageRepWithData(corpusData("png/pngsuite/g07n0g16.png"));
   ASSERT_TRUE(png);
-  EXPECT_NEAR(static_cast<NSNumber*>(png->valueForProperty(NSImageGamma))->floatValue(), 0.7f, 1e-5);
+  EXPECT_NEAR(static_cast<NSNumber*>(png->valueForProperty(NSImageGamma))->floatValue(), 0.7f,
+              1e-5);
   EXPECT_FALSE(png->valueForProperty(NSImageCompressionFactor));
   EXPECT_FALSE(png->valueForProperty(nullptr));
-  NSBitmapImageRep* jpeg = NSBitmapImageRep::imageRepWithData(corpusData("jpeg/exif-samples/Canon_40D.jpg"));
+  NSBitmapImageRep* jpeg =
+      NSBitmapImageRep::imageRepWithData(corpusData("jpeg/exif-samples/Canon_40D.jpg"));
   ASSERT_TRUE(jpeg);
   id exif = jpeg->valueForProperty(NSImageEXIFData);
   ASSERT_TRUE(exif && exif->isKindOfClass(NSDictionary::classObject()));
   id date = static_cast<NSDictionary*>(exif)->objectForKey(str("DateTimeOriginal"));
   ASSERT_TRUE(date);
   EXPECT_TRUE(static_cast<NSString*>(date)->isEqualToString(str("2008:05:30 15:56:01")));
-  EXPECT_TRUE(jpeg->valueForProperty(NSImageColorSyncProfileData)->isKindOfClass(NSData::classObject()));
+  EXPECT_TRUE(
+      jpeg->valueForProperty(NSImageColorSyncProfileData)->isKindOfClass(NSData::classObject()));
   EXPECT_EQ(static_cast<NSNumber*>(jpeg->valueForProperty(NSImageProgressive))->boolValue(), false);
-  NSBitmapImageRep* tiff = NSBitmapImageRep::imageRepWithData(corpusData("tiff/pillow/tiff_adobe_deflate.tif"));
-  EXPECT_EQ(static_cast<NSNumber*>(tiff->valueForProperty(NSImageCompressionMethod))->integerValue(), 8);
-  NSBitmapImageRep* gif = NSBitmapImageRep::imageRepWithData(corpusData("gif/image-gif/moon_impact.gif"));
+  NSBitmapImageRep* tiff =
+      NSBitmapImageRep::imageRepWithData(corpusData("tiff/pillow/tiff_adobe_deflate.tif"));
+  EXPECT_EQ(
+      static_cast<NSNumber*>(tiff->valueForProperty(NSImageCompressionMethod))->integerValue(), 8);
+  NSBitmapImageRep* gif =
+      NSBitmapImageRep::imageRepWithData(corpusData("gif/image-gif/moon_impact.gif"));
   EXPECT_EQ(static_cast<NSNumber*>(gif->valueForProperty(NSImageLoopCount))->integerValue(), 10);
-  EXPECT_NEAR(static_cast<NSNumber*>(gif->valueForProperty(NSImageCurrentFrameDuration))->floatValue(), 0.15f, 1e-6);
+  EXPECT_NEAR(
+      static_cast<NSNumber*>(gif->valueForProperty(NSImageCurrentFrameDuration))->floatValue(),
+      0.15f, 1e-6);
   EXPECT_TRUE(gif->valueForProperty(NSImageRGBColorTable)->isKindOfClass(NSData::classObject()));
 
   png->setProperty_withValue(NSImageInterlaced, NSNumber::numberWithBool(true));
@@ -238,14 +258,16 @@ TEST_F(BitmapRepTest, PropertiesReadAndSet) {
   png->setProperty_withValue(NSImageInterlaced, nullptr);
   EXPECT_FALSE(png->valueForProperty(NSImageInterlaced));
   EXPECT_TRUE(NSImageCompressionFactor->isEqualToString(str("NSImageCompressionFactor")));
-  EXPECT_TRUE(NSImageFallbackBackgroundColor->isEqualToString(str("NSImageFallbackBackgroundColor")));
+  EXPECT_TRUE(
+      NSImageFallbackBackgroundColor->isEqualToString(str("NSImageFallbackBackgroundColor")));
 }
 
 TEST_F(BitmapRepTest, EncodesEveryTypeAndHonoursProperties) {
   objc::AutoreleasePool pool;
   NSBitmapImageRep* rep = NSBitmapImageRep::imageRepWithData(corpusData("png/other/hopper.png"));
   ASSERT_TRUE(rep);
-  for (NSBitmapImageFileType type : {NSTIFFFileType, NSBMPFileType, NSGIFFileType, NSJPEGFileType, NSPNGFileType}) {
+  for (NSBitmapImageFileType type :
+       {NSTIFFFileType, NSBMPFileType, NSGIFFileType, NSJPEGFileType, NSPNGFileType}) {
     NSData* data = rep->representationUsingType_properties(type, NSDictionary::dictionary());
     ASSERT_TRUE(data) << type;
     NSBitmapImageRep* back = NSBitmapImageRep::imageRepWithData(data);
@@ -257,22 +279,30 @@ TEST_F(BitmapRepTest, EncodesEveryTypeAndHonoursProperties) {
     }
   }
   EXPECT_FALSE(rep->representationUsingType_properties(NSJPEG2000FileType, nullptr));
-  EXPECT_FALSE(rep->representationUsingType_properties(static_cast<NSBitmapImageFileType>(77), nullptr));
+  EXPECT_FALSE(
+      rep->representationUsingType_properties(static_cast<NSBitmapImageFileType>(77), nullptr));
 
   auto jpegOfFactor = [&](float f) {
-    NSDictionary* d = NSDictionary::dictionaryWithObject_forKey(NSNumber::numberWithFloat(f), NSImageCompressionFactor);
+    NSDictionary* d = NSDictionary::dictionaryWithObject_forKey(NSNumber::numberWithFloat(f),
+                                                                NSImageCompressionFactor);
     return rep->representationUsingType_properties(NSJPEGFileType, d)->length();
   };
   EXPECT_LT(jpegOfFactor(0.2f), jpegOfFactor(0.9f));
-  NSDictionary* interlaced = NSDictionary::dictionaryWithObject_forKey(NSNumber::numberWithBool(true), NSImageInterlaced);
-  NSBitmapImageRep* adam7 = NSBitmapImageRep::imageRepWithData(rep->representationUsingType_properties(NSPNGFileType, interlaced));
+  NSDictionary* interlaced =
+      NSDictionary::dictionaryWithObject_forKey(NSNumber::numberWithBool(true), NSImageInterlaced);
+  NSBitmapImageRep* adam7 = NSBitmapImageRep::imageRepWithData(
+      rep->representationUsingType_properties(NSPNGFileType, interlaced));
   EXPECT_TRUE(static_cast<NSNumber*>(adam7->valueForProperty(NSImageInterlaced))->boolValue());
-  NSDictionary* progressive = NSDictionary::dictionaryWithObject_forKey(NSNumber::numberWithBool(true), NSImageProgressive);
-  NSBitmapImageRep* prog = NSBitmapImageRep::imageRepWithData(rep->representationUsingType_properties(NSJPEGFileType, progressive));
+  NSDictionary* progressive =
+      NSDictionary::dictionaryWithObject_forKey(NSNumber::numberWithBool(true), NSImageProgressive);
+  NSBitmapImageRep* prog = NSBitmapImageRep::imageRepWithData(
+      rep->representationUsingType_properties(NSJPEGFileType, progressive));
   EXPECT_TRUE(static_cast<NSNumber*>(prog->valueForProperty(NSImageProgressive))->boolValue());
   // The JPEG's own EXIF goes back out with it.
-  NSBitmapImageRep* camera = NSBitmapImageRep::imageRepWithData(corpusData("jpeg/exif-samples/Canon_40D.jpg"));
-  NSBitmapImageRep* again = NSBitmapImageRep::imageRepWithData(camera->representationUsingType_properties(NSJPEGFileType, nullptr));
+  NSBitmapImageRep* camera =
+      NSBitmapImageRep::imageRepWithData(corpusData("jpeg/exif-samples/Canon_40D.jpg"));
+  NSBitmapImageRep* again = NSBitmapImageRep::imageRepWithData(
+      camera->representationUsingType_properties(NSJPEGFileType, nullptr));
   id exif = again->valueForProperty(NSImageEXIFData);
   ASSERT_TRUE(exif);
   EXPECT_TRUE(static_cast<NSDictionary*>(exif)->objectForKey(str("ExposureTime")));
@@ -286,29 +316,37 @@ TEST_F(BitmapRepTest, TiffCompressions) {
   struct {
     NSTIFFCompression c;
     bool rgbOk, bilevelOk;
-  } table[] = {{NSTIFFCompressionNone, true, true},       {NSTIFFCompressionCCITTFAX3, false, true},
-               {NSTIFFCompressionCCITTFAX4, false, true}, {NSTIFFCompressionLZW, true, true},
-               {NSTIFFCompressionJPEG, true, false},      {NSTIFFCompressionNEXT, false, false},
-               {NSTIFFCompressionPackBits, true, true},   {NSTIFFCompressionOldJPEG, false, false},
+  } table[] = {{NSTIFFCompressionNone, true, true},
+               {NSTIFFCompressionCCITTFAX3, false, true},
+               {NSTIFFCompressionCCITTFAX4, false, true},
+               {NSTIFFCompressionLZW, true, true},
+               {NSTIFFCompressionJPEG, true, false},
+               {NSTIFFCompressionNEXT, false, false},
+               {NSTIFFCompressionPackBits, true, true},
+               {NSTIFFCompressionOldJPEG, false, false},
                {static_cast<NSTIFFCompression>(2), false, false}};
   for (const auto& t : table) {
     EXPECT_EQ(rgb->canBeCompressedUsing(t.c), t.rgbOk) << t.c;
     EXPECT_EQ(bilevel->canBeCompressedUsing(t.c), t.bilevelOk) << t.c;
-    NSBitmapImageRep* back = NSBitmapImageRep::imageRepWithData(bilevel->TIFFRepresentationUsingCompression_factor(t.c, 0.5f));
+    NSBitmapImageRep* back = NSBitmapImageRep::imageRepWithData(
+        bilevel->TIFFRepresentationUsingCompression_factor(t.c, 0.5f));
     ASSERT_TRUE(back) << t.c;
-    NSInteger written = static_cast<NSNumber*>(back->valueForProperty(NSImageCompressionMethod))->integerValue();
+    NSInteger written =
+        static_cast<NSNumber*>(back->valueForProperty(NSImageCompressionMethod))->integerValue();
     EXPECT_EQ(written, t.bilevelOk ? NSInteger(t.c) : 1) << t.c;
   }
   // TIFFRepresentation keeps the stored compression.
   rgb->setCompression_factor(NSTIFFCompressionLZW, 0);
   NSBitmapImageRep* lzw = NSBitmapImageRep::imageRepWithData(rgb->TIFFRepresentation());
-  EXPECT_EQ(static_cast<NSNumber*>(lzw->valueForProperty(NSImageCompressionMethod))->integerValue(), 5);
+  EXPECT_EQ(static_cast<NSNumber*>(lzw->valueForProperty(NSImageCompressionMethod))->integerValue(),
+            5);
   NSTIFFCompression c;
   float f;
   lzw->getCompression_factor(&c, &f);
   EXPECT_EQ(c, NSTIFFCompressionLZW);
   // Several reps make a multi-page file.
-  NSData* pages = NSBitmapImageRep::TIFFRepresentationOfImageRepsInArray(NSArray::arrayWithObjects({rgb, bilevel, lzw}));
+  NSData* pages = NSBitmapImageRep::TIFFRepresentationOfImageRepsInArray(
+      NSArray::arrayWithObjects({rgb, bilevel, lzw}));
   EXPECT_EQ(NSBitmapImageRep::imageRepsWithData(pages)->count(), 3u);
   EXPECT_FALSE(NSBitmapImageRep::TIFFRepresentationOfImageRepsInArray(NSArray::array()));
   const NSTIFFCompression* list;
@@ -319,19 +357,22 @@ TEST_F(BitmapRepTest, TiffCompressions) {
 
 TEST_F(BitmapRepTest, CGImageRoundTrips) {
   objc::AutoreleasePool pool;
-  const LayoutCase layouts[] = {{"RGBA8P", ColorModel::RGB, true, 8, true}, {"ARGB8", ColorModel::RGB, true, 8, false, true},
-                                {"Gray8", ColorModel::Gray, false, 8}, {"RGB16", ColorModel::RGB, false, 16},
-                                {"CMYK8", ColorModel::CMYK, false, 8}, {"Gray1", ColorModel::Gray, false, 1}};
+  const LayoutCase layouts[] = {
+      {"RGBA8P", ColorModel::RGB, true, 8, true}, {"ARGB8", ColorModel::RGB, true, 8, false, true},
+      {"Gray8", ColorModel::Gray, false, 8},      {"RGB16", ColorModel::RGB, false, 16},
+      {"CMYK8", ColorModel::CMYK, false, 8},      {"Gray1", ColorModel::Gray, false, 1}};
   for (const LayoutCase& c : layouts) {
     codecs::PixelBuffer px = makeImage(c, 11, 7, 5);
     codecs::ImageProperties none;
     auto png = codecs::encodeImage(codecs::FileType::TIFF, px, none);
-    NSBitmapImageRep* rep = NSBitmapImageRep::imageRepWithData(NSData::dataWithBytes_length(png->data(), png->size()));
+    NSBitmapImageRep* rep =
+        NSBitmapImageRep::imageRepWithData(NSData::dataWithBytes_length(png->data(), png->size()));
     ASSERT_TRUE(rep) << c.name;
     CGImageRef image = rep->CGImage();
     ASSERT_TRUE(image) << c.name;
     EXPECT_EQ(CGImageGetWidth(image), 11u);
-    NSBitmapImageRep* back = static_cast<NSBitmapImageRep*>(NSBitmapImageRep::alloc()->initWithCGImage(image)->autorelease());
+    NSBitmapImageRep* back = static_cast<NSBitmapImageRep*>(
+        NSBitmapImageRep::alloc()->initWithCGImage(image)->autorelease());
     ASSERT_TRUE(back) << c.name;
     Diff d = compare(toRgba(back->pixelView(), 16, true), toRgba(px, 16, true));
     EXPECT_EQ(d.maxDiff, 0u) << c.name << ": " << d.describe();
@@ -342,7 +383,8 @@ TEST_F(BitmapRepTest, CGImageRoundTrips) {
 TEST_F(BitmapRepTest, RetaggingKeepsPixels) {
   objc::AutoreleasePool pool;
   NSBitmapImageRep* rep = makeRep(2, 2, 8, 4, true, RGB);
-  NSBitmapImageRep* device = rep->bitmapImageRepByRetaggingWithColorSpace(NSColorSpace::deviceRGBColorSpace());
+  NSBitmapImageRep* device =
+      rep->bitmapImageRepByRetaggingWithColorSpace(NSColorSpace::deviceRGBColorSpace());
   ASSERT_TRUE(device);
   EXPECT_TRUE(device->colorSpaceName()->isEqualToString(str(DRGB)));
   EXPECT_TRUE(device->colorSpace()->isEqual(NSColorSpace::deviceRGBColorSpace()));
@@ -382,9 +424,8 @@ TEST_F(BitmapRepTest, DrawsIntoABitmapContext) {
   NSGraphicsContext::classSaveGraphicsState();
   NSGraphicsContext::setCurrentContext(context);
   EXPECT_TRUE(red->drawAtPoint(NSMakePoint(2, 2)));  // the upper right quarter
-  EXPECT_TRUE(red->drawInRect_fromRect_operation_fraction_respectFlipped_hints(NSMakeRect(0, 0, 2, 2), NSZeroRect,
-                                                                              NSCompositingOperationSourceOver, 0.5f,
-                                                                              false, nullptr));
+  EXPECT_TRUE(red->drawInRect_fromRect_operation_fraction_respectFlipped_hints(
+      NSMakeRect(0, 0, 2, 2), NSZeroRect, NSCompositingOperationSourceOver, 0.5f, false, nullptr));
   NSGraphicsContext::classRestoreGraphicsState();
   NSUInteger px[4];
   canvas->getPixel_atX_y(px, 3, 0);  // top row, right: drawn fully
@@ -396,15 +437,17 @@ TEST_F(BitmapRepTest, DrawsIntoABitmapContext) {
   EXPECT_EQ(px[3], 0u);
   EXPECT_FALSE(red->draw());  // no current context
   // A non-premultiplied bitmap cannot be drawn into.
-  EXPECT_FALSE(NSGraphicsContext::graphicsContextWithBitmapImageRep(makeRep(2, 2, 8, 4, true, RGB, 2)));
+  EXPECT_FALSE(
+      NSGraphicsContext::graphicsContextWithBitmapImageRep(makeRep(2, 2, 8, 4, true, RGB, 2)));
 }
 
 TEST_F(BitmapRepTest, AnswersItsSelectors) {
   objc::AutoreleasePool pool;
   NSBitmapImageRep* rep = makeRep(2, 2, 8, 3, false, RGB);
-  for (const char* sel : {"representationUsingType:properties:", "valueForProperty:", "setProperty:withValue:",
-                          "CGImage", "bitmapImageRepByRetaggingWithColorSpace:", "TIFFRepresentation",
-                          "canBeCompressedUsing:", "pixelsWide", "setSize:", "drawInRect:", "colorSpaceName"})
+  for (const char* sel :
+       {"representationUsingType:properties:", "valueForProperty:", "setProperty:withValue:",
+        "CGImage", "bitmapImageRepByRetaggingWithColorSpace:", "TIFFRepresentation",
+        "canBeCompressedUsing:", "pixelsWide", "setSize:", "drawInRect:", "colorSpaceName"})
     EXPECT_TRUE(rep->respondsToSelector(sel)) << sel;
   for (const char* sel : {"imageRepWithData:", "imageRepsWithData:", "canInitWithData:",
                           "TIFFRepresentationOfImageRepsInArray:"})

@@ -24,7 +24,8 @@ TEST_P(CorpusTest, DecodesOrRefusesCleanly) {
     EXPECT_GE(first->pixels.bytes.size(), l.totalBytes()) << f.path;
     EXPECT_FALSE(all.empty()) << f.path << ": first image decodes, the list is empty";
   }
-  for (const auto& image : all) EXPECT_GE(image.pixels.bytes.size(), image.pixels.layout.totalBytes()) << f.path;
+  for (const auto& image : all)
+    EXPECT_GE(image.pixels.bytes.size(), image.pixels.layout.totalBytes()) << f.path;
   // Truncated copies of small files must not crash either.
   if (bytes.size() < 64 * 1024 && first)
     for (size_t cut : {bytes.size() / 2, bytes.size() * 9 / 10, size_t(40)})
@@ -35,8 +36,9 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTest, ::testing::ValuesIn(corpus()),
                          [](const auto& info) { return testName(info.param.path); });
 
 TEST(Crashers, DecodeOrRefuseCleanly) {
-  const std::filesystem::path dir = std::filesystem::path(std::getenv("VOQ_SOURCE_DIR") ? std::getenv("VOQ_SOURCE_DIR") : ".") /
-                                    "tests/codecs/crashers";
+  const std::filesystem::path dir =
+      std::filesystem::path(std::getenv("VOQ_SOURCE_DIR") ? std::getenv("VOQ_SOURCE_DIR") : ".") /
+      "tests/codecs/crashers";
   ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() == ".md") continue;

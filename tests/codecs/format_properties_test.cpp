@@ -58,18 +58,19 @@ TEST_P(ReadPropertiesTest, ReadsWhatTheFileSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Corpus, ReadPropertiesTest,
-    ::testing::Values(ReadCase{"png/pngsuite/g07n0g16.png", 72, 72, 1, 0.7, {}},
-                      ReadCase{"png/pngsuite/basn2c08.png", 72, 72, 1, 1.0, {}},
-                      ReadCase{"png/pngsuite/cdfn2c08.png", 72, 72, 1, 1.0, {}},    // pHYs without a unit
-                      ReadCase{"png/pngsuite/cdun2c08.png", 25.4, 25.4, 1, 1.0, {}},  // 1000 per metre
-                      ReadCase{"jpeg/pillow/exif-200dpcm.jpg", 508, 508, 1, {}, {}},
-                      ReadCase{"jpeg/pillow/exif-72dpi-int.jpg", 72, 72, 1, {}, {}},
-                      ReadCase{"jpeg/pillow/hopper_orientation_6.jpg", 72, 72, 6, {}, {}},
-                      ReadCase{"bmp/g/pal8nonsquare.bmp", 72, 36, 1, {}, {}},
-                      ReadCase{"bmp/other/hopper.bmp", 96, 96, 1, {}, {}},
-                      ReadCase{"tiff/pillow/g4_orientation_6.tif", 96, 96, 6, {}, 4},
-                      ReadCase{"tiff/pillow/tiff_adobe_deflate.tif", 72, 72, 1, {}, 8},
-                      ReadCase{"tiff/libtiffpic/quad-jpeg.tif", 72, 72, 1, {}, 6}),
+    ::testing::Values(
+        ReadCase{"png/pngsuite/g07n0g16.png", 72, 72, 1, 0.7, {}},
+        ReadCase{"png/pngsuite/basn2c08.png", 72, 72, 1, 1.0, {}},
+        ReadCase{"png/pngsuite/cdfn2c08.png", 72, 72, 1, 1.0, {}},      // pHYs without a unit
+        ReadCase{"png/pngsuite/cdun2c08.png", 25.4, 25.4, 1, 1.0, {}},  // 1000 per metre
+        ReadCase{"jpeg/pillow/exif-200dpcm.jpg", 508, 508, 1, {}, {}},
+        ReadCase{"jpeg/pillow/exif-72dpi-int.jpg", 72, 72, 1, {}, {}},
+        ReadCase{"jpeg/pillow/hopper_orientation_6.jpg", 72, 72, 6, {}, {}},
+        ReadCase{"bmp/g/pal8nonsquare.bmp", 72, 36, 1, {}, {}},
+        ReadCase{"bmp/other/hopper.bmp", 96, 96, 1, {}, {}},
+        ReadCase{"tiff/pillow/g4_orientation_6.tif", 96, 96, 6, {}, 4},
+        ReadCase{"tiff/pillow/tiff_adobe_deflate.tif", 72, 72, 1, {}, 8},
+        ReadCase{"tiff/libtiffpic/quad-jpeg.tif", 72, 72, 1, {}, 6}),
     [](const auto& info) { return testName(info.param.path); });
 
 TEST(PngProperties, GammaInterlacingProfileAndResolutionRoundTrip) {
@@ -133,8 +134,9 @@ TEST(JpegProperties, CameraExifIsReadByTagName) {
 }
 
 TEST(JpegProperties, DamagedExifIsSkippedNotFatal) {
-  for (const char* path : {"jpeg/pillow/invalid-exif.jpg", "jpeg/pillow/exif-dpi-zerodivision.jpg",
-                           "jpeg/exif-samples/invalid/image00971.jpg", "jpeg/pillow/hopper_bad_exif.jpg"}) {
+  for (const char* path :
+       {"jpeg/pillow/invalid-exif.jpg", "jpeg/pillow/exif-dpi-zerodivision.jpg",
+        "jpeg/exif-samples/invalid/image00971.jpg", "jpeg/pillow/hopper_bad_exif.jpg"}) {
     auto image = decodeCorpus(path);
     EXPECT_TRUE(image) << path;
   }
@@ -146,7 +148,8 @@ TEST(JpegProperties, ExifDictionaryRoundTrips) {
       {"ExposureTime", ExifValue{0.004}},
       {"FNumber", ExifValue{2.8}},
       {"ExposureBiasValue", ExifValue{-0.5}},
-      {"ISOSpeedRatings", ExifValue{std::vector<ExifValue>{ExifValue{int64_t(200)}, ExifValue{int64_t(400)}}}},
+      {"ISOSpeedRatings",
+       ExifValue{std::vector<ExifValue>{ExifValue{int64_t(200)}, ExifValue{int64_t(400)}}}},
       {"PixelXDimension", ExifValue{int64_t(40)}},
       {"UserComment", ExifValue{std::string("caf\xC3\xA9 au lait")}},
       {"LensModel", ExifValue{std::string("EF 50mm")}},
@@ -189,7 +192,8 @@ TEST(ExifParser, SurvivesDamage) {
       copy[i] = old;
     }
   // An IFD that points at itself ends.
-  std::vector<uint8_t> loop = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x69, 0x87, 4, 0, 1, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> loop = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x69, 0x87, 4,
+                               0,   1,   0,  0, 0, 8, 0, 0, 0, 0, 0,    0,    0};
   auto info = codecs::parseExif(loop);
   ASSERT_TRUE(info);
   EXPECT_TRUE(info->exif.empty());
@@ -203,8 +207,10 @@ TEST(TiffProperties, ExifOfATiffPage) {
 }
 
 TEST(TiffProperties, PagesAreCounted) {
-  EXPECT_EQ(codecs::decodeAllImages(readFile(testdataDir() + "/tiff/pillow/multipage.tiff")).size(), 3u);
-  EXPECT_EQ(codecs::decodeAllImages(readFile(testdataDir() + "/png/pngsuite/basn0g01.png")).size(), 1u);
+  EXPECT_EQ(codecs::decodeAllImages(readFile(testdataDir() + "/tiff/pillow/multipage.tiff")).size(),
+            3u);
+  EXPECT_EQ(codecs::decodeAllImages(readFile(testdataDir() + "/png/pngsuite/basn0g01.png")).size(),
+            1u);
 }
 
 TEST(TiffProperties, ProfileAndResolutionRoundTrip) {
@@ -252,8 +258,10 @@ TEST(DecodeLimits, CapPixelsAndTotals) {
   codecs::DecodeLimits small = saved;
   small.maxPixels = 100 * 100;
   codecs::setDecodeLimits(small);
-  EXPECT_FALSE(codecs::decodeImage(readFile(testdataDir() + "/png/other/hopper.png")));  // 128 x 128
-  EXPECT_TRUE(codecs::decodeImage(readFile(testdataDir() + "/png/pngsuite/basn2c08.png")));  // 32 x 32
+  EXPECT_FALSE(
+      codecs::decodeImage(readFile(testdataDir() + "/png/other/hopper.png")));  // 128 x 128
+  EXPECT_TRUE(
+      codecs::decodeImage(readFile(testdataDir() + "/png/pngsuite/basn2c08.png")));  // 32 x 32
   codecs::setDecodeLimits(saved);
   const auto gif = readFile(testdataDir() + "/gif/image-gif/moon_impact.gif");
   auto all = codecs::decodeAllImages(gif);

@@ -13,7 +13,9 @@
 namespace voq::testing {
 namespace {
 
-std::vector<uint8_t> corpusBytes(const std::string& path) { return readFile(testdataDir() + "/" + path); }
+std::vector<uint8_t> corpusBytes(const std::string& path) {
+  return readFile(testdataDir() + "/" + path);
+}
 
 struct AnimationCase {
   const char* path;
@@ -37,7 +39,8 @@ TEST_P(GifAnimationTest, ReportsFramesLoopsAndDurations) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, GifAnimationTest,
-                         ::testing::Values(AnimationCase{"gif/image-gif/moon_impact.gif", 14, 10, 0.15},
+                         ::testing::Values(AnimationCase{"gif/image-gif/moon_impact.gif", 14, 10,
+                                                         0.15},
                                            AnimationCase{"gif/pillow/chi.gif", 31, 0, 0.10},
                                            AnimationCase{"gif/pillow/iss634.gif", 42, 0, 0.0},
                                            AnimationCase{"gif/pillow/hopper.gif", 1, {}, 0.0}),
@@ -49,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Corpus, GifAnimationTest,
 // frame before last was drawn, not before the frame itself was drawn; files that use
 // that disposal are checked below against hand-made animations instead.
 TEST(GifFrames, MatchStbFrameByFrame) {
-  const std::set<std::string> restorePrevious = {"gif/image-rs/mixed-disposal.gif", "gif/pillow/dispose_prev.gif",
+  const std::set<std::string> restorePrevious = {"gif/image-rs/mixed-disposal.gif",
+                                                 "gif/pillow/dispose_prev.gif",
                                                  "gif/pillow/multiple_comments.gif"};
   int compared = 0;
   for (const CorpusFile& f : corpus()) {
@@ -77,11 +81,14 @@ TEST(GifFrames, MatchStbFrameByFrame) {
 std::vector<uint8_t> threeFrames(int secondDisposal) {
   std::vector<uint8_t> out;
   int err;
-  GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* d, int n) {
-    auto* v = static_cast<std::vector<uint8_t>*>(g->UserData);
-    v->insert(v->end(), d, d + n);
-    return n;
-  }, &err);
+  GifFileType* gif = EGifOpen(
+      &out,
+      [](GifFileType* g, const GifByteType* d, int n) {
+        auto* v = static_cast<std::vector<uint8_t>*>(g->UserData);
+        v->insert(v->end(), d, d + n);
+        return n;
+      },
+      &err);
   GifColorType colors[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
   ColorMapObject* map = GifMakeMapObject(4, colors);
   EGifSetGifVersion(gif, true);
@@ -108,16 +115,17 @@ TEST(GifFrames, DisposalMethods) {
     int disposal;
     uint16_t right[4];  // the right pixel in the third frame
   } cases[] = {
-      {DISPOSE_DO_NOT, {0, 255, 0, 255}},      // frame 2 stays
-      {DISPOSE_BACKGROUND, {0, 0, 0, 0}},      // cleared to transparent
-      {DISPOSE_PREVIOUS, {255, 0, 0, 255}},    // back to frame 1
+      {DISPOSE_DO_NOT, {0, 255, 0, 255}},    // frame 2 stays
+      {DISPOSE_BACKGROUND, {0, 0, 0, 0}},    // cleared to transparent
+      {DISPOSE_PREVIOUS, {255, 0, 0, 255}},  // back to frame 1
   };
   for (const auto& c : cases) {
     auto frames = codecs::decodeAllImages(threeFrames(c.disposal));
     ASSERT_EQ(frames.size(), 3u);
     Rgba third = toRgba(frames[2].pixels, 8, false);
     EXPECT_EQ(third.at(0, 0)[2], 255) << c.disposal;  // the new blue pixel
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(third.at(1, 0)[k], c.right[k]) << c.disposal << " channel " << k;
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(third.at(1, 0)[k], c.right[k]) << c.disposal << " channel " << k;
     Rgba second = toRgba(frames[1].pixels, 8, false);
     EXPECT_EQ(second.at(1, 0)[1], 255);
   }

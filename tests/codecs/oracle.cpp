@@ -53,7 +53,8 @@ std::optional<Rgba> stbDecode(Bytes bytes, bool sixteen) {
     if (!p) return std::nullopt;
     out.px.assign(p.get(), p.get() + size_t(w) * h * 4);
   } else {
-    std::unique_ptr<stbi_uc, StbFree> p(stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4));
+    std::unique_ptr<stbi_uc, StbFree> p(
+        stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4));
     if (!p) return std::nullopt;
     out.px.assign(p.get(), p.get() + size_t(w) * h * 4);
   }
@@ -66,7 +67,8 @@ std::vector<Rgba> stbDecodeGifFrames(Bytes bytes) {
   std::vector<Rgba> frames;
   int* delays = nullptr;
   int w, h, z, comp;
-  stbi_uc* p = stbi_load_gif_from_memory(bytes.data(), int(bytes.size()), &delays, &w, &h, &z, &comp, 4);
+  stbi_uc* p =
+      stbi_load_gif_from_memory(bytes.data(), int(bytes.size()), &delays, &w, &h, &z, &comp, 4);
   if (!p) return frames;
   for (int i = 0; i < z; ++i) {
     Rgba f;
@@ -85,7 +87,8 @@ std::optional<Rgba> libtiffRGBA(Bytes bytes) {
   TIFFSetErrorHandler(nullptr);
   TIFFSetWarningHandler(nullptr);
   MemFile mem{bytes.data(), bytes.size(), 0};
-  TIFF* tif = TIFFClientOpen("oracle", "rm", &mem, memRead, memWrite, memSeek, memClose, memSize, memMap, memUnmap);
+  TIFF* tif = TIFFClientOpen("oracle", "rm", &mem, memRead, memWrite, memSeek, memClose, memSize,
+                             memMap, memUnmap);
   if (!tif) return std::nullopt;
   std::optional<Rgba> result;
   char msg[1024];
@@ -117,7 +120,8 @@ std::optional<Rgba> libtiffRGBA(Bytes bytes) {
 }
 
 Rgba toRgba(const codecs::PixelBuffer& px, int bits, bool premultiplied) {
-  auto layout = codecs::meshedLayout(px.layout.width, px.layout.height, codecs::ColorModel::RGB, true, bits, false);
+  auto layout = codecs::meshedLayout(px.layout.width, px.layout.height, codecs::ColorModel::RGB,
+                                     true, bits, false);
   layout->premultiplied = premultiplied;
   auto converted = codecs::convertPixels(px, *layout);
   Rgba out;
@@ -145,7 +149,8 @@ Rgba to8Bits(const Rgba& image, bool truncate) {
   if (image.bits == 8) return image;
   Rgba out = image;
   out.bits = 8;
-  for (auto& v : out.px) v = truncate ? uint16_t(v >> 8) : uint16_t((uint32_t(v) * 255 + 32767) / 65535);
+  for (auto& v : out.px)
+    v = truncate ? uint16_t(v >> 8) : uint16_t((uint32_t(v) * 255 + 32767) / 65535);
   return out;
 }
 

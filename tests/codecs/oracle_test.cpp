@@ -21,7 +21,8 @@ constexpr const char* kTinyJpeg =
 const std::map<std::string, std::string>& deliberateDifferences() {
   static const std::map<std::string, std::string> m = {
       {"bmp/other/Core_1_Bit.bmp", "stb_image misreads the 3-byte palette of this OS/2 1.x file"},
-      {"bmp/q/pal8os2sp.bmp", "stb_image misreads the short OS/2 1.x palette (ours equals g/pal8os2.bmp)"},
+      {"bmp/q/pal8os2sp.bmp",
+       "stb_image misreads the short OS/2 1.x palette (ours equals g/pal8os2.bmp)"},
       {"jpeg/jpeg-decoder/mozilla/jpg-size-3x3.jpg", kTinyJpeg},
       {"jpeg/jpeg-decoder/mozilla/jpg-size-4x4.jpg", kTinyJpeg},
       {"jpeg/pillow/app13.jpg", kTinyJpeg},
@@ -29,9 +30,11 @@ const std::map<std::string, std::string>& deliberateDifferences() {
        "two components share an id; libjpeg and stb_image assign the scans differently"},
       {"jpeg/jpeg-decoder/progressive-missing-dc.jpg",
        "without DC scans libjpeg shows grey, stb_image leaves the coefficients at zero"},
-      {"tiff/image-tiff/cmyk-4c-8b.tiff", "libtiff's RGBA reader drops the alpha of CMYK; we keep it"},
+      {"tiff/image-tiff/cmyk-4c-8b.tiff",
+       "libtiff's RGBA reader drops the alpha of CMYK; we keep it"},
       {"tiff/libtiffpic/text.tif",
-       "libtiff's ThunderScan decoder leaves some pixels at row ends unwritten; the RGBA reader shows "
+       "libtiff's ThunderScan decoder leaves some pixels at row ends unwritten; the RGBA reader "
+       "shows "
        "whatever its buffer held, we show blank paper"},
       {"tiff/twelvemonkeys/incorrect-compression-rle-as-g3.tif",
        "the strip is not G3 data; libtiff's RGBA reader shows blank paper, we refuse it"},
@@ -43,7 +46,8 @@ std::vector<CorpusFile> oracleFiles() {
   static const std::set<std::string> formats = {"png", "jpeg", "gif", "bmp", "tiff"};
   std::vector<CorpusFile> out;
   for (const CorpusFile& f : corpus())
-    if (formats.count(f.format) && f.validity != "broken" && f.path.rfind("broken/", 0) != 0) out.push_back(f);
+    if (formats.count(f.format) && f.validity != "broken" && f.path.rfind("broken/", 0) != 0)
+      out.push_back(f);
   return out;
 }
 
@@ -86,7 +90,8 @@ TEST_P(OracleTest, MatchesIndependentDecoder) {
                     : toRgba(ours->pixels, 8, true);
     d = compare(mine, *oracle, false);
     if (l.model == codecs::ColorModel::CMYK || l.bitsPerSample == 16 ||
-        (l.hasAlpha && !(l.model == codecs::ColorModel::RGB && l.premultiplied && l.bitsPerSample == 8)))
+        (l.hasAlpha &&
+         !(l.model == codecs::ColorModel::RGB && l.premultiplied && l.bitsPerSample == 8)))
       maxAllowed = 1;
   } else if (f.format == "jpeg") {
     d = compare(toRgba(ours->pixels, 8, false), *oracle);
@@ -97,10 +102,11 @@ TEST_P(OracleTest, MatchesIndependentDecoder) {
     if (f.format == "gif") hideUndrawnGifPixels(mine, *oracle);
     d = compare(mine, *oracle);
   }
-  ASSERT_TRUE(d.sameSize) << f.path << ": ours " << l.width << "x" << l.height << ", oracle " << oracle->w << "x"
-                          << oracle->h;
+  ASSERT_TRUE(d.sameSize) << f.path << ": ours " << l.width << "x" << l.height << ", oracle "
+                          << oracle->w << "x" << oracle->h;
   EXPECT_LE(d.maxDiff, maxAllowed) << f.path << ": " << d.describe();
-  EXPECT_LE(d.meanDiff, meanAllowed > 0 ? meanAllowed : double(maxAllowed)) << f.path << ": " << d.describe();
+  EXPECT_LE(d.meanDiff, meanAllowed > 0 ? meanAllowed : double(maxAllowed))
+      << f.path << ": " << d.describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, OracleTest, ::testing::ValuesIn(oracleFiles()),

@@ -15,11 +15,11 @@ using codecs::ColorModel;
 using codecs::PixelBuffer;
 
 const LayoutCase kLayouts[] = {
-    {"Gray1", ColorModel::Gray, false, 1},    {"Gray2", ColorModel::Gray, false, 2},
-    {"Gray4", ColorModel::Gray, false, 4},    {"Gray8", ColorModel::Gray, false, 8},
-    {"Gray16", ColorModel::Gray, false, 16},  {"GrayA8P", ColorModel::Gray, true, 8, true},
-    {"RGB1", ColorModel::RGB, false, 1},      {"RGB4", ColorModel::RGB, false, 4},
-    {"RGBA8", ColorModel::RGB, true, 8},      {"ARGB8P", ColorModel::RGB, true, 8, true, true},
+    {"Gray1", ColorModel::Gray, false, 1},        {"Gray2", ColorModel::Gray, false, 2},
+    {"Gray4", ColorModel::Gray, false, 4},        {"Gray8", ColorModel::Gray, false, 8},
+    {"Gray16", ColorModel::Gray, false, 16},      {"GrayA8P", ColorModel::Gray, true, 8, true},
+    {"RGB1", ColorModel::RGB, false, 1},          {"RGB4", ColorModel::RGB, false, 4},
+    {"RGBA8", ColorModel::RGB, true, 8},          {"ARGB8P", ColorModel::RGB, true, 8, true, true},
     {"RGBA16P", ColorModel::RGB, true, 16, true}, {"CMYKA8", ColorModel::CMYK, true, 8},
     {"CMYK16", ColorModel::CMYK, false, 16},
 };
@@ -48,8 +48,8 @@ TEST_P(PixelConvertTest, SurvivesAWiderLayoutAndPlanes) {
 INSTANTIATE_TEST_SUITE_P(Layouts, PixelConvertTest, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
-PixelBuffer single(ColorModel model, bool alpha, int bits, std::initializer_list<uint16_t> wide, bool premultiplied = false,
-                   bool alphaFirst = false) {
+PixelBuffer single(ColorModel model, bool alpha, int bits, std::initializer_list<uint16_t> wide,
+                   bool premultiplied = false, bool alphaFirst = false) {
   PixelBuffer px;
   px.layout = *codecs::meshedLayout(1, 1, model, alpha, bits, false);
   px.layout.premultiplied = premultiplied;
@@ -67,7 +67,8 @@ TEST(PixelConvert, KnownSamples) {
   EXPECT_EQ(p.row(0)[2], 128);
   EXPECT_EQ(p.row(0)[3], 128);
   // Alpha first.
-  PixelBuffer first = single(ColorModel::RGB, true, 8, {0x1111, 0x2222, 0x3333, 0xFFFF}, false, true);
+  PixelBuffer first =
+      single(ColorModel::RGB, true, 8, {0x1111, 0x2222, 0x3333, 0xFFFF}, false, true);
   EXPECT_EQ(first.row(0)[0], 0xFF);
   EXPECT_EQ(first.row(0)[1], 0x11);
   // Sub-byte samples pack from the most significant bit.
@@ -106,7 +107,8 @@ TEST(PixelConvert, FlattensOntoWhite) {
   EXPECT_EQ(px[4], 65535);  // fully transparent red becomes white
   EXPECT_EQ(px[5], 65535);
   PixelBuffer rgba = single(ColorModel::RGB, true, 8, {0, 0, 0, 0});
-  auto opaque = codecs::convertPixels(rgba, *codecs::meshedLayout(1, 1, ColorModel::RGB, false, 8, false));
+  auto opaque =
+      codecs::convertPixels(rgba, *codecs::meshedLayout(1, 1, ColorModel::RGB, false, 8, false));
   EXPECT_EQ(opaque->row(0)[0], 255);
   EXPECT_FALSE(codecs::isFullyOpaque(rgba));
   EXPECT_TRUE(codecs::isFullyOpaque(*opaque));

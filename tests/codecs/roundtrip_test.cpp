@@ -43,11 +43,16 @@ struct Case {
 
 std::string typeName(FileType t) {
   switch (t) {
-    case FileType::TIFF: return "TIFF";
-    case FileType::BMP: return "BMP";
-    case FileType::GIF: return "GIF";
-    case FileType::JPEG: return "JPEG";
-    case FileType::PNG: return "PNG";
+    case FileType::TIFF:
+      return "TIFF";
+    case FileType::BMP:
+      return "BMP";
+    case FileType::GIF:
+      return "GIF";
+    case FileType::JPEG:
+      return "JPEG";
+    case FileType::PNG:
+      return "PNG";
   }
   return "?";
 }
@@ -67,7 +72,8 @@ codecs::PixelBuffer smoothImage(const LayoutCase& c, uint32_t w, uint32_t h) {
   for (uint32_t y = 0; y < h; ++y) {
     for (uint32_t x = 0; x < w; ++x)
       for (int k = 0; k < wc; ++k)
-        row[size_t(x) * wc + k] = uint16_t(32767 + 30000 * std::sin(0.07 * (x + 3 * k) + 0.05 * y * (k + 1)));
+        row[size_t(x) * wc + k] =
+            uint16_t(32767 + 30000 * std::sin(0.07 * (x + 3 * k) + 0.05 * y * (k + 1)));
     if (!c.alpha)
       for (uint32_t x = 0; x < w; ++x) row[size_t(x) * wc + wc - 1] = 65535;
     codecs::writeWideRow(px, y, row.data());
@@ -81,7 +87,8 @@ TEST_P(RoundTripTest, DecodesBackWhatTheFormatHolds) {
   const Case& c = GetParam();
   const bool jpeg = c.type == FileType::JPEG, gif = c.type == FileType::GIF;
   const uint32_t w = 37, h = 23;
-  codecs::PixelBuffer source = jpeg ? smoothImage(c.layout, w, h) : makeImage(c.layout, w, h, 7, gif ? 200 : 0);
+  codecs::PixelBuffer source =
+      jpeg ? smoothImage(c.layout, w, h) : makeImage(c.layout, w, h, 7, gif ? 200 : 0);
   if (gif && c.layout.alpha) makeAlphaBinary(source);
   codecs::ImageProperties props;
   if (jpeg) props.compressionFactor = 1.0;
@@ -117,12 +124,13 @@ TEST_P(RoundTripTest, DecodesBackWhatTheFormatHolds) {
   if (c.type == FileType::TIFF) {
     // libtiff's RGBA reader takes no 4-bit RGB, does not premultiply grey with
     // unassociated alpha and drops the alpha of CMYK: nothing to compare there.
-    if ((l.model != ColorModel::RGB && l.hasAlpha) || (l.model == ColorModel::RGB && bits == 8 && l.bitsPerSample < 8))
+    if ((l.model != ColorModel::RGB && l.hasAlpha) ||
+        (l.model == ColorModel::RGB && bits == 8 && l.bitsPerSample < 8))
       return;
     oracle = libtiffRGBA(*encoded);
     mine = toRgba(decoded->pixels, 8, true);
-    if (l.model == ColorModel::CMYK || l.bitsPerSample == 16 || (l.hasAlpha && l.model != ColorModel::RGB) ||
-        (l.hasAlpha && !l.premultiplied))
+    if (l.model == ColorModel::CMYK || l.bitsPerSample == 16 ||
+        (l.hasAlpha && l.model != ColorModel::RGB) || (l.hasAlpha && !l.premultiplied))
       tolerance = 1;
   } else {
     const bool sixteen = c.type == FileType::PNG && bits == 16;
@@ -135,9 +143,10 @@ TEST_P(RoundTripTest, DecodesBackWhatTheFormatHolds) {
   EXPECT_LE(other.maxDiff, tolerance) << other.describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, RoundTripTest, ::testing::ValuesIn(cases()), [](const auto& info) {
-  return typeName(info.param.type) + "_" + info.param.layout.name;
-});
+INSTANTIATE_TEST_SUITE_P(Layouts, RoundTripTest, ::testing::ValuesIn(cases()),
+                         [](const auto& info) {
+                           return typeName(info.param.type) + "_" + info.param.layout.name;
+                         });
 
 struct TiffCompressionCase {
   const char* name;
@@ -150,7 +159,8 @@ class TiffCompressionTest : public ::testing::TestWithParam<TiffCompressionCase>
 
 TEST_P(TiffCompressionTest, WritesAndReadsBack) {
   const auto& c = GetParam();
-  codecs::PixelBuffer source = c.lossless ? makeImage(c.layout, 45, 31, 3) : smoothImage(c.layout, 45, 31);
+  codecs::PixelBuffer source =
+      c.lossless ? makeImage(c.layout, 45, 31, 3) : smoothImage(c.layout, 45, 31);
   codecs::ImageProperties props;
   props.tiffCompression = c.compression;
   props.compressionFactor = 0.9;
@@ -175,22 +185,28 @@ const LayoutCase kRGB8{"RGB8", ColorModel::RGB, false, 8};
 const LayoutCase kRGBA8{"RGBA8", ColorModel::RGB, true, 8};
 const LayoutCase kGray16{"Gray16", ColorModel::Gray, false, 16};
 
-INSTANTIATE_TEST_SUITE_P(
-    Compressions, TiffCompressionTest,
-    ::testing::Values(TiffCompressionCase{"LZW_RGBA8", 5, kRGBA8, true}, TiffCompressionCase{"LZW_Gray16", 5, kGray16, true},
-                      TiffCompressionCase{"PackBits_RGB8", 32773, kRGB8, true},
-                      TiffCompressionCase{"PackBits_Gray1", 32773, kGray1, true},
-                      TiffCompressionCase{"Deflate_RGBA8", 8, kRGBA8, true},
-                      TiffCompressionCase{"Deflate_Gray16", 8, kGray16, true},
-                      TiffCompressionCase{"Fax3_Gray1", 3, kGray1, true},
-                      TiffCompressionCase{"Fax4_Gray1", 4, kGray1, true},
-                      TiffCompressionCase{"JPEG_RGB8", 6, kRGB8, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Compressions, TiffCompressionTest,
+                         ::testing::Values(TiffCompressionCase{"LZW_RGBA8", 5, kRGBA8, true},
+                                           TiffCompressionCase{"LZW_Gray16", 5, kGray16, true},
+                                           TiffCompressionCase{"PackBits_RGB8", 32773, kRGB8, true},
+                                           TiffCompressionCase{"PackBits_Gray1", 32773, kGray1,
+                                                               true},
+                                           TiffCompressionCase{"Deflate_RGBA8", 8, kRGBA8, true},
+                                           TiffCompressionCase{"Deflate_Gray16", 8, kGray16, true},
+                                           TiffCompressionCase{"Fax3_Gray1", 3, kGray1, true},
+                                           TiffCompressionCase{"Fax4_Gray1", 4, kGray1, true},
+                                           TiffCompressionCase{"JPEG_RGB8", 6, kRGB8, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TiffCompression, FallsBackToNoneWhereTheSchemeDoesNotFit) {
   codecs::PixelBuffer rgb = makeImage(kRGB8, 16, 16, 1);
   codecs::PixelBuffer gray16 = makeImage(kGray16, 16, 16, 1);
-  for (auto [px, compression] : {std::pair{&rgb, 3u}, {&rgb, 4u}, {&gray16, 6u}, {&rgb, 32766u}, {&rgb, 2u}, {&rgb, 12345u}}) {
+  for (auto [px, compression] : {std::pair{&rgb, 3u},
+                                 {&rgb, 4u},
+                                 {&gray16, 6u},
+                                 {&rgb, 32766u},
+                                 {&rgb, 2u},
+                                 {&rgb, 12345u}}) {
     codecs::ImageProperties props;
     props.tiffCompression = compression;
     auto encoded = codecs::encodeImage(FileType::TIFF, *px, props);
@@ -203,7 +219,8 @@ TEST(TiffCompression, FallsBackToNoneWhereTheSchemeDoesNotFit) {
 }
 
 TEST(TiffPages, SeveralPagesComeBackInOrder) {
-  codecs::PixelBuffer a = makeImage(kRGBA8, 20, 10, 1), b = makeImage(kGray1, 33, 7, 2), c = makeImage(kGray16, 5, 9, 3);
+  codecs::PixelBuffer a = makeImage(kRGBA8, 20, 10, 1), b = makeImage(kGray1, 33, 7, 2),
+                      c = makeImage(kGray16, 5, 9, 3);
   codecs::ImageProperties lzw;
   lzw.tiffCompression = 5;
   std::vector<codecs::TiffPage> pages = {{&a, lzw}, {&b, {}}, {&c, lzw}};
@@ -213,7 +230,9 @@ TEST(TiffPages, SeveralPagesComeBackInOrder) {
   ASSERT_EQ(decoded.size(), 3u);
   const codecs::PixelBuffer* sources[] = {&a, &b, &c};
   for (size_t i = 0; i < 3; ++i)
-    EXPECT_EQ(compare(toRgba(decoded[i].pixels, 16, true), toRgba(*sources[i], 16, true)).maxDiff, 0u) << i;
+    EXPECT_EQ(compare(toRgba(decoded[i].pixels, 16, true), toRgba(*sources[i], 16, true)).maxDiff,
+              0u)
+        << i;
   EXPECT_EQ(decoded[2].properties.tiffCompression, 5u);
 }
 

@@ -20,7 +20,8 @@ struct LayoutCase {
 
 // A w x h buffer of the layout with pseudo-random samples (premultiplied data keeps
 // colour <= alpha). colors > 0 limits the image to that many distinct pixels.
-codecs::PixelBuffer makeImage(const LayoutCase& c, uint32_t w, uint32_t h, uint32_t seed, int colors = 0);
+codecs::PixelBuffer makeImage(const LayoutCase& c, uint32_t w, uint32_t h, uint32_t seed,
+                              int colors = 0);
 
 // Alpha only 0 or full, for formats with one-bit transparency.
 void makeAlphaBinary(codecs::PixelBuffer& px);

@@ -36,7 +36,9 @@ std::vector<uint8_t> readFile(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<uint8_t> readCorpusFile(const CorpusFile& f) { return readFile(testdataDir() + "/" + f.path); }
+std::vector<uint8_t> readCorpusFile(const CorpusFile& f) {
+  return readFile(testdataDir() + "/" + f.path);
+}
 
 std::string testName(const std::string& path) {
   std::string s;

@@ -38,8 +38,8 @@ TEST_F(Companion, RegistersItsClassesWithTheAnnouncedVersion) {
   }
   for (const char* name : {"NSRectVOQ", "NSSizeVOQ", "NSPointVOQ", "NSRangeVOQ", "NSColorVOQ",
                            "NSColorSpaceVOQ", "CGColorSpaceVOQ", "CGImageVOQ", "CFObjectVOQ",
-                           "CFStringVOQ", "CFUUIDVOQ", "CTRunDelegateVOQ", "NSViewVOQ",
-                           "NSCellVOQ", "NSTextViewVOQ", "NSFontVOQ", "NSExceptionVOQ"}) {
+                           "CFStringVOQ", "CFUUIDVOQ", "CTRunDelegateVOQ", "NSViewVOQ", "NSCellVOQ",
+                           "NSTextViewVOQ", "NSFontVOQ", "NSExceptionVOQ"}) {
     EXPECT_NE(host().findClass(name), nullptr) << name;
   }
   EXPECT_EQ(host().findClass("NSImageRepVOQ")->plugin, voqhost::Host::pluginPath())
@@ -79,7 +79,8 @@ TEST_F(Companion, GeometryFieldsAreProperties) {
 
 // Destroying a wrapper gives back the one reference its word 0 holds; subclasses keep
 // the word of their root class.
-class Wrappers : public Companion, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+class Wrappers : public Companion,
+                 public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
 TEST_P(Wrappers, DestroyingReleasesTheWrappedObject) {
   auto [name, root] = GetParam();
@@ -96,22 +97,22 @@ TEST_P(Wrappers, DestroyingReleasesTheWrappedObject) {
   voqhost::HostObject empty = host().newInstance(name);  // nothing to release
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Classes, Wrappers,
-    ::testing::Values(std::pair{"NSColorVOQ", "NSColorVOQ"},
-                      std::pair{"NSColorSpaceVOQ", "NSColorSpaceVOQ"},
-                      std::pair{"CGColorSpaceVOQ", "CGColorSpaceVOQ"},
-                      std::pair{"NSTextViewVOQ", "NSResponderVOQ"},
-                      std::pair{"NSSearchFieldCellVOQ", "NSCellVOQ"},
-                      std::pair{"NSOperationVOQ", "NSOperationVOQ"},
-                      std::pair{"CGImageVOQ", "CGImageVOQ"},
-                      std::pair{"CFObjectVOQ", "CFObjectVOQ"},
-                      std::pair{"CFStringVOQ", "CFObjectVOQ"},
-                      std::pair{"CTRunDelegateVOQ", "CFObjectVOQ"}));
+INSTANTIATE_TEST_SUITE_P(Classes, Wrappers,
+                         ::testing::Values(std::pair{"NSColorVOQ", "NSColorVOQ"},
+                                           std::pair{"NSColorSpaceVOQ", "NSColorSpaceVOQ"},
+                                           std::pair{"CGColorSpaceVOQ", "CGColorSpaceVOQ"},
+                                           std::pair{"NSTextViewVOQ", "NSResponderVOQ"},
+                                           std::pair{"NSSearchFieldCellVOQ", "NSCellVOQ"},
+                                           std::pair{"NSOperationVOQ", "NSOperationVOQ"},
+                                           std::pair{"CGImageVOQ", "CGImageVOQ"},
+                                           std::pair{"CFObjectVOQ", "CFObjectVOQ"},
+                                           std::pair{"CFStringVOQ", "CFObjectVOQ"},
+                                           std::pair{"CTRunDelegateVOQ", "CFObjectVOQ"}));
 
 TEST_F(Companion, CoreFoundationWrappersCarryTheTag) {
-  for (auto [name, root] : {std::pair{"CGImageVOQ", "CGImageVOQ"}, std::pair{"CFObjectVOQ", "CFObjectVOQ"},
-                            std::pair{"CFDictionaryVOQ", "CFObjectVOQ"}, std::pair{"CTFontVOQ", "CFObjectVOQ"}}) {
+  for (auto [name, root] :
+       {std::pair{"CGImageVOQ", "CGImageVOQ"}, std::pair{"CFObjectVOQ", "CFObjectVOQ"},
+        std::pair{"CFDictionaryVOQ", "CFObjectVOQ"}, std::pair{"CTFontVOQ", "CFObjectVOQ"}}) {
     voqhost::HostObject wrapper = host().newInstance(name);
     ASSERT_TRUE(wrapper) << name;
     EXPECT_EQ(wrapper.field<uintptr_t>(2 * sizeof(uintptr_t), root), kRBCF) << name;
@@ -147,10 +148,12 @@ TEST_F(Companion, NewNSExceptionVOQCarriesTheException) {
     NSString* reason;
     const char* message;  // null: a nil Message
   };
-  const Row rows[] = {{CFSTR("broken"), "broken"}, {CFSTR("caf\u00E9 \U0001F600"), "caf\u00E9 \U0001F600"},
+  const Row rows[] = {{CFSTR("broken"), "broken"},
+                      {CFSTR("caf\u00E9 \U0001F600"), "caf\u00E9 \U0001F600"},
                       {nullptr, nullptr}};
   for (const Row& row : rows) {
-    NSException* exception = NSException::alloc()->initWithName_reason_userInfo(CFSTR("Name"), row.reason, nullptr);
+    NSException* exception =
+        NSException::alloc()->initWithName_reason_userInfo(CFSTR("Name"), row.reason, nullptr);
     {
       auto made = voqhost::HostObject::adopt(
           objc::sendClass<REALobjectStruct*>(cls, "NewNSExceptionVOQ:", exception));
@@ -171,7 +174,8 @@ TEST_F(Companion, NewNSExceptionVOQCarriesTheException) {
     EXPECT_EQ(exception->retainCount(), 1u) << "released with its host object";
     exception->release();
   }
-  EXPECT_EQ(objc::sendClass<REALobjectStruct*>(cls, "NewNSExceptionVOQ:", static_cast<NSException*>(nullptr)),
+  EXPECT_EQ(objc::sendClass<REALobjectStruct*>(
+                cls, "NewNSExceptionVOQ:", static_cast<NSException*>(nullptr)),
             nullptr);
 }
 
@@ -182,7 +186,8 @@ TEST_F(Companion, UncaughtNSExceptionsAreLoggedOncePrepared) {
   objc::sendClass<void>(cls, "PrepareNSExceptionVOQ");
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(([]() noexcept {
-                 NSException::exceptionWithName_reason_userInfo(CFSTR("VOQUncaught"), CFSTR("nobody"), nullptr)
+                 NSException::exceptionWithName_reason_userInfo(CFSTR("VOQUncaught"),
+                                                                CFSTR("nobody"), nullptr)
                      ->raise();
                }()),
                "Uncaught NSException VOQUncaught: nobody");
@@ -191,10 +196,12 @@ TEST_F(Companion, UncaughtNSExceptionsAreLoggedOncePrepared) {
 TEST_F(WithoutCompanion, NothingAnswersAndNoClassExists) {
   if (voqtest::WithCompanion()) GTEST_SKIP() << "the companion is loaded";
   Class cls = NSException::classObject();
-  for (const char* selector : {"GetInstancesDictionaryVOQ", "PrepareNSExceptionVOQ", "NewNSExceptionVOQ:"}) {
+  for (const char* selector :
+       {"GetInstancesDictionaryVOQ", "PrepareNSExceptionVOQ", "NewNSExceptionVOQ:"}) {
     EXPECT_FALSE(cls->respondsToSelector(selector)) << selector;
   }
-  for (const char* name : {"NSRectVOQ", "NSSizeVOQ", "CGImageVOQ", "CFObjectVOQ", "NSExceptionVOQ"}) {
+  for (const char* name :
+       {"NSRectVOQ", "NSSizeVOQ", "CGImageVOQ", "CFObjectVOQ", "NSExceptionVOQ"}) {
     EXPECT_EQ(host().findClass(name), nullptr) << name;
   }
 }

@@ -29,7 +29,8 @@ TEST_F(AppKitGraphicsTest, ContextsWrapAPortAndAreCurrentPerThread) {
     objc::AutoreleasePool pool;
     EXPECT_EQ(NSGraphicsContext::currentContext(), nullptr);
     EXPECT_EQ(NSGraphicsContext::graphicsContextWithGraphicsPort_flipped(nullptr, NO), nullptr);
-    NSGraphicsContext* gc = NSGraphicsContext::graphicsContextWithGraphicsPort_flipped(port.get(), YES);
+    NSGraphicsContext* gc =
+        NSGraphicsContext::graphicsContextWithGraphicsPort_flipped(port.get(), YES);
     ASSERT_TRUE(gc);
     EXPECT_EQ(gc->graphicsPort(), port.get());
     EXPECT_EQ(gc->CGContext(), port.get());
@@ -52,7 +53,8 @@ TEST_F(AppKitGraphicsTest, ContextsWrapAPortAndAreCurrentPerThread) {
 TEST_F(AppKitGraphicsTest, ClassSaveAndRestoreBringBackTheCurrentContext) {
   auto port = rgbaContext(2, 2);
   objc::AutoreleasePool pool;
-  NSGraphicsContext* gc = NSGraphicsContext::graphicsContextWithGraphicsPort_flipped(port.get(), NO);
+  NSGraphicsContext* gc =
+      NSGraphicsContext::graphicsContextWithGraphicsPort_flipped(port.get(), NO);
   // Saved while nothing was current: restoring makes nothing current again.
   NSGraphicsContext::classSaveGraphicsState();
   NSGraphicsContext::setCurrentContext(gc);
@@ -157,12 +159,14 @@ TEST_F(AppKitGraphicsTest, DrawingThroughATemporaryContextLeavesTheOldOneCurrent
   auto mine = rgbaContext(1, 1);
   auto theirs = rgbaContext(3, 2);
   objc::AutoreleasePool pool;
-  NSGraphicsContext* before = NSGraphicsContext::graphicsContextWithGraphicsPort_flipped(mine.get(), NO);
+  NSGraphicsContext* before =
+      NSGraphicsContext::graphicsContextWithGraphicsPort_flipped(mine.get(), NO);
   NSGraphicsContext::setCurrentContext(before);
   {
     objc::Ref<NSGraphicsContext> previous =
         objc::Ref<NSGraphicsContext>::retain(NSGraphicsContext::currentContext());
-    NSGraphicsContext* gc = NSGraphicsContext::graphicsContextWithGraphicsPort_flipped(theirs.get(), NO);
+    NSGraphicsContext* gc =
+        NSGraphicsContext::graphicsContextWithGraphicsPort_flipped(theirs.get(), NO);
     NSGraphicsContext::setCurrentContext(gc);
     gc->saveGraphicsState();
     NSColor::colorWithDeviceRed_green_blue_alpha(0, 1, 0, 1)->set();
@@ -213,7 +217,8 @@ TEST_F(AppKitGraphicsTest, ColoursKnowTheirSpaceAndComponents) {
   EXPECT_EQ(cmyk->magentaComponent(), 1);
   EXPECT_EQ(cmyk->yellowComponent(), 1);
   EXPECT_EQ(cmyk->cyanComponent(), 0);
-  EXPECT_TRUE(cmyk->colorUsingColorSpaceName(NSCalibratedRGBColorSpace)->isEqual(NSColor::redColor()));
+  EXPECT_TRUE(
+      cmyk->colorUsingColorSpaceName(NSCalibratedRGBColorSpace)->isEqual(NSColor::redColor()));
 
   CGFloat r = -1, a = -1;
   c->getRed_green_blue_alpha(&r, nullptr, nullptr, &a);

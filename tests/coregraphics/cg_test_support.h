@@ -50,8 +50,8 @@ inline std::ostream& operator<<(std::ostream& o, const RGBA& p) {
 // An RGBA premultiplied context of its own memory.
 inline Ref<CGContext> rgbaContext(size_t w, size_t h) {
   auto space = rgb();
-  return adopt(CGBitmapContextCreate(nullptr, w, h, 8, 0, space.get(),
-                                     kCGImageAlphaPremultipliedLast));
+  return adopt(
+      CGBitmapContextCreate(nullptr, w, h, 8, 0, space.get(), kCGImageAlphaPremultipliedLast));
 }
 
 // An image over a copy of the given bytes.

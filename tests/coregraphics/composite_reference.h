@@ -19,18 +19,42 @@ inline Pixel compositeReference(CGBlendMode mode, const Pixel& s, const Pixel& d
     const double S = s[k], D = d[k];
     double v = 0;
     switch (mode) {
-      case kCGBlendModeClear: v = 0; break;
-      case kCGBlendModeCopy: v = S; break;
-      case kCGBlendModeNormal: v = S + D * (1 - sa); break;
-      case kCGBlendModeSourceIn: v = S * da; break;
-      case kCGBlendModeSourceOut: v = S * (1 - da); break;
-      case kCGBlendModeSourceAtop: v = S * da + D * (1 - sa); break;
-      case kCGBlendModeDestinationOver: v = S * (1 - da) + D; break;
-      case kCGBlendModeDestinationIn: v = D * sa; break;
-      case kCGBlendModeDestinationOut: v = D * (1 - sa); break;
-      case kCGBlendModeDestinationAtop: v = S * (1 - da) + D * sa; break;
-      case kCGBlendModeXOR: v = S * (1 - da) + D * (1 - sa); break;
-      case kCGBlendModePlusLighter: v = std::min(1.0, S + D); break;
+      case kCGBlendModeClear:
+        v = 0;
+        break;
+      case kCGBlendModeCopy:
+        v = S;
+        break;
+      case kCGBlendModeNormal:
+        v = S + D * (1 - sa);
+        break;
+      case kCGBlendModeSourceIn:
+        v = S * da;
+        break;
+      case kCGBlendModeSourceOut:
+        v = S * (1 - da);
+        break;
+      case kCGBlendModeSourceAtop:
+        v = S * da + D * (1 - sa);
+        break;
+      case kCGBlendModeDestinationOver:
+        v = S * (1 - da) + D;
+        break;
+      case kCGBlendModeDestinationIn:
+        v = D * sa;
+        break;
+      case kCGBlendModeDestinationOut:
+        v = D * (1 - sa);
+        break;
+      case kCGBlendModeDestinationAtop:
+        v = S * (1 - da) + D * sa;
+        break;
+      case kCGBlendModeXOR:
+        v = S * (1 - da) + D * (1 - sa);
+        break;
+      case kCGBlendModePlusLighter:
+        v = std::min(1.0, S + D);
+        break;
       case kCGBlendModePlusDarker: {
         // MAX(0, 1 − ((1 − D) + (1 − S))) on opaque pixels; in general the complements
         // (Sa − S) and (Da − D) are taken from the combined coverage.
@@ -38,7 +62,9 @@ inline Pixel compositeReference(CGBlendMode mode, const Pixel& s, const Pixel& d
         v = k == 3 ? ao : std::max(0.0, ao - (sa - S) - (da - D));
         break;
       }
-      default: v = S + D * (1 - sa); break;
+      default:
+        v = S + D * (1 - sa);
+        break;
     }
     r[k] = std::clamp(v, 0.0, 1.0);
   }

@@ -38,11 +38,11 @@ struct PixelCase {
   RGBA s, d;
 };
 const PixelCase kPixelCases[] = {
-    {{255, 0, 0, 255}, {0, 0, 255, 255}},      // opaque over opaque
-    {{0, 128, 0, 128}, {0, 0, 128, 128}},      // half over half
-    {{0, 0, 0, 0}, {255, 255, 255, 255}},      // nothing over white
-    {{200, 100, 50, 255}, {0, 0, 0, 0}},       // opaque over nothing
-    {{100, 60, 20, 160}, {30, 150, 90, 200}},  // mixed
+    {{255, 0, 0, 255}, {0, 0, 255, 255}},         // opaque over opaque
+    {{0, 128, 0, 128}, {0, 0, 128, 128}},         // half over half
+    {{0, 0, 0, 0}, {255, 255, 255, 255}},         // nothing over white
+    {{200, 100, 50, 255}, {0, 0, 0, 0}},          // opaque over nothing
+    {{100, 60, 20, 160}, {30, 150, 90, 200}},     // mixed
     {{204, 153, 102, 255}, {153, 204, 51, 255}},  // opaque, for the plus modes
 };
 
@@ -173,10 +173,13 @@ const DestFormat kDestFormats[] = {
 // Component order in memory of each 4-byte format: index of R, G, B, A (or skip).
 std::array<int, 4> order(const DestFormat& f) {
   switch (f.info) {
-    case kCGImageAlphaPremultipliedLast: return {0, 1, 2, 3};
+    case kCGImageAlphaPremultipliedLast:
+      return {0, 1, 2, 3};
     case kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little:
-    case kCGImageAlphaNoneSkipFirst | kCGBitmapByteOrder32Little: return {2, 1, 0, 3};
-    default: return {1, 2, 3, 0};
+    case kCGImageAlphaNoneSkipFirst | kCGBitmapByteOrder32Little:
+      return {2, 1, 0, 3};
+    default:
+      return {1, 2, 3, 0};
   }
 }
 
@@ -189,12 +192,15 @@ TEST_F(RandomComposites, MatchTheReferenceInEveryFormat) {
   const int kSide = 8;
   for (const DestFormat& f : kDestFormats) {
     const bool alphaOnly = f.info == kCGImageAlphaOnly;
-    const bool opaque = !alphaOnly && (f.info & kCGBitmapAlphaInfoMask) >= kCGImageAlphaNoneSkipLast;
+    const bool opaque =
+        !alphaOnly && (f.info & kCGBitmapAlphaInfoMask) >= kCGImageAlphaNoneSkipLast;
     const bool grey = f.info == kCGImageAlphaNone;
     for (const NamedMode& m : kPorterDuffModes) {
       for (int round = 0; round < 3; ++round) {
         auto c = adopt(CGBitmapContextCreate(nullptr, kSide, kSide, 8, 0,
-                                             alphaOnly ? nullptr : f.grayScale ? g.get() : space.get(),
+                                             alphaOnly     ? nullptr
+                                             : f.grayScale ? g.get()
+                                                           : space.get(),
                                              f.info));
         ASSERT_TRUE(c) << f.name;
         uint8_t* mem = static_cast<uint8_t*>(CGBitmapContextGetData(c.get()));

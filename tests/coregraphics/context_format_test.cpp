@@ -28,22 +28,69 @@ struct Format {
 // Contexts without alpha keep the premultiplied colour (drawn over black); alpha-only
 // images draw as black.
 const Format kFormats[] = {
-    {"xRGB", Space::RGB, kCGImageAlphaNoneSkipFirst, 4, {255, 26, 51, 77}, {255, 51, 102, 153}, {26, 51, 77, 255}},
-    {"BGRx", Space::RGB, kCGImageAlphaNoneSkipFirst | kCGBitmapByteOrder32Little, 4,
-     {77, 51, 26, 255}, {153, 102, 51, 255}, {26, 51, 77, 255}},
-    {"RGBx", Space::RGB, kCGImageAlphaNoneSkipLast, 4, {26, 51, 77, 255}, {51, 102, 153, 255}, {26, 51, 77, 255}},
-    {"xBGR", Space::RGB, kCGImageAlphaNoneSkipLast | kCGBitmapByteOrder32Little, 4,
-     {255, 77, 51, 26}, {255, 153, 102, 51}, {26, 51, 77, 255}},
-    {"RGBA", Space::RGB, kCGImageAlphaPremultipliedLast, 4, {26, 51, 77, 128},
-     {51, 102, 153, 255}, {26, 51, 77, 128}},
-    {"RGBA big", Space::RGB, kCGImageAlphaPremultipliedLast | kCGBitmapByteOrder32Big, 4,
-     {26, 51, 77, 128}, {51, 102, 153, 255}, {26, 51, 77, 128}},
-    {"ABGR", Space::RGB, kCGImageAlphaPremultipliedLast | kCGBitmapByteOrder32Little, 4,
-     {128, 77, 51, 26}, {255, 153, 102, 51}, {26, 51, 77, 128}},
-    {"ARGB", Space::RGB, kCGImageAlphaPremultipliedFirst, 4, {128, 26, 51, 77},
-     {255, 51, 102, 153}, {26, 51, 77, 128}},
-    {"BGRA", Space::RGB, kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little, 4,
-     {77, 51, 26, 128}, {153, 102, 51, 255}, {26, 51, 77, 128}},
+    {"xRGB",
+     Space::RGB,
+     kCGImageAlphaNoneSkipFirst,
+     4,
+     {255, 26, 51, 77},
+     {255, 51, 102, 153},
+     {26, 51, 77, 255}},
+    {"BGRx",
+     Space::RGB,
+     kCGImageAlphaNoneSkipFirst | kCGBitmapByteOrder32Little,
+     4,
+     {77, 51, 26, 255},
+     {153, 102, 51, 255},
+     {26, 51, 77, 255}},
+    {"RGBx",
+     Space::RGB,
+     kCGImageAlphaNoneSkipLast,
+     4,
+     {26, 51, 77, 255},
+     {51, 102, 153, 255},
+     {26, 51, 77, 255}},
+    {"xBGR",
+     Space::RGB,
+     kCGImageAlphaNoneSkipLast | kCGBitmapByteOrder32Little,
+     4,
+     {255, 77, 51, 26},
+     {255, 153, 102, 51},
+     {26, 51, 77, 255}},
+    {"RGBA",
+     Space::RGB,
+     kCGImageAlphaPremultipliedLast,
+     4,
+     {26, 51, 77, 128},
+     {51, 102, 153, 255},
+     {26, 51, 77, 128}},
+    {"RGBA big",
+     Space::RGB,
+     kCGImageAlphaPremultipliedLast | kCGBitmapByteOrder32Big,
+     4,
+     {26, 51, 77, 128},
+     {51, 102, 153, 255},
+     {26, 51, 77, 128}},
+    {"ABGR",
+     Space::RGB,
+     kCGImageAlphaPremultipliedLast | kCGBitmapByteOrder32Little,
+     4,
+     {128, 77, 51, 26},
+     {255, 153, 102, 51},
+     {26, 51, 77, 128}},
+    {"ARGB",
+     Space::RGB,
+     kCGImageAlphaPremultipliedFirst,
+     4,
+     {128, 26, 51, 77},
+     {255, 51, 102, 153},
+     {26, 51, 77, 128}},
+    {"BGRA",
+     Space::RGB,
+     kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little,
+     4,
+     {77, 51, 26, 128},
+     {153, 102, 51, 255},
+     {26, 51, 77, 128}},
     {"alpha", Space::None, kCGImageAlphaOnly, 1, {128}, {255}, {0, 0, 0, 128}},
     {"alpha grey space", Space::Gray, kCGImageAlphaOnly, 1, {128}, {255}, {0, 0, 0, 128}},
     // Luminance 0.299·R + 0.587·G + 0.114·B of the premultiplied colour.
@@ -99,13 +146,13 @@ TEST_P(ContextFormatTest, PixelsRoundTripThroughAnImage) {
       alpha == kCGImageAlphaPremultipliedFirst || alpha == kCGImageAlphaPremultipliedLast;
   const int alphaByte = !premultiplied ? -1
                         : (alpha == kCGImageAlphaPremultipliedLast) ==
-                                  ((f.info & kCGBitmapByteOrderMask) != kCGBitmapByteOrder32Little)
+                                ((f.info & kCGBitmapByteOrderMask) != kCGBitmapByteOrder32Little)
                             ? 3
                             : 0;
-  const int skipByte = f.opaqueFill.size() == 4
-                           ? int(std::find(f.opaqueFill.begin(), f.opaqueFill.end(), 255) -
-                                 f.opaqueFill.begin())
-                           : -1;
+  const int skipByte =
+      f.opaqueFill.size() == 4
+          ? int(std::find(f.opaqueFill.begin(), f.opaqueFill.end(), 255) - f.opaqueFill.begin())
+          : -1;
   for (size_t y = 0; y < h; ++y)
     for (size_t x = 0; x < w; ++x) {
       uint8_t* p = bytes + y * bpr + x * bpp;
@@ -189,8 +236,8 @@ class RefusedContextTest : public BooksTest, public ::testing::WithParamInterfac
 TEST_P(RefusedContextTest, GivesNull) {
   const Refused& r = GetParam();
   auto space = spaceFor(r.space);
-  EXPECT_EQ(CGBitmapContextCreate(nullptr, r.width, r.height, r.bitsPerComponent,
-                                  r.bytesPerRow, space.get(), r.info),
+  EXPECT_EQ(CGBitmapContextCreate(nullptr, r.width, r.height, r.bitsPerComponent, r.bytesPerRow,
+                                  space.get(), r.info),
             nullptr)
       << r.why;
 }

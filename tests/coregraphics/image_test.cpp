@@ -12,10 +12,14 @@ enum class Space { RGB, Gray, CMYK, None };
 
 Ref<CGColorSpace> spaceFor(Space s) {
   switch (s) {
-    case Space::RGB: return rgb();
-    case Space::Gray: return gray();
-    case Space::CMYK: return adopt(CGColorSpaceCreateDeviceCMYK());
-    default: return {};
+    case Space::RGB:
+      return rgb();
+    case Space::Gray:
+      return gray();
+    case Space::CMYK:
+      return adopt(CGColorSpaceCreateDeviceCMYK());
+    default:
+      return {};
   }
 }
 
@@ -39,40 +43,104 @@ std::vector<uint8_t> floatsLittle(std::initializer_list<float> values) {
 }
 
 const ImageFormat kImageFormats[] = {
-    {"RGBA premultiplied", Space::RGB, 8, 32, kCGImageAlphaPremultipliedLast, {40, 60, 80, 128},
+    {"RGBA premultiplied",
+     Space::RGB,
+     8,
+     32,
+     kCGImageAlphaPremultipliedLast,
+     {40, 60, 80, 128},
      {40, 60, 80, 128}},
-    {"RGBA straight", Space::RGB, 8, 32, kCGImageAlphaLast, {200, 100, 50, 128},
+    {"RGBA straight",
+     Space::RGB,
+     8,
+     32,
+     kCGImageAlphaLast,
+     {200, 100, 50, 128},
      {100, 50, 25, 128}},
-    {"ARGB straight", Space::RGB, 8, 32, kCGImageAlphaFirst, {128, 200, 100, 50},
+    {"ARGB straight",
+     Space::RGB,
+     8,
+     32,
+     kCGImageAlphaFirst,
+     {128, 200, 100, 50},
      {100, 50, 25, 128}},
-    {"BGRA straight little", Space::RGB, 8, 32, kCGImageAlphaFirst | kCGBitmapByteOrder32Little,
-     {50, 100, 200, 128}, {100, 50, 25, 128}},
-    {"ABGR straight little", Space::RGB, 8, 32, kCGImageAlphaLast | kCGBitmapByteOrder32Little,
-     {128, 50, 100, 200}, {100, 50, 25, 128}},
+    {"BGRA straight little",
+     Space::RGB,
+     8,
+     32,
+     kCGImageAlphaFirst | kCGBitmapByteOrder32Little,
+     {50, 100, 200, 128},
+     {100, 50, 25, 128}},
+    {"ABGR straight little",
+     Space::RGB,
+     8,
+     32,
+     kCGImageAlphaLast | kCGBitmapByteOrder32Little,
+     {128, 50, 100, 200},
+     {100, 50, 25, 128}},
     {"xRGB", Space::RGB, 8, 32, kCGImageAlphaNoneSkipFirst, {0, 10, 20, 30}, {10, 20, 30, 255}},
-    {"BGRx", Space::RGB, 8, 32, kCGImageAlphaNoneSkipFirst | kCGBitmapByteOrder32Little,
-     {30, 20, 10, 0}, {10, 20, 30, 255}},
+    {"BGRx",
+     Space::RGB,
+     8,
+     32,
+     kCGImageAlphaNoneSkipFirst | kCGBitmapByteOrder32Little,
+     {30, 20, 10, 0},
+     {10, 20, 30, 255}},
     {"RGB 24-bit", Space::RGB, 8, 24, kCGImageAlphaNone, {10, 20, 30}, {10, 20, 30, 255}},
     {"grey", Space::Gray, 8, 8, kCGImageAlphaNone, {77}, {77, 77, 77, 255}},
-    {"grey alpha straight", Space::Gray, 8, 16, kCGImageAlphaLast, {200, 128},
+    {"grey alpha straight",
+     Space::Gray,
+     8,
+     16,
+     kCGImageAlphaLast,
+     {200, 128},
      {100, 100, 100, 128}},
-    {"grey alpha premultiplied", Space::Gray, 8, 16, kCGImageAlphaPremultipliedLast, {100, 128},
+    {"grey alpha premultiplied",
+     Space::Gray,
+     8,
+     16,
+     kCGImageAlphaPremultipliedLast,
+     {100, 128},
      {100, 100, 100, 128}},
-    {"alpha grey little", Space::Gray, 8, 16, kCGImageAlphaFirst | kCGBitmapByteOrder16Little,
-     {200, 128}, {100, 100, 100, 128}},
-    {"RGBA 16-bit big", Space::RGB, 16, 64, kCGImageAlphaLast,
-     {0xC8, 0x00, 0x64, 0x00, 0x32, 0x00, 0x80, 0x80}, {100, 50, 25, 128}},
-    {"RGBA 16-bit little", Space::RGB, 16, 64, kCGImageAlphaPremultipliedLast | kCGBitmapByteOrder16Little,
-     {0x00, 0x28, 0x00, 0x3C, 0x00, 0x50, 0x80, 0x80}, {40, 60, 80, 128}},
-    {"RGB 16-bit", Space::RGB, 16, 48, kCGImageAlphaNone, {0xFF, 0xFF, 0x80, 0x80, 0, 0},
+    {"alpha grey little",
+     Space::Gray,
+     8,
+     16,
+     kCGImageAlphaFirst | kCGBitmapByteOrder16Little,
+     {200, 128},
+     {100, 100, 100, 128}},
+    {"RGBA 16-bit big",
+     Space::RGB,
+     16,
+     64,
+     kCGImageAlphaLast,
+     {0xC8, 0x00, 0x64, 0x00, 0x32, 0x00, 0x80, 0x80},
+     {100, 50, 25, 128}},
+    {"RGBA 16-bit little",
+     Space::RGB,
+     16,
+     64,
+     kCGImageAlphaPremultipliedLast | kCGBitmapByteOrder16Little,
+     {0x00, 0x28, 0x00, 0x3C, 0x00, 0x50, 0x80, 0x80},
+     {40, 60, 80, 128}},
+    {"RGB 16-bit",
+     Space::RGB,
+     16,
+     48,
+     kCGImageAlphaNone,
+     {0xFF, 0xFF, 0x80, 0x80, 0, 0},
      {255, 128, 0, 255}},
     {"grey 16-bit", Space::Gray, 16, 16, kCGImageAlphaNone, {0x33, 0x33}, {51, 51, 51, 255}},
     {"grey 1-bit", Space::Gray, 1, 1, kCGImageAlphaNone, {0x80}, {255, 255, 255, 255}},
     {"grey 4-bit", Space::Gray, 4, 4, kCGImageAlphaNone, {0x50}, {85, 85, 85, 255}},
     {"alpha only", Space::None, 8, 8, kCGImageAlphaOnly, {64}, {0, 0, 0, 64}},
-    {"RGBA float little", Space::RGB, 32, 128,
+    {"RGBA float little",
+     Space::RGB,
+     32,
+     128,
      kCGImageAlphaLast | kCGBitmapFloatComponents | kCGBitmapByteOrder32Little,
-     floatsLittle({1.0f, 0.5f, 0.0f, 1.0f}), {255, 128, 0, 255}},
+     floatsLittle({1.0f, 0.5f, 0.0f, 1.0f}),
+     {255, 128, 0, 255}},
     {"CMYK", Space::CMYK, 8, 32, kCGImageAlphaNone, {0, 255, 255, 0}, {255, 0, 0, 255}},
 };
 
@@ -138,8 +206,8 @@ TEST_F(ImageTest, RefusesDescriptionsItCannotRead) {
       {"width overflows", size_t(1) << 62, 1, 8, 32, 8, space.get(), kCGImageAlphaLast},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CGImageCreate(c.w, c.h, c.bpc, c.bpp, c.bpr, c.space, c.info, provider.get(),
-                            nullptr, true, kCGRenderingIntentDefault),
+    EXPECT_EQ(CGImageCreate(c.w, c.h, c.bpc, c.bpp, c.bpr, c.space, c.info, provider.get(), nullptr,
+                            true, kCGRenderingIntentDefault),
               nullptr)
         << c.why;
   EXPECT_EQ(CGImageCreate(2, 2, 8, 32, 8, space.get(), kCGImageAlphaLast, nullptr, nullptr, true,
@@ -151,8 +219,7 @@ TEST_F(ImageTest, ProviderReleaseCallbackRunsWhenTheLastImageGoes) {
   static int released = 0;
   std::vector<uint8_t> bytes(16, 0);
   CGDataProviderRef provider = CGDataProviderCreateWithData(
-      &released, bytes.data(), bytes.size(),
-      [](void* info, const void*, size_t size) {
+      &released, bytes.data(), bytes.size(), [](void* info, const void*, size_t size) {
         ++*static_cast<int*>(info);
         EXPECT_EQ(size, 16u);
       });
@@ -300,10 +367,11 @@ TEST_F(ImageTest, ConvertedImagesDrawLikeImagesReadInPlace) {
        CGRectMake(-10, -3, 80, 50), CGRectMake(20, 20, 5, 5)},
       {"medium", 30, 30, kCGInterpolationMedium, CGAffineTransformIdentity,
        CGRectMake(1, 1, 15, 10), CGRectInfinite},
-      {"nearest", 30, 30, kCGInterpolationNone, CGAffineTransformIdentity,
-       CGRectMake(2, 1, 70, 45), CGRectMake(4, 4, 9, 9)},
-      {"rotated", 40, 40, kCGInterpolationDefault, CGAffineTransformMake(0.8f, 0.6f, -0.6f, 0.8f, 20, 0),
-       CGRectMake(0, 0, w, h), CGRectMake(10, 10, 8, 8)},
+      {"nearest", 30, 30, kCGInterpolationNone, CGAffineTransformIdentity, CGRectMake(2, 1, 70, 45),
+       CGRectMake(4, 4, 9, 9)},
+      {"rotated", 40, 40, kCGInterpolationDefault,
+       CGAffineTransformMake(0.8f, 0.6f, -0.6f, 0.8f, 20, 0), CGRectMake(0, 0, w, h),
+       CGRectMake(10, 10, 8, 8)},
   };
   for (const Draw& d : draws) {
     Ref<CGContext> out[2];
@@ -315,8 +383,9 @@ TEST_F(ImageTest, ConvertedImagesDrawLikeImagesReadInPlace) {
       CGContextClipToRect(out[k].get(), d.clip);
       CGContextDrawImage(out[k].get(), d.rect, images[k]);
     }
-    EXPECT_EQ(0, std::memcmp(CGBitmapContextGetData(out[0].get()), CGBitmapContextGetData(out[1].get()),
-                             CGBitmapContextGetBytesPerRow(out[0].get()) * d.ch))
+    EXPECT_EQ(
+        0, std::memcmp(CGBitmapContextGetData(out[0].get()), CGBitmapContextGetData(out[1].get()),
+                       CGBitmapContextGetBytesPerRow(out[0].get()) * d.ch))
         << d.what;
     bool any = false;
     for (size_t y = 0; y < d.ch; ++y)

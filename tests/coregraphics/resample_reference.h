@@ -52,9 +52,9 @@ AxisWeights axisWeights(int size, double first, double step, int count, Kernel k
 
 // src: w·h pixels of `channels` bytes. Returns doubles (0..255, unclamped).
 template <class Kernel>
-std::vector<double> resampleReference(const std::vector<uint8_t>& src, int w, int h,
-                                      int channels, int outW, int outH, double fx, double sx,
-                                      double fy, double sy, Kernel kernel, double radius) {
+std::vector<double> resampleReference(const std::vector<uint8_t>& src, int w, int h, int channels,
+                                      int outW, int outH, double fx, double sx, double fy,
+                                      double sy, Kernel kernel, double radius) {
   AxisWeights ax = axisWeights(w, fx, sx, outW, kernel, radius);
   AxisWeights ay = axisWeights(h, fy, sy, outH, kernel, radius);
   std::vector<double> out(size_t(outW) * outH * channels, 0);
@@ -63,9 +63,8 @@ std::vector<double> resampleReference(const std::vector<uint8_t>& src, int w, in
       for (size_t b = 0; b < ay.w[size_t(j)].size(); ++b)
         for (size_t a = 0; a < ax.w[size_t(i)].size(); ++a) {
           double weight = ay.w[size_t(j)][b] * ax.w[size_t(i)][a];
-          const uint8_t* p =
-              &src[(size_t(ay.start[size_t(j)]) + b) * size_t(w) * channels +
-                   (size_t(ax.start[size_t(i)]) + a) * channels];
+          const uint8_t* p = &src[(size_t(ay.start[size_t(j)]) + b) * size_t(w) * channels +
+                                  (size_t(ax.start[size_t(i)]) + a) * channels];
           double* o = &out[(size_t(j) * outW + i) * channels];
           for (int c = 0; c < channels; ++c) o[c] += weight * p[c];
         }

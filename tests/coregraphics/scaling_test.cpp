@@ -68,8 +68,8 @@ TEST_F(ScalingTest, LowInterpolatesLinearlyWithEdgesHeld) {
 TEST_F(ScalingTest, MediumReducesWithAWidenedTriangle) {
   std::vector<int> levels = {0, 40, 80, 120, 160, 200, 240, 250};
   auto image = rampImage(levels);
-  expectLevels(drawnRow(image.get(), 4, kCGInterpolationMedium), referenceRow(levels, 4, false),
-               1, "reduced");
+  expectLevels(drawnRow(image.get(), 4, kCGInterpolationMedium), referenceRow(levels, 4, false), 1,
+               "reduced");
   auto two = rampImage({0, 255});
   expectLevels(drawnRow(two.get(), 4, kCGInterpolationMedium), {0, 63.75, 191.25, 255}, 1,
                "enlarged like low");
@@ -83,8 +83,8 @@ TEST_F(ScalingTest, HighAndDefaultFollowLanczos) {
   expectLevels(drawnRow(image.get(), 31, kCGInterpolationHigh), referenceRow(levels, 31, true), 1,
                "enlarged");
   // Default: the high filter when reducing, the low one when enlarging.
-  expectLevels(drawnRow(image.get(), 5, kCGInterpolationDefault), referenceRow(levels, 5, true),
-               1, "default reduced");
+  expectLevels(drawnRow(image.get(), 5, kCGInterpolationDefault), referenceRow(levels, 5, true), 1,
+               "default reduced");
   auto two = rampImage({0, 255});
   expectLevels(drawnRow(two.get(), 4, kCGInterpolationDefault), {0, 63.75, 191.25, 255}, 1,
                "default enlarged");
@@ -153,9 +153,8 @@ TEST_P(ResamplerQualityTest, StaysWithinHalfALevelOfLanczos3) {
   cg::resample::Options options;
   options.alphaLane = 3;
   ASSERT_TRUE(cg::resample::resample({src.data(), size_t(s.w) * 4, s.w, s.h},
-                                     {out.data(), size_t(s.outW) * 4, s.outW, s.outH},
-                                     {sx / 2, sx}, {sy / 2, sy}, cg::resample::Filter::Lanczos3,
-                                     options));
+                                     {out.data(), size_t(s.outW) * 4, s.outW, s.outH}, {sx / 2, sx},
+                                     {sy / 2, sy}, cg::resample::Filter::Lanczos3, options));
   std::vector<double> ref =
       resampleReference(src, s.w, s.h, 4, s.outW, s.outH, sx / 2, sx, sy / 2, sy, lanczos3, 3);
   double total = 0, worst = 0;

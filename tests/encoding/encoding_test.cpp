@@ -48,7 +48,8 @@ std::ostream& operator<<(std::ostream& os, const Pixel& p) {
 
 // A new bitmap (the caller releases it) whose pixel at (x, row from the top) is
 // pixel(x, row): premultiplied RGBA with alpha, RGB without.
-NSBitmapImageRep* makeBitmap(int w, int h, bool alpha, const std::function<Pixel(int, int)>& pixel) {
+NSBitmapImageRep* makeBitmap(int w, int h, bool alpha,
+                             const std::function<Pixel(int, int)>& pixel) {
   const int samples = alpha ? 4 : 3;
   NSBitmapImageRep* rep =
       NSBitmapImageRep::alloc()
@@ -80,7 +81,8 @@ constexpr Pixel kFlatRed{255, 0, 0, 255}, kFlatClear{255, 255, 255, 255},
 
 bool near(const uint16_t* p, const Pixel& want, int tolerance, bool withAlpha = true) {
   return std::abs(p[0] - want.r) <= tolerance && std::abs(p[1] - want.g) <= tolerance &&
-         std::abs(p[2] - want.b) <= tolerance && (!withAlpha || std::abs(p[3] - want.a) <= tolerance);
+         std::abs(p[2] - want.b) <= tolerance &&
+         (!withAlpha || std::abs(p[3] - want.a) <= tolerance);
 }
 
 Pixel at(const Rgba& image, uint32_t x, uint32_t y) {
@@ -138,8 +140,9 @@ class Encoding : public PluginTest {
     return wrap(image);
   }
   voqhost::HostObject quadrantImage(int pixels, float points) {
-    return imageWith(makeBitmap(pixels, pixels, true, [&](int x, int row) { return quadrant(x, row, pixels); }),
-                     points);
+    return imageWith(
+        makeBitmap(pixels, pixels, true, [&](int x, int row) { return quadrant(x, row, pixels); }),
+        points);
   }
   // A memory block result: its bytes, or nothing for nil.
   std::optional<std::string> call(const voqhost::HostObject& object, const char* declaration,
@@ -239,7 +242,8 @@ TEST_F(Encoding, GIFKeepsOpaqueColoursAndTransparency) {
 TEST_F(Encoding, GIFOfAnImageWithoutWidthOrHeightIsNil) {
   for (NSSize size : {NSMakeSize(0, 8), NSMakeSize(8, 0), NSMakeSize(-8, 8)}) {
     NSImage* image = NSImage::alloc()->initWithSize(size);
-    NSBitmapImageRep* rep = makeBitmap(8, 8, true, [](int x, int row) { return quadrant(x, row, 8); });
+    NSBitmapImageRep* rep =
+        makeBitmap(8, 8, true, [](int x, int row) { return quadrant(x, row, 8); });
     image->addRepresentation(rep);
     rep->release();
     voqhost::HostObject object = wrap(image);
@@ -331,30 +335,37 @@ TEST_F(Encoding, AnImageWithoutRepresentations) {
 // The category as other code reaches it: by message.
 TEST_F(Encoding, NSImageAnswersTheCategoryMessages) {
   NSImage* image = NSImage::alloc()->initWithSize(NSMakeSize(8, 8));
-  NSBitmapImageRep* rep = makeBitmap(8, 8, true, [](int x, int row) { return quadrant(x, row, 8); });
+  NSBitmapImageRep* rep =
+      makeBitmap(8, 8, true, [](int x, int row) { return quadrant(x, row, 8); });
   image->addRepresentation(rep);
   rep->release();
-  for (const char* selector : {"opaqueBitmapImageRepVOQ", "JPEGRepresentationVOQ",
-                               "JPEGRepresentationWithCompressionFactorVOQ:", "PNGRepresentationVOQ",
-                               "BMPRepresentationVOQ", "GIFRepresentationVOQ"}) {
+  for (const char* selector :
+       {"opaqueBitmapImageRepVOQ", "JPEGRepresentationVOQ",
+        "JPEGRepresentationWithCompressionFactorVOQ:", "PNGRepresentationVOQ",
+        "BMPRepresentationVOQ", "GIFRepresentationVOQ"}) {
     EXPECT_TRUE(image->respondsToSelector(selector)) << selector;
   }
   auto same = [](NSData* a, NSData* b) { return a && b && a->isEqualToData(b); };
   using namespace voq::ImageAdditionsVOQ;
-  EXPECT_TRUE(same(objc::send<NSData*>(image, "PNGRepresentationVOQ"), PNGRepresentationVOQ(image)));
-  EXPECT_TRUE(same(objc::send<NSData*>(image, "BMPRepresentationVOQ"), BMPRepresentationVOQ(image)));
-  EXPECT_TRUE(same(objc::send<NSData*>(image, "GIFRepresentationVOQ"), GIFRepresentationVOQ(image)));
-  EXPECT_TRUE(same(objc::send<NSData*>(image, "JPEGRepresentationVOQ"), JPEGRepresentationVOQ(image)));
+  EXPECT_TRUE(
+      same(objc::send<NSData*>(image, "PNGRepresentationVOQ"), PNGRepresentationVOQ(image)));
+  EXPECT_TRUE(
+      same(objc::send<NSData*>(image, "BMPRepresentationVOQ"), BMPRepresentationVOQ(image)));
+  EXPECT_TRUE(
+      same(objc::send<NSData*>(image, "GIFRepresentationVOQ"), GIFRepresentationVOQ(image)));
+  EXPECT_TRUE(
+      same(objc::send<NSData*>(image, "JPEGRepresentationVOQ"), JPEGRepresentationVOQ(image)));
   EXPECT_TRUE(same(objc::send<NSData*>(image, "JPEGRepresentationWithCompressionFactorVOQ:", 0.3f),
                    JPEGRepresentationWithCompressionFactorVOQ(image, 0.3f)));
   NSBitmapImageRep* opaque = objc::send<NSBitmapImageRep*>(image, "opaqueBitmapImageRepVOQ");
   ASSERT_NE(opaque, nullptr);
   ASSERT_TRUE(opaque->isKindOfClass(NSBitmapImageRep::classObject()));
   // Opaque: the clear quadrant is white now.
-  NSData* png = opaque->representationUsingType_properties(NSPNGFileType, NSDictionary::dictionary());
+  NSData* png =
+      opaque->representationUsingType_properties(NSPNGFileType, NSDictionary::dictionary());
   ASSERT_NE(png, nullptr);
-  std::optional<Rgba> pixels = voq::testing::stbDecode(
-      {static_cast<const uint8_t*>(png->bytes()), png->length()});
+  std::optional<Rgba> pixels =
+      voq::testing::stbDecode({static_cast<const uint8_t*>(png->bytes()), png->length()});
   ASSERT_TRUE(pixels);
   EXPECT_TRUE(near(pixels->at(6, 1), kFlatClear, 0)) << at(*pixels, 6, 1);
   EXPECT_EQ(PNGRepresentationVOQ(nullptr), nullptr);

@@ -55,12 +55,23 @@ TEST_F(Calls, ScalarsPassThroughAndBack) {
     Value r = object_.call(c.declaration, {c.argument});
     ASSERT_EQ(r.kind(), c.expected.kind());
     switch (r.kind()) {
-      case Value::Kind::Integer: EXPECT_EQ(r.integer(), c.expected.integer()); break;
-      case Value::Kind::Double: EXPECT_EQ(r.real(), c.expected.real()); break;
-      case Value::Kind::Single: EXPECT_EQ(r.single(), c.expected.single()); break;
-      case Value::Kind::Boolean: EXPECT_EQ(r.rawBoolean(), c.expected.rawBoolean()); break;
-      case Value::Kind::Pointer: EXPECT_EQ(r.pointer(), c.expected.pointer()); break;
-      default: FAIL() << "unexpected kind";
+      case Value::Kind::Integer:
+        EXPECT_EQ(r.integer(), c.expected.integer());
+        break;
+      case Value::Kind::Double:
+        EXPECT_EQ(r.real(), c.expected.real());
+        break;
+      case Value::Kind::Single:
+        EXPECT_EQ(r.single(), c.expected.single());
+        break;
+      case Value::Kind::Boolean:
+        EXPECT_EQ(r.rawBoolean(), c.expected.rawBoolean());
+        break;
+      case Value::Kind::Pointer:
+        EXPECT_EQ(r.pointer(), c.expected.pointer());
+        break;
+      default:
+        FAIL() << "unexpected kind";
     }
   }
 }
@@ -164,7 +175,8 @@ TEST_F(Calls, PluginsReadAndWritePropertiesByName) {
   other.set("Flag", true);
   EXPECT_EQ(object_.call("ReadProps(o as TestBase) as string", {other}).text(),
             "ok count=4 handle=3 ratio=2.5 name=n flag=1");
-  EXPECT_TRUE(object_.call("WriteCount(o as TestBase, n as integer) as boolean", {other, 8}).boolean());
+  EXPECT_TRUE(
+      object_.call("WriteCount(o as TestBase, n as integer) as boolean", {other, 8}).boolean());
   EXPECT_EQ(other.get("Count").integer(), 8);
   other.set("Handle", 0);
 
@@ -211,13 +223,17 @@ TEST_F(Calls, ArraysAreMadeFilledAndCounted) {
   for (const Value& v : strings.object().elements()) texts.push_back(v.text());
   EXPECT_EQ(texts, (std::vector<std::string>{"s0", "s1", "s2"}));
   EXPECT_EQ(host().varType(strings), 4096 + 8);
-  EXPECT_EQ(object_.call("CountElements(items() as string) as integer", {strings.object()}).integer(), 3);
+  EXPECT_EQ(
+      object_.call("CountElements(items() as string) as integer", {strings.object()}).integer(), 3);
 
   Value empty = object_.call("MakeStrings(n as integer) as string()", {0});
   EXPECT_TRUE(empty.object().elements().empty());
-  EXPECT_EQ(object_.call("CountElements(items() as string) as integer", {empty.object()}).integer(), 0);
-  EXPECT_EQ(object_.call("CountElements(items() as string) as integer",
-                         {host().stringArray({"a", "b"})}).integer(), 2);
+  EXPECT_EQ(object_.call("CountElements(items() as string) as integer", {empty.object()}).integer(),
+            0);
+  EXPECT_EQ(
+      object_.call("CountElements(items() as string) as integer", {host().stringArray({"a", "b"})})
+          .integer(),
+      2);
 
   Value objects = object_.call("MakeObjects(n as integer) as TestBase()", {2});
   auto elements = objects.object().elements();
@@ -228,11 +244,14 @@ TEST_F(Calls, ArraysAreMadeFilledAndCounted) {
 }
 
 TEST_F(Calls, MemoryBlocksCarryTheirBytes) {
-  EXPECT_EQ(object_.call("BlockInfo(m as MemoryBlock) as string",
-                         {host().memoryBlock(std::string("\x05\x06", 2))}).text(),
+  EXPECT_EQ(object_
+                .call("BlockInfo(m as MemoryBlock) as string",
+                      {host().memoryBlock(std::string("\x05\x06", 2))})
+                .text(),
             "size=2 first=5");
-  EXPECT_EQ(object_.call("BlockInfo(m as MemoryBlock) as string", {host().memoryBlock(size_t{0})}).text(),
-            "size=0");
+  EXPECT_EQ(
+      object_.call("BlockInfo(m as MemoryBlock) as string", {host().memoryBlock(size_t{0})}).text(),
+      "size=0");
   Value block = object_.call("NewBlock(size as integer) as MemoryBlock", {4});
   EXPECT_EQ(block.object().bytes(), std::string("\0\1\2\3", 4));
   EXPECT_EQ(block.object().get("Size").integer(), 4);
@@ -260,8 +279,8 @@ TEST_F(Calls, SharedMethodsAndConstants) {
   EXPECT_EQ(host().getShared("TestDerived", "counter").integer(), 1005);
   EXPECT_THROW(host().getShared("TestBase", "Count"), UsageError) << "not shared";
 
-  HostObject legacy = host().callShared("LegacyThing", "Make(v as integer) as LegacyThing", {3})
-                          .object();
+  HostObject legacy =
+      host().callShared("LegacyThing", "Make(v as integer) as LegacyThing", {3}).object();
   EXPECT_EQ(legacy.get("Value").integer(), 3);
 }
 

@@ -13,7 +13,7 @@ using ::testing::HasSubstr;
 
 TEST(Configurations, RecordVersionsFollowTheHostVersion) {
   const std::pair<std::optional<double>, int> cases[] = {
-      {std::nullopt, 9}, {2010.029, 9}, {2011.9, 9},  {2012.0, 10}, {2012.99, 10},
+      {std::nullopt, 9}, {2010.029, 9}, {2011.9, 9},   {2012.0, 10}, {2012.99, 10},
       {2013.0, 11},      {2013.03, 12}, {2013.04, 13}, {2016.0, 13},
   };
   for (const auto& [version, record] : cases) EXPECT_EQ(maxRecordVersion(version), record);
@@ -33,7 +33,8 @@ TEST(Configurations, AHostWithoutVersionReadsOnlyLegacyRecords) {
     check.expect(modern.ok && modern.classes.empty(), "no version-13 class registered");
     bool refusedAsNewer = false;
     for (const Refusal& f : host.refusals())
-      if (f.className == "TestBase" && f.reason.find("newer than this host reads (9)") != std::string::npos)
+      if (f.className == "TestBase" &&
+          f.reason.find("newer than this host reads (9)") != std::string::npos)
         refusedAsNewer = true;
     check.expect(refusedAsNewer, "TestBase refused as newer than the host reads");
     return check.exitCode();
@@ -61,7 +62,8 @@ TEST(Configurations, TheVersionReachesThePlugin) {
 TEST(Configurations, AMemoryBlockThatCannotBeHadIsNil) {
   ChildResult r = runIsolated([] {
     Host& host = Host::start();
-    auto make = reinterpret_cast<REALobjectStruct* (*)(intptr_t)>(Host::resolver()("newMemoryBlock"));
+    auto make =
+        reinterpret_cast<REALobjectStruct* (*)(intptr_t)>(Host::resolver()("newMemoryBlock"));
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
     limit.rlim_cur = rlim_t{1} << 30;  // 1 GiB, less than the largest block
@@ -110,7 +112,9 @@ TEST(Configurations, KindsOfApplication) {
       {AppKind::Console, {}, {"ConsoleApplication"}},
       {AppKind::Web, {}, {"WebApplication"}},
       {AppKind::None, {}, {}},
-      {AppKind::Desktop, {"Application", "ConsoleApplication"}, {"Application", "ConsoleApplication"}},
+      {AppKind::Desktop,
+       {"Application", "ConsoleApplication"},
+       {"Application", "ConsoleApplication"}},
   };
   for (const Case& c : cases) {
     ChildResult r = runIsolated([&] {
@@ -118,8 +122,8 @@ TEST(Configurations, KindsOfApplication) {
       options.kind = c.kind;
       options.applicationClasses = c.extra;
       Host::start(options);
-      auto classRef = reinterpret_cast<REALclassStruct* (*)(const char*)>(
-          Host::resolver()("pluginObjectType"));
+      auto classRef =
+          reinterpret_cast<REALclassStruct* (*)(const char*)>(Host::resolver()("pluginObjectType"));
       ChildChecks check;
       for (const char* name : {"Application", "ConsoleApplication", "WebApplication"}) {
         bool expected = std::find(c.present.begin(), c.present.end(), name) != c.present.end();

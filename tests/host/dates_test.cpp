@@ -77,8 +77,8 @@ TEST_F(Dates, ANewDateHoldsTheLocalTimeOfNow) {
     std::tm local{};
     localtime_r(&before, &local);
     // Local wall-clock seconds: the moment plus the zone's offset at that moment.
-    EXPECT_EQ(now.get("TotalSeconds").real(),
-              static_cast<double>(before) + kSeconds1904To1970 + static_cast<double>(local.tm_gmtoff));
+    EXPECT_EQ(now.get("TotalSeconds").real(), static_cast<double>(before) + kSeconds1904To1970 +
+                                                  static_cast<double>(local.tm_gmtoff));
     return;
   }
   FAIL() << "the clock kept moving";

@@ -17,7 +17,8 @@ TEST(Declarations, RealDeclarationsParseToTheirSignatures) {
   const DeclCase cases[] = {
       {"cancelIncrementalLoad", "cancelincrementalload()", 0},
       {"addRepresentation(img as NSImageRepVOQ)", "addrepresentation(nsimagerepvoq)", 1},
-      {"CopyPictureWithAlphaRect(x as integer, y as integer, w as integer, h as integer) as picture",
+      {"CopyPictureWithAlphaRect(x as integer, y as integer, w as integer, h as integer) as "
+       "picture",
        "copypicturewithalpharect(integer,integer,integer,integer)->picture", 4},
       {"CopyPictureWithAlpha as picture", "copypicturewithalpha()->picture", 0},
       {"CopyPictureRect(x as integer, y as integer, w as integer, h as integer, CGColorSpace as "
@@ -55,7 +56,8 @@ TEST(Declarations, RealDeclarationsParseToTheirSignatures) {
       {"Shared Function Make(v As Int32) As Foo", "make(int32)->foo", 1},
       {"Sub Reset()", "reset()", 0},
       {"Mask() as Picture", "mask()->picture", 0},
-      {"Join(items() as string, sep as string = \", \") as string", "join(string(),string)->string", 1},
+      {"Join(items() as string, sep as string = \", \") as string", "join(string(),string)->string",
+       1},
       {"Pick(ByRef x as Integer)", "pick(byref integer)", 1},
   };
   for (const DeclCase& c : cases) {
@@ -92,7 +94,8 @@ TEST(Declarations, PartsOfADeclaration) {
   EXPECT_TRUE(a->params[1].assigns);
   EXPECT_EQ(a->params[1].name, "_value");
 
-  auto j = parseDeclaration("Join(items() as string, sep as string = \"a \"\"q\"\", b\") as string");
+  auto j =
+      parseDeclaration("Join(items() as string, sep as string = \"a \"\"q\"\", b\") as string");
   ASSERT_TRUE(j) << j.error;
   EXPECT_EQ(j->params[1].defaultValue->text, "a \"q\", b");
   EXPECT_TRUE(j->params[0].type.isArray);
@@ -100,13 +103,13 @@ TEST(Declarations, PartsOfADeclaration) {
 
 TEST(Declarations, HostTypesMapToTheirCTypes) {
   const std::pair<const char*, CType> cases[] = {
-      {"integer", CType::IntPtr},  {"Integer", CType::IntPtr}, {"int32", CType::Int32},
-      {"Int64", CType::Int64},     {"UInt8", CType::UInt8},    {"Byte", CType::UInt8},
-      {"Int16", CType::Int16},     {"UInt32", CType::UInt32},  {"UInt64", CType::UInt64},
-      {"Color", CType::UInt32},    {"double", CType::Double},  {"Single", CType::Float},
-      {"boolean", CType::Bool},    {"String", CType::String},  {"ptr", CType::Pointer},
-      {"memoryblock", CType::Object}, {"picture", CType::Object}, {"folderitem", CType::Object},
-      {"Variant", CType::Object},  {"NSImageVOQ", CType::Object}, {"Dictionary", CType::Object},
+      {"integer", CType::IntPtr},     {"Integer", CType::IntPtr},    {"int32", CType::Int32},
+      {"Int64", CType::Int64},        {"UInt8", CType::UInt8},       {"Byte", CType::UInt8},
+      {"Int16", CType::Int16},        {"UInt32", CType::UInt32},     {"UInt64", CType::UInt64},
+      {"Color", CType::UInt32},       {"double", CType::Double},     {"Single", CType::Float},
+      {"boolean", CType::Bool},       {"String", CType::String},     {"ptr", CType::Pointer},
+      {"memoryblock", CType::Object}, {"picture", CType::Object},    {"folderitem", CType::Object},
+      {"Variant", CType::Object},     {"NSImageVOQ", CType::Object}, {"Dictionary", CType::Object},
   };
   for (const auto& [name, type] : cases) {
     auto d = parseDeclaration(std::string("f(x as ") + name + ")");
@@ -182,11 +185,12 @@ TEST(Declarations, ConstantsWithAndWithoutBlanks) {
 }
 
 TEST(Declarations, MalformedTextsAreRejectedWithAReason) {
-  for (const char* bad : {"", "(x as integer)", "f(x integer)", "f(x as)", "f(x as integer",
-                          "f(x as integer) as", "f(a as integer = 1, b as integer)",
-                          "f(x as integer = )", "f(x as integer = abc)", "Sub f() as integer",
-                          "Function f()", "f(x as integer) extra", "f(Assigns v as integer, w as integer)",
-                          "f(x() as integer())", "f(x as string = \"open)"}) {
+  for (const char* bad :
+       {"", "(x as integer)", "f(x integer)", "f(x as)", "f(x as integer", "f(x as integer) as",
+        "f(a as integer = 1, b as integer)", "f(x as integer = )", "f(x as integer = abc)",
+        "Sub f() as integer", "Function f()", "f(x as integer) extra",
+        "f(Assigns v as integer, w as integer)", "f(x() as integer())",
+        "f(x as string = \"open)"}) {
     auto d = parseDeclaration(bad);
     EXPECT_FALSE(d) << bad;
     EXPECT_FALSE(d.error.empty()) << bad;

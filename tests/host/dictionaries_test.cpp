@@ -22,7 +22,8 @@ class Dictionaries : public HostTest {
     HostTest::SetUp();
     dict_ = host().New("Dictionary");
     auto load = entry<void* (*)(REALobjectStruct*, const char*)>("REALLoadObjectMethod");
-    setter_ = reinterpret_cast<Setter>(load(dict_.get(), "Value(key As Variant, Assigns _value As Variant)"));
+    setter_ = reinterpret_cast<Setter>(
+        load(dict_.get(), "Value(key As Variant, Assigns _value As Variant)"));
     getter_ = reinterpret_cast<Getter>(load(dict_.get(), "Value(key As Variant) As Variant"));
     keyGetter_ = reinterpret_cast<KeyGetter>(load(dict_.get(), "Key(index As Integer) As Variant"));
     ASSERT_NE(setter_, nullptr);
@@ -92,7 +93,9 @@ TEST_F(Dictionaries, KeysCompareAsTheHostComparesThem) {
   const Case cases[] = {
       {"Width", "width", true},
       {"\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89", true},  // case folding beyond ASCII
-      {"stra\xC3\x9F" "e", "STRASSE", true},             // ß folds to ss
+      {"stra\xC3\x9F"
+       "e",
+       "STRASSE", true},  // ß folds to ss
       {Value(host().string("caf\xE9", kEncodingISOLatin1)), "CAF\xC3\x89", true},
       {"e\xCC\x81", "\xC3\xA9", false},  // two forms of é are two texts
       {1, 1.0, true},

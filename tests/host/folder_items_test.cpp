@@ -187,8 +187,13 @@ TEST_F(FolderItems, NamesKeepTheirFormAndTheirSurrogatePairs) {
 TEST_F(FolderItems, NameRecordsThatNameNothingGiveNil) {
   FSRef folder = refOf(dir_);
   const std::u16string bad[] = {
-      u"",           u"\xD83D.png" /* lone high surrogate */, u"\xDE00" /* lone low surrogate */,
-      u"a/b",        u".",  u"..", std::u16string(u"a\0b", 3),
+      u"",
+      u"\xD83D.png" /* lone high surrogate */,
+      u"\xDE00" /* lone low surrogate */,
+      u"a/b",
+      u".",
+      u"..",
+      std::u16string(u"a\0b", 3),
       std::u16string(256, u'x'),
   };
   for (const std::u16string& units : bad) {
@@ -291,8 +296,8 @@ TEST_F(FolderItems, PathModesOfGetTrueFolderItem) {
   }
   EXPECT_TRUE(host().callGlobal(kGetTrueFolderItem, {nullptr, 3}).isNil());
   // Text in another encoding is read as text.
-  Value latin1 = host().callGlobal(kGetTrueFolderItem,
-                                   {host().string("/caf\xE9", kEncodingISOLatin1), 3});
+  Value latin1 =
+      host().callGlobal(kGetTrueFolderItem, {host().string("/caf\xE9", kEncodingISOLatin1), 3});
   EXPECT_EQ(latin1.object().get("NativePath").text(), "/caf\xC3\xA9");
 
   HostObject spaced = item("/tmp/a b/it's");
@@ -316,7 +321,8 @@ TEST_F(FolderItems, FoldersListTheirItemsWithoutFollowingLinks) {
   ASSERT_EQ(folder.get("Count").integer(), 4);
   std::vector<std::string> names;
   for (int i = 1; i <= 4; ++i)
-    names.push_back(folder.call("TrueItem(Index as integer) as Folderitem", {i}).object().get("Name").text());
+    names.push_back(
+        folder.call("TrueItem(Index as integer) as Folderitem", {i}).object().get("Name").text());
   EXPECT_EQ(names, (std::vector<std::string>{"a.png", "b.png", "link", "sub"}));
   HostObject link = folder.call("TrueItem", {3}).object();
   EXPECT_EQ(link.get("NativePath").text(), path("link")) << "the link, not its target";

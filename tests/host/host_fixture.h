@@ -11,7 +11,7 @@
 namespace voqhost::testing {
 
 inline Host& testHost() {
-  static Host& host = [] () -> Host& {
+  static Host& host = []() -> Host& {
     Host& h = Host::start();
     LoadResult modern = h.load(VOQ_TEST_MODERN_PLUGIN);
     LoadResult legacy = h.load(VOQ_TEST_LEGACY_PLUGIN);

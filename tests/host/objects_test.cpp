@@ -69,10 +69,10 @@ TEST_F(Objects, ClassReferencesAnswerTypeTests) {
   EXPECT_EQ(isa(leaf.get(), nullptr), 0);
   EXPECT_EQ(classRef("testleaf"), classRef("TestLeaf"));
   // The host's own classes: exceptions, memory blocks, variants, the application.
-  for (const char* name : {"RuntimeException", "NilObjectException", "IllegalCastException",
-                           "OutOfBoundsException", "OutOfMemoryException",
-                           "UnsupportedOperationException", "MemoryBlock", "Variant",
-                           "Application"})
+  for (const char* name :
+       {"RuntimeException", "NilObjectException", "IllegalCastException", "OutOfBoundsException",
+        "OutOfMemoryException", "UnsupportedOperationException", "MemoryBlock", "Variant",
+        "Application"})
     EXPECT_NE(classRef(name), nullptr) << name;
   EXPECT_EQ(classRef("ConsoleApplication"), nullptr) << "a desktop host";
   EXPECT_EQ(classRef("WebApplication"), nullptr);
@@ -88,7 +88,8 @@ TEST_F(Objects, ExceptionObjectsKeepTheirMessage) {
   e.set("Message", "picture is nil");  // the first message is given back
   EXPECT_EQ(e.get("Message").text(), "picture is nil");
   EXPECT_EQ(e.get("ErrorNumber").integer(), 3);
-  auto raise = reinterpret_cast<void (*)(REALobjectStruct*)>(Host::resolver()("RuntimeRaiseException"));
+  auto raise =
+      reinterpret_cast<void (*)(REALobjectStruct*)>(Host::resolver()("RuntimeRaiseException"));
   raise(e.get());
   auto taken = host().takeException();
   ASSERT_TRUE(taken);
@@ -106,7 +107,8 @@ TEST_F(Objects, ExceptionObjectsKeepTheirMessage) {
 TEST_F(Objects, MemoryBlockEntryPoints) {
   auto make = reinterpret_cast<REALobjectStruct* (*)(intptr_t)>(Host::resolver()("newMemoryBlock"));
   auto ptr = reinterpret_cast<void* (*)(REALobjectStruct*)>(Host::resolver()("memoryBlockGetPtr"));
-  auto size = reinterpret_cast<intptr_t (*)(REALobjectStruct*)>(Host::resolver()("memoryBlockGetSize"));
+  auto size =
+      reinterpret_cast<intptr_t (*)(REALobjectStruct*)>(Host::resolver()("memoryBlockGetSize"));
   HostObject block = HostObject::adopt(make(10));
   ASSERT_TRUE(block);
   EXPECT_EQ(size(block.get()), 10);
@@ -150,14 +152,16 @@ TEST_F(Objects, MemoryBlocksAreAClassOfTheirOwn) {
 TEST_F(Objects, ArraysThroughTheirProcedures) {
   auto create = reinterpret_cast<REALobjectStruct* (*)(int32_t, intptr_t)>(
       Host::resolver()("RuntimeArrayCreateSingleDimBoundedArray"));
-  auto ubound = reinterpret_cast<intptr_t (*)(REALobjectStruct*)>(Host::resolver()("RuntimeUBound"));
+  auto ubound =
+      reinterpret_cast<intptr_t (*)(REALobjectStruct*)>(Host::resolver()("RuntimeUBound"));
   using Insert = void (*)(REALobjectStruct*, intptr_t, REALstringStruct*);
   using Get = REALstringStruct* (*)(REALobjectStruct*, intptr_t);
   auto insertProc = reinterpret_cast<Insert (*)(REALobjectStruct*)>(
       Host::resolver()("PluginStringArrayInsertProc"));
   auto objectInsertProc = reinterpret_cast<void* (*)(REALobjectStruct*)>(
       Host::resolver()("PluginObjectArrayInsertProc"));
-  auto getProc = reinterpret_cast<Get (*)(REALobjectStruct*)>(Host::resolver()("PluginStringArrayGetProc"));
+  auto getProc =
+      reinterpret_cast<Get (*)(REALobjectStruct*)>(Host::resolver()("PluginStringArrayGetProc"));
 
   HostObject array = HostObject::adopt(create(3, -1));
   EXPECT_EQ(ubound(array.get()), -1);
@@ -188,11 +192,15 @@ TEST_F(Objects, ArraysThroughTheirProcedures) {
 
 TEST_F(Objects, VariantsBoxScalars) {
   auto toVariant = [](const char* name) { return Host::resolver()(name); };
-  auto fromString = reinterpret_cast<REALobjectStruct* (*)(REALstringStruct*)>(toVariant("StringToVariant"));
-  auto fromInteger = reinterpret_cast<REALobjectStruct* (*)(intptr_t)>(toVariant("IntegerToVariant"));
+  auto fromString =
+      reinterpret_cast<REALobjectStruct* (*)(REALstringStruct*)>(toVariant("StringToVariant"));
+  auto fromInteger =
+      reinterpret_cast<REALobjectStruct* (*)(intptr_t)>(toVariant("IntegerToVariant"));
   auto fromDouble = reinterpret_cast<REALobjectStruct* (*)(double)>(toVariant("DoubleToVariant"));
-  auto fromBoolean = reinterpret_cast<REALobjectStruct* (*)(signed char)>(toVariant("BooleanToVariant"));
-  auto toString = reinterpret_cast<REALstringStruct* (*)(REALobjectStruct*)>(toVariant("VariantToString"));
+  auto fromBoolean =
+      reinterpret_cast<REALobjectStruct* (*)(signed char)>(toVariant("BooleanToVariant"));
+  auto toString =
+      reinterpret_cast<REALstringStruct* (*)(REALobjectStruct*)>(toVariant("VariantToString"));
   auto toInt32 = reinterpret_cast<int32_t (*)(REALobjectStruct*)>(toVariant("VariantToInt32"));
   auto toDouble = reinterpret_cast<double (*)(REALobjectStruct*)>(toVariant("VariantToDouble"));
 

@@ -104,8 +104,8 @@ TEST_F(Registration, SubclassDataLiesBehindTheSuperclassData) {
   o.set("Extra", 5);
   o.set("Handle", 77);
   EXPECT_EQ(o.call("Offsets as String").text(),
-            "base=" + std::to_string(base.dataOffset) + " derived=" +
-                std::to_string(derived.dataOffset) + " extra=5");
+            "base=" + std::to_string(base.dataOffset) +
+                " derived=" + std::to_string(derived.dataOffset) + " extra=5");
   EXPECT_EQ(o.call("DataAddress as Ptr").pointer(), o.data("TestBase"));
   EXPECT_EQ(o.field<intptr_t>(0, "TestBase"), 77);
   EXPECT_EQ(host().callShared("TestBase", "ClearTrace").kind(), Value::Kind::Nil);

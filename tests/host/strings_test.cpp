@@ -109,7 +109,7 @@ TEST_F(Strings, ConvertingMakesANewStringInTheTargetEncoding) {
       {std::string("\0\xF6\x01\0", 4), kEncodingUTF32, kEncodingUTF8, true, "\xF0\x9F\x98\x80"},
       {"\xE9t\xE9", kEncodingWindowsLatin1, kEncodingMacRoman, true, "\x8Et\x8E"},
       {"\xE2\x82\xAC", kEncodingUTF8, kEncodingASCII, true, "?"},  // no euro sign in ASCII
-      {"\xFF", kEncodingUTF8, kEncodingUTF16, false, ""},                // not UTF-8
+      {"\xFF", kEncodingUTF8, kEncodingUTF16, false, ""},          // not UTF-8
       {"", kEncodingUTF8, kEncodingUTF16, true, ""},
   };
   for (const ConversionCase& c : cases) {
@@ -143,7 +143,11 @@ TEST_F(Strings, CFStringsAreMadeForTheCaller) {
     std::vector<UniChar> expected;
   };
   const Case cases[] = {
-      {"\xA5" "b", kEncodingMacRoman, 0, {0x2022, 'b'}},
+      {"\xA5"
+       "b",
+       kEncodingMacRoman,
+       0,
+       {0x2022, 'b'}},
       {"\xA5", kEncodingUnknown, 0, {0x2022}},
       {"a\xC3\xA9", kEncodingUTF8, 0, {'a', 0xE9}},
       {std::string("x\0y\0z", 5), kEncodingUTF16, 0, {'x', 'y'}},
@@ -157,7 +161,8 @@ TEST_F(Strings, CFStringsAreMadeForTheCaller) {
     CFStringRef cf = get(s.get(), c.flag);
     ASSERT_NE(cf, nullptr);
     std::vector<UniChar> chars;
-    for (CFIndex i = 0; i < CFStringGetLength(cf); ++i) chars.push_back(CFStringGetCharacterAtIndex(cf, i));
+    for (CFIndex i = 0; i < CFStringGetLength(cf); ++i)
+      chars.push_back(CFStringGetCharacterAtIndex(cf, i));
     EXPECT_EQ(chars, c.expected);
     CFRelease(cf);
   }

@@ -112,8 +112,10 @@ TEST_F(Convert, MissingPlugInMethodsFailWithTheirDeclaration) {
     const char* message;
   };
   const Case cases[] = {
-      {"out.tiff", "both", "NSImageVOQ has no method \"TIFFRepresentation as Memoryblock\"; cannot write TIFF"},
-      {"out.bmp", "both", "NSImageVOQ has no method \"BMPRepresentation as Memoryblock\"; cannot write BMP"},
+      {"out.tiff", "both",
+       "NSImageVOQ has no method \"TIFFRepresentation as Memoryblock\"; cannot write TIFF"},
+      {"out.bmp", "both",
+       "NSImageVOQ has no method \"BMPRepresentation as Memoryblock\"; cannot write BMP"},
       {"out.png", "none",
        "NSImageVOQ has neither the shared method \"imageWithContentsOfFile(file as folderitem) as "
        "NSImageVOQ\" nor \"imageWithContentsOfPath(path as string) as NSImageVOQ\""},
@@ -124,7 +126,8 @@ TEST_F(Convert, MissingPlugInMethodsFailWithTheirDeclaration) {
     EXPECT_THAT(r.output, HasSubstr(c.message));
     EXPECT_FALSE(std::filesystem::exists(path(c.output)));
   }
-  ToolRun noClass = run({"convert", path("in.img"), path("out.png"), "--plugin", VOQ_TEST_LEGACY_PLUGIN});
+  ToolRun noClass =
+      run({"convert", path("in.img"), path("out.png"), "--plugin", VOQ_TEST_LEGACY_PLUGIN});
   EXPECT_EQ(noClass.status, 1);
   EXPECT_THAT(noClass.output, HasSubstr("no plug-in registered the class NSImageVOQ"));
   ToolRun noPlugin = run({"convert", path("in.img"), path("out.png"), "--plugin", path("none.so")});
@@ -144,8 +147,8 @@ TEST_F(Convert, InputThatCannotBeReadOrLoaded) {
       {path("missing.png"), "cannot read " + path("missing.png") + ": No such file or directory"},
       {path("folder.png"), "cannot read " + path("folder.png") + ": it is a folder"},
       {path("text.png"), "the plug-in could not load an image from " + path("text.png")},
-      {path("raise.png"), "could not load an image from " + path("raise.png") +
-                              " (RuntimeException: bad image data)"},
+      {path("raise.png"),
+       "could not load an image from " + path("raise.png") + " (RuntimeException: bad image data)"},
   };
   for (const Case& c : cases) {
     ToolRun r = stub({c.input, path("out.png")});
@@ -196,8 +199,9 @@ TEST_F(Convert, WithTheRealPlugInConvertsOrSaysWhatIsMissing) {
   if (r.status == 0) {
     std::string jpeg = contents(path("hopper.jpg"));
     int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(jpeg.data()),
-                                                  static_cast<int>(jpeg.size()), &w, &h, &n, 0);
+    unsigned char* pixels =
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(jpeg.data()),
+                              static_cast<int>(jpeg.size()), &w, &h, &n, 0);
     ASSERT_NE(pixels, nullptr) << "the output is a JPEG file";
     stbi_image_free(pixels);
     int iw = 0, ih = 0, in = 0;

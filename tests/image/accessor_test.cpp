@@ -25,13 +25,19 @@ using voqhost::HostObject;
 
 REALproperty gProperties[] = {
     voq::HandleProperty(),
-    {.name = "flipped", .type = "Boolean", .flags = 0x6,
+    {.name = "flipped",
+     .type = "Boolean",
+     .flags = 0x6,
      .getter = proc(voq::HandleGetter<gAccessorTestClass, &NSImage::isFlipped>),
      .setter = proc(voq::HandleSetter<gAccessorTestClass, &NSImage::setFlipped>)},
-    {.name = "cacheMode", .type = "Integer", .flags = 0x6,
+    {.name = "cacheMode",
+     .type = "Integer",
+     .flags = 0x6,
      .getter = proc(voq::HandleGetter<gAccessorTestClass, &NSImage::cacheMode>),
      .setter = proc(voq::HandleSetter<gAccessorTestClass, &NSImage::setCacheMode>)},
-    {.name = "accessibilityDescription", .type = "String", .flags = 0x6,
+    {.name = "accessibilityDescription",
+     .type = "String",
+     .flags = 0x6,
      .getter = proc(voq::HandleGetter<gAccessorTestClass, &NSImage::accessibilityDescription>),
      .setter = proc(voq::HandleSetter<gAccessorTestClass, &NSImage::setAccessibilityDescription>)},
 };
@@ -98,9 +104,11 @@ TEST_F(Accessors, ExceptionsBecomeHostExceptions) {
   NSImage* image = NSImage::alloc()->init();
   object.set("Handle", static_cast<long>(reinterpret_cast<intptr_t>(image)));
   ::testing::internal::CaptureStderr();
-  int fromAppKit = voq::HandleAccessor<NSImage>(object.get(), gAccessorTestClass, [](NSImage*) -> int {
-    NSException::exceptionWithName_reason_userInfo(CFSTR("VOQTest"), CFSTR("refused"), nullptr)->raise();
-  });
+  int fromAppKit =
+      voq::HandleAccessor<NSImage>(object.get(), gAccessorTestClass, [](NSImage*) -> int {
+        NSException::exceptionWithName_reason_userInfo(CFSTR("VOQTest"), CFSTR("refused"), nullptr)
+            ->raise();
+      });
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(fromAppKit, 0);
   if (voqtest::WithCompanion()) {
@@ -108,8 +116,8 @@ TEST_F(Accessors, ExceptionsBecomeHostExceptions) {
   } else {
     EXPECT_FALSE(host().exceptionPending()) << "without the companion it is only logged";
   }
-  int fromCxx = voq::HandleAccessorWithPool<NSImage>(object.get(), gAccessorTestClass,
-                                                      [](NSImage*) -> int { throw std::bad_alloc(); });
+  int fromCxx = voq::HandleAccessorWithPool<NSImage>(
+      object.get(), gAccessorTestClass, [](NSImage*) -> int { throw std::bad_alloc(); });
   EXPECT_EQ(fromCxx, 0);
   voqhost::RaisedException raised = takeException();
   EXPECT_EQ(raised.className, "OutOfMemoryException");

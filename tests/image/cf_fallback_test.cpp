@@ -35,11 +35,16 @@ void WriteTag(REALobject object) {
   std::memcpy(voq::WrapperWords(object) + 2, &tag, sizeof tag);
 }
 
-REALclassDefinition gTagged{.version = kPreparedRecordVersion, .name = "CFObjectVOQ",
-                            .dataSize = 3 * sizeof(void*), .constructor = WriteTag,
-                            .destructor = ReleaseWord0, .flags = kFlagConsole};
-REALclassDefinition gUntagged{.version = kPreparedRecordVersion, .name = "CFURLVOQ",
-                              .dataSize = 3 * sizeof(void*), .destructor = ReleaseWord0,
+REALclassDefinition gTagged{.version = kPreparedRecordVersion,
+                            .name = "CFObjectVOQ",
+                            .dataSize = 3 * sizeof(void*),
+                            .constructor = WriteTag,
+                            .destructor = ReleaseWord0,
+                            .flags = kFlagConsole};
+REALclassDefinition gUntagged{.version = kPreparedRecordVersion,
+                              .name = "CFURLVOQ",
+                              .dataSize = 3 * sizeof(void*),
+                              .destructor = ReleaseWord0,
                               .flags = kFlagConsole};
 
 class CFFallback : public imagetest::StaticPluginTest {

@@ -54,26 +54,50 @@ int32_t kSeven = 7;
 const UInt8 kBytes[] = {1, 2, 3};
 
 const CFCase kCases[] = {
-    {"URL", []() -> CFTypeRef { return CFURLCreateWithString(nullptr, CFSTR("http://example.com/a"), nullptr); }, "CFURLVOQ"},
-    {"dictionary", []() -> CFTypeRef { return CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks); }, "CFDictionaryVOQ"},
-    {"string", []() -> CFTypeRef { return CFStringCreateWithCString(nullptr, "text", kCFStringEncodingUTF8); }, "CFStringVOQ"},
-    {"number", []() -> CFTypeRef { return CFNumberCreate(nullptr, kCFNumberSInt32Type, &kSeven); }, "CFNumberVOQ"},
-    {"array", []() -> CFTypeRef { return CFArrayCreate(nullptr, nullptr, 0, &kCFTypeArrayCallBacks); }, "CFArrayVOQ"},
+    {"URL",
+     []() -> CFTypeRef {
+       return CFURLCreateWithString(nullptr, CFSTR("http://example.com/a"), nullptr);
+     },
+     "CFURLVOQ"},
+    {"dictionary",
+     []() -> CFTypeRef {
+       return CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                        &kCFTypeDictionaryValueCallBacks);
+     },
+     "CFDictionaryVOQ"},
+    {"string",
+     []() -> CFTypeRef {
+       return CFStringCreateWithCString(nullptr, "text", kCFStringEncodingUTF8);
+     },
+     "CFStringVOQ"},
+    {"number", []() -> CFTypeRef { return CFNumberCreate(nullptr, kCFNumberSInt32Type, &kSeven); },
+     "CFNumberVOQ"},
+    {"array",
+     []() -> CFTypeRef { return CFArrayCreate(nullptr, nullptr, 0, &kCFTypeArrayCallBacks); },
+     "CFArrayVOQ"},
     {"boolean", []() -> CFTypeRef { return CFRetain(kCFBooleanTrue); }, "CFBooleanVOQ"},
     {"data", []() -> CFTypeRef { return CFDataCreate(nullptr, kBytes, 3); }, "CFBinaryDataVOQ"},
-    {"bundle", []() -> CFTypeRef {
-       CFURLRef folder = CFURLCreateWithFileSystemPath(nullptr, CFSTR("/tmp"), kCFURLPOSIXPathStyle, true);
+    {"bundle",
+     []() -> CFTypeRef {
+       CFURLRef folder =
+           CFURLCreateWithFileSystemPath(nullptr, CFSTR("/tmp"), kCFURLPOSIXPathStyle, true);
        CFBundleRef bundle = CFBundleCreate(nullptr, folder);
        CFRelease(folder);
        return bundle;
-     }, "CFBundleVOQ"},
-    {"time zone", []() -> CFTypeRef { return CFTimeZoneCreateWithName(nullptr, CFSTR("Europe/Zurich"), false); }, "CFTimeZoneVOQ"},
+     },
+     "CFBundleVOQ"},
+    {"time zone",
+     []() -> CFTypeRef { return CFTimeZoneCreateWithName(nullptr, CFSTR("Europe/Zurich"), false); },
+     "CFTimeZoneVOQ"},
     {"date", []() -> CFTypeRef { return CFDateCreate(nullptr, 1000.0); }, "CFDateVOQ"},
-    {"colour, a type without a row", []() -> CFTypeRef { return CGColorCreateGenericGray(0.5f, 1); }, "CFObjectVOQ"},
-    {"UUID, a type of a weakly linked function", []() -> CFTypeRef {
+    {"colour, a type without a row",
+     []() -> CFTypeRef { return CGColorCreateGenericGray(0.5f, 1); }, "CFObjectVOQ"},
+    {"UUID, a type of a weakly linked function",
+     []() -> CFTypeRef {
        CFUUIDGetTypeID();
        return objc::makeWithClass<NSObject>(objc_getClass("VOQTestUUID"));
-     }, "CFUUIDVOQ"},
+     },
+     "CFUUIDVOQ"},
     {"plain object", []() -> CFTypeRef { return NSObject::alloc()->init(); }, "CFObjectVOQ"},
 };
 

@@ -36,8 +36,8 @@ TEST(CocoaInit, RepeatsTheCompanionStepsUntilTheyAreAnswered) {
   Class exceptions = NSException::classObject();
   class_addClassMethod(exceptions, "GetInstancesDictionaryVOQ",
                        reinterpret_cast<IMP>(getInstancesDictionary), "^v@:");
-  class_addClassMethod(exceptions, "PrepareNSExceptionVOQ", reinterpret_cast<IMP>(prepareExceptions),
-                       "v@:");
+  class_addClassMethod(exceptions, "PrepareNSExceptionVOQ",
+                       reinterpret_cast<IMP>(prepareExceptions), "v@:");
   voq::CocoaInit();
   EXPECT_EQ(gDictionaryAsked, 1);
   EXPECT_EQ(gPrepared, 1);

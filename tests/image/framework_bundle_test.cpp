@@ -38,7 +38,9 @@ class TemporaryFolder {
 // Points the Frameworks folder somewhere else for one scope.
 class FrameworksFolder {
  public:
-  explicit FrameworksFolder(const fs::path& folder) { setenv("VOQ_FRAMEWORKS_DIR", folder.c_str(), 1); }
+  explicit FrameworksFolder(const fs::path& folder) {
+    setenv("VOQ_FRAMEWORKS_DIR", folder.c_str(), 1);
+  }
   ~FrameworksFolder() { unsetenv("VOQ_FRAMEWORKS_DIR"); }
 };
 
@@ -92,8 +94,9 @@ TEST(ApplicationServices, IsLoadedOnceFoundAndKept) {
   EXPECT_EQ(voq::ApplicationServicesFramework(), nullptr);
   fs::path executable = temporary.path() / "ApplicationServices.framework" / "ApplicationServices";
   fs::create_directories(executable.parent_path());
-  fs::copy_file(fs::path(VOQ_IMAGE_TEST_FRAMEWORKS) / "VOQImageTestKit.framework" / "VOQImageTestKit",
-                executable);
+  fs::copy_file(
+      fs::path(VOQ_IMAGE_TEST_FRAMEWORKS) / "VOQImageTestKit.framework" / "VOQImageTestKit",
+      executable);
   CFBundleRef framework = voq::ApplicationServicesFramework();
   ASSERT_NE(framework, nullptr) << "looked for again after a failure";
   EXPECT_EQ(voq::ApplicationServicesFramework(), framework);

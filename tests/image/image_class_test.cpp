@@ -145,7 +145,8 @@ TEST_F(ImageClass, ImageWithCGImageTakesThePixelSizeForSizesNotAboveZero) {
     float expectedWidth, expectedHeight;
   };
   const Case cases[] = {
-      {0, 0, 40, 30}, {50, 0, 50, 30}, {0, 12.5, 40, 12.5}, {-3, -1, 40, 30}, {20.25, 7.5, 20.25, 7.5},
+      {0, 0, 40, 30},   {50, 0, 50, 30},          {0, 12.5, 40, 12.5},
+      {-3, -1, 40, 30}, {20.25, 7.5, 20.25, 7.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
@@ -249,9 +250,12 @@ TEST_F(ImageClass, CanInitWithThePasteboard) {
 }
 
 TEST_F(ImageClass, TypeListsAreStringArrays) {
-  const char* const lists[] = {"imageUnfilteredFileTypes", "imageUnfilteredPasteboardTypes",
-                               "imageFileTypes",           "imagePasteboardTypes",
-                               "imageTypes",               "imageUnfilteredTypes"};
+  const char* const lists[] = {"imageUnfilteredFileTypes",
+                               "imageUnfilteredPasteboardTypes",
+                               "imageFileTypes",
+                               "imagePasteboardTypes",
+                               "imageTypes",
+                               "imageUnfilteredTypes"};
   for (const char* list : lists) {
     SCOPED_TRACE(list);
     Value types = shared(list);
@@ -261,7 +265,8 @@ TEST_F(ImageClass, TypeListsAreStringArrays) {
     EXPECT_FALSE(texts.empty());
   }
   std::vector<std::string> extensions;
-  for (const Value& type : shared("imageFileTypes").object().elements()) extensions.push_back(type.text());
+  for (const Value& type : shared("imageFileTypes").object().elements())
+    extensions.push_back(type.text());
   EXPECT_THAT(extensions, Contains("png"));
 }
 

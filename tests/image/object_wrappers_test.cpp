@@ -31,7 +31,9 @@ void* Word0(const HostObject& object) { return voq::WrappedObject(object.get());
 
 // Classes known only by name, as the platform makes them for AppKit classes it does
 // not implement, and a few of our own below them.
-Class ClassNamed(const char* name, Class superclass) { return objc::registerClass(name, superclass); }
+Class ClassNamed(const char* name, Class superclass) {
+  return objc::registerClass(name, superclass);
+}
 Class NSCellClass() { return ClassNamed("NSCell", NSObject::classObject()); }
 Class NSTextFieldCellClass() { return ClassNamed("NSTextFieldCell", NSCellClass()); }
 Class NSViewClass() { return ClassNamed("NSView", objc_getClass("NSResponder")); }

@@ -23,14 +23,22 @@ using ::testing::ElementsAre;
 
 // The names that arrived after 10.5, which the older build leaves out.
 const std::set<std::string> kLaterNames = {
-    "NSImageNameFolder", "NSImageNameMobileMe",
-    "NSImageNameUserGuest", "NSImageNameMenuOnStateTemplate",
-    "NSImageNameMenuMixedStateTemplate", "NSImageNameApplicationIcon",
-    "NSImageNameTrashEmpty", "NSImageNameTrashFull",
-    "NSImageNameHomeTemplate", "NSImageNameBookmarksTemplate",
-    "NSImageNameCaution", "NSImageNameStatusAvailable",
-    "NSImageNameStatusPartiallyAvailable", "NSImageNameStatusUnavailable",
-    "NSImageNameStatusNone", "NSImageNameShareTemplate",
+    "NSImageNameFolder",
+    "NSImageNameMobileMe",
+    "NSImageNameUserGuest",
+    "NSImageNameMenuOnStateTemplate",
+    "NSImageNameMenuMixedStateTemplate",
+    "NSImageNameApplicationIcon",
+    "NSImageNameTrashEmpty",
+    "NSImageNameTrashFull",
+    "NSImageNameHomeTemplate",
+    "NSImageNameBookmarksTemplate",
+    "NSImageNameCaution",
+    "NSImageNameStatusAvailable",
+    "NSImageNameStatusPartiallyAvailable",
+    "NSImageNameStatusUnavailable",
+    "NSImageNameStatusNone",
+    "NSImageNameShareTemplate",
 };
 
 std::string RealPath(const std::string& path) {

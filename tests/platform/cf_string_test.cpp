@@ -32,7 +32,8 @@ struct Owned {
 Bytes bytesOf(CFStringRef s, CFStringEncoding encoding, bool external = false, UInt8 loss = 0,
               CFIndex* converted = nullptr) {
   CFIndex length = CFStringGetLength(s), needed = 0;
-  CFIndex n = CFStringGetBytes(s, CFRangeMake(0, length), encoding, loss, external, nullptr, 0, &needed);
+  CFIndex n =
+      CFStringGetBytes(s, CFRangeMake(0, length), encoding, loss, external, nullptr, 0, &needed);
   Bytes out(static_cast<size_t>(needed));
   CFIndex used = 0;
   CFIndex m = CFStringGetBytes(s, CFRangeMake(0, length), encoding, loss, external, out.data(),
@@ -53,18 +54,30 @@ struct Case {
 // Each case decodes to text and text encodes back to the same bytes.
 const std::vector<Case>& roundTrips() {
   static const std::vector<Case> cases = {
-      {"MacRoman", kCFStringEncodingMacRoman, {'C', 'a', 'f', 0x8E, ' ', 0xA5, 0xDB, 0xF0},
+      {"MacRoman",
+       kCFStringEncodingMacRoman,
+       {'C', 'a', 'f', 0x8E, ' ', 0xA5, 0xDB, 0xF0},
        u"Caf\u00E9 \u2022\u20AC\uF8FF"},
-      {"ISOLatin1", kCFStringEncodingISOLatin1, {'C', 'a', 'f', 0xE9, 0x80, 0xFF},
+      {"ISOLatin1",
+       kCFStringEncodingISOLatin1,
+       {'C', 'a', 'f', 0xE9, 0x80, 0xFF},
        u"Caf\u00E9\u0080\u00FF"},
-      {"WindowsLatin1", kCFStringEncodingWindowsLatin1, {'C', 0xE9, 0x80, 0x8A, 0x9F, 0xA0},
+      {"WindowsLatin1",
+       kCFStringEncodingWindowsLatin1,
+       {'C', 0xE9, 0x80, 0x8A, 0x9F, 0xA0},
        u"C\u00E9\u20AC\u0160\u0178\u00A0"},
       {"ASCII", kCFStringEncodingASCII, {'p', 'l', 'a', 'i', 'n', ' ', '~'}, u"plain ~"},
-      {"UTF8", kCFStringEncodingUTF8,
-       {'a', 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80}, u"a\u00E9\u20AC\U0001F600"},
-      {"UTF16BE", kCFStringEncodingUTF16BE, {0x00, 'a', 0x20, 0xAC, 0xD8, 0x3D, 0xDE, 0x00},
+      {"UTF8",
+       kCFStringEncodingUTF8,
+       {'a', 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80},
+       u"a\u00E9\u20AC\U0001F600"},
+      {"UTF16BE",
+       kCFStringEncodingUTF16BE,
+       {0x00, 'a', 0x20, 0xAC, 0xD8, 0x3D, 0xDE, 0x00},
        u"a\u20AC\U0001F600"},
-      {"UTF16LE", kCFStringEncodingUTF16LE, {'a', 0x00, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE},
+      {"UTF16LE",
+       kCFStringEncodingUTF16LE,
+       {'a', 0x00, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE},
        u"a\u20AC\U0001F600"},
       {"UTF16 host order", kCFStringEncodingUTF16, {'a', 0x00, 0xAC, 0x20}, u"a\u20AC"},
       {"UTF32BE", kCFStringEncodingUTF32BE, {0, 0, 0, 'a', 0, 0x01, 0xF6, 0x00}, u"a\U0001F600"},
@@ -78,7 +91,8 @@ using CFStrings = BooksTest;
 TEST_F(CFStrings, EveryEncodingConvertsBothWays) {
   for (const Case& c : roundTrips()) {
     SCOPED_TRACE(c.name);
-    Owned s(CFStringCreateWithBytes(nullptr, c.bytes.data(), CFIndex(c.bytes.size()), c.encoding, false));
+    Owned s(CFStringCreateWithBytes(nullptr, c.bytes.data(), CFIndex(c.bytes.size()), c.encoding,
+                                    false));
     ASSERT_NE(s.str, nullptr);
     EXPECT_EQ(chars(s.str), c.text);
     CFIndex converted = 0;
@@ -100,7 +114,10 @@ TEST_F(CFStrings, InvalidInputGivesNull) {
       {"UTF-32 0x110000", kCFStringEncodingUTF32BE, {0x00, 0x11, 0x00, 0x00}, u""},
       {"UTF-32 0xFFFFFFFF", kCFStringEncodingUTF32LE, {0xFF, 0xFF, 0xFF, 0xFF}, u""},
       {"UTF-32 surrogate", kCFStringEncodingUTF32BE, {0x00, 0x00, 0xD8, 0x00}, u""},
-      {"UTF-32 host order without BOM reads as big-endian", kCFStringEncodingUTF32, {'a', 0, 0, 0}, u""},
+      {"UTF-32 host order without BOM reads as big-endian",
+       kCFStringEncodingUTF32,
+       {'a', 0, 0, 0},
+       u""},
       {"cp1252 undefined 0x81", kCFStringEncodingWindowsLatin1, {'a', 0x81}, u""},
       {"cp1252 undefined 0x9D", kCFStringEncodingWindowsLatin1, {0x9D}, u""},
       {"unsupported encoding", 0x0A01 /* ShiftJIS */, {'a'}, u""},
@@ -108,8 +125,12 @@ TEST_F(CFStrings, InvalidInputGivesNull) {
   };
   for (const Case& c : invalid) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CFStringCreateWithBytes(nullptr, c.bytes.data(), CFIndex(c.bytes.size()), c.encoding, true), nullptr);
-    EXPECT_EQ(CFStringCreateWithBytes(nullptr, c.bytes.data(), CFIndex(c.bytes.size()), c.encoding, false), nullptr);
+    EXPECT_EQ(
+        CFStringCreateWithBytes(nullptr, c.bytes.data(), CFIndex(c.bytes.size()), c.encoding, true),
+        nullptr);
+    EXPECT_EQ(CFStringCreateWithBytes(nullptr, c.bytes.data(), CFIndex(c.bytes.size()), c.encoding,
+                                      false),
+              nullptr);
   }
   EXPECT_EQ(CFStringCreateWithBytes(nullptr, nullptr, 3, kCFStringEncodingUTF8, false), nullptr);
   const UInt8 a = 'a';
@@ -142,7 +163,9 @@ TEST_F(CFStrings, LoneSurrogatesDoNotConvertToUTF8) {
   EXPECT_EQ(s.str->UTF8String(), nullptr);
   CFIndex used = 0;
   UInt8 out[16];
-  EXPECT_EQ(CFStringGetBytes(s.str, CFRangeMake(0, 3), kCFStringEncodingUTF8, 0, false, out, 16, &used), 1);
+  EXPECT_EQ(
+      CFStringGetBytes(s.str, CFRangeMake(0, 3), kCFStringEncodingUTF8, 0, false, out, 16, &used),
+      1);
   EXPECT_EQ(used, 1);
   // A loss byte stands in for what cannot be converted.
   EXPECT_EQ(bytesOf(s.str, kCFStringEncodingUTF8, false, '?'), (Bytes{'a', '?', 'b'}));
@@ -168,20 +191,33 @@ TEST_F(CFStrings, ByteOrderMarks) {
       {"UTF16 external BE BOM", kCFStringEncodingUTF16, true, {0xFE, 0xFF, 0, 'a'}, u"a"},
       {"UTF16 external LE BOM", kCFStringEncodingUTF16, true, {0xFF, 0xFE, 'a', 0}, u"a"},
       {"UTF16 external, no BOM: big-endian", kCFStringEncodingUTF16, true, {0, 'a', 0, 'b'}, u"ab"},
-      {"UTF16 internal: host order, BOM kept", kCFStringEncodingUTF16, false, {0xFF, 0xFE, 'a', 0}, u"\uFEFFa"},
+      {"UTF16 internal: host order, BOM kept",
+       kCFStringEncodingUTF16,
+       false,
+       {0xFF, 0xFE, 'a', 0},
+       u"\uFEFFa"},
       {"UTF16BE keeps its BOM", kCFStringEncodingUTF16BE, true, {0xFE, 0xFF, 0, 'a'}, u"\uFEFFa"},
       {"UTF16LE keeps its BOM", kCFStringEncodingUTF16LE, true, {0xFF, 0xFE, 'a', 0}, u"\uFEFFa"},
-      {"UTF32 BE BOM, internal too", kCFStringEncodingUTF32, false, {0, 0, 0xFE, 0xFF, 0, 0, 0, 'a'}, u"a"},
+      {"UTF32 BE BOM, internal too",
+       kCFStringEncodingUTF32,
+       false,
+       {0, 0, 0xFE, 0xFF, 0, 0, 0, 'a'},
+       u"a"},
       {"UTF32 LE BOM", kCFStringEncodingUTF32, true, {0xFF, 0xFE, 0, 0, 'a', 0, 0, 0}, u"a"},
       {"UTF32 no BOM: big-endian", kCFStringEncodingUTF32, true, {0, 0, 0, 'a'}, u"a"},
-      {"UTF32BE keeps its BOM", kCFStringEncodingUTF32BE, true, {0, 0, 0xFE, 0xFF, 0, 0, 0, 'a'}, u"\uFEFFa"},
+      {"UTF32BE keeps its BOM",
+       kCFStringEncodingUTF32BE,
+       true,
+       {0, 0, 0xFE, 0xFF, 0, 0, 0, 'a'},
+       u"\uFEFFa"},
       {"UTF8 BOM skipped, external", kCFStringEncodingUTF8, true, {0xEF, 0xBB, 0xBF, 'a'}, u"a"},
       {"UTF8 BOM skipped, internal", kCFStringEncodingUTF8, false, {0xEF, 0xBB, 0xBF, 'a'}, u"a"},
       {"MacRoman has no BOM", kCFStringEncodingMacRoman, true, {0xEF, 0xBB, 'a'}, u"\u00D4\u00AAa"},
   };
   for (const BomCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Owned s(CFStringCreateWithBytes(nullptr, c.bytes.data(), CFIndex(c.bytes.size()), c.encoding, c.external));
+    Owned s(CFStringCreateWithBytes(nullptr, c.bytes.data(), CFIndex(c.bytes.size()), c.encoding,
+                                    c.external));
     EXPECT_EQ(chars(s.str), c.text);
   }
 }
@@ -195,7 +231,8 @@ TEST_F(CFStrings, ExternalRepresentationWritesABomForPlainUnicodeForms) {
   EXPECT_EQ(bytesOf(s.str, kCFStringEncodingMacRoman, true), (Bytes{'a'}));
   // What is written with a BOM reads back.
   Bytes b = bytesOf(s.str, kCFStringEncodingUTF32, true);
-  Owned back(CFStringCreateWithBytes(nullptr, b.data(), CFIndex(b.size()), kCFStringEncodingUTF32, true));
+  Owned back(
+      CFStringCreateWithBytes(nullptr, b.data(), CFIndex(b.size()), kCFStringEncodingUTF32, true));
   EXPECT_TRUE(CFEqual(back.str, s.str));
 }
 
@@ -238,9 +275,10 @@ TEST_F(CFStrings, EightBitEncodersRefuseWhatTheyCannotHold) {
     CFStringEncoding encoding;
     UniChar unit;
   };
-  for (Refusal r : {Refusal{kCFStringEncodingASCII, 0x00E9}, Refusal{kCFStringEncodingISOLatin1, 0x20AC},
-                    Refusal{kCFStringEncodingWindowsLatin1, 0x0081}, Refusal{kCFStringEncodingMacRoman, 0x00A4},
-                    Refusal{kCFStringEncodingWindowsLatin1, 0x2126}}) {
+  for (Refusal r :
+       {Refusal{kCFStringEncodingASCII, 0x00E9}, Refusal{kCFStringEncodingISOLatin1, 0x20AC},
+        Refusal{kCFStringEncodingWindowsLatin1, 0x0081}, Refusal{kCFStringEncodingMacRoman, 0x00A4},
+        Refusal{kCFStringEncodingWindowsLatin1, 0x2126}}) {
     SCOPED_TRACE(r.unit);
     Owned s(CFStringCreateWithCharacters(nullptr, &r.unit, 1));
     char buffer[8];
@@ -254,24 +292,37 @@ TEST_F(CFStrings, EightBitEncodersRefuseWhatTheyCannotHold) {
 }
 
 TEST_F(CFStrings, GetBytesStopsAtWholeCharacters) {
-  Owned s(CFStringCreateWithCString(nullptr, "a\xE2\x82\xAC\xF0\x9F\x98\x80", kCFStringEncodingUTF8));
+  Owned s(
+      CFStringCreateWithCString(nullptr, "a\xE2\x82\xAC\xF0\x9F\x98\x80", kCFStringEncodingUTF8));
   ASSERT_EQ(CFStringGetLength(s.str), 4);  // a, euro, surrogate pair
   UInt8 buffer[16];
   CFIndex used = -1;
-  EXPECT_EQ(CFStringGetBytes(s.str, CFRangeMake(0, 4), kCFStringEncodingUTF8, 0, false, buffer, 3, &used), 1);
+  EXPECT_EQ(
+      CFStringGetBytes(s.str, CFRangeMake(0, 4), kCFStringEncodingUTF8, 0, false, buffer, 3, &used),
+      1);
   EXPECT_EQ(used, 1);
-  EXPECT_EQ(CFStringGetBytes(s.str, CFRangeMake(0, 4), kCFStringEncodingUTF8, 0, false, buffer, 7, &used), 2);
+  EXPECT_EQ(
+      CFStringGetBytes(s.str, CFRangeMake(0, 4), kCFStringEncodingUTF8, 0, false, buffer, 7, &used),
+      2);
   EXPECT_EQ(used, 4);
-  EXPECT_EQ(CFStringGetBytes(s.str, CFRangeMake(0, 4), kCFStringEncodingUTF16BE, 0, false, buffer, 7, &used), 2);
+  EXPECT_EQ(CFStringGetBytes(s.str, CFRangeMake(0, 4), kCFStringEncodingUTF16BE, 0, false, buffer,
+                             7, &used),
+            2);
   EXPECT_EQ(used, 4);  // the pair is not split
-  EXPECT_EQ(CFStringGetBytes(s.str, CFRangeMake(1, 3), kCFStringEncodingUTF8, 0, false, nullptr, 0, &used), 3);
+  EXPECT_EQ(CFStringGetBytes(s.str, CFRangeMake(1, 3), kCFStringEncodingUTF8, 0, false, nullptr, 0,
+                             &used),
+            3);
   EXPECT_EQ(used, 7);
-  EXPECT_EQ(CFStringGetBytes(s.str, CFRangeMake(3, 2), kCFStringEncodingUTF8, 0, false, buffer, 16, &used), 0);
+  EXPECT_EQ(CFStringGetBytes(s.str, CFRangeMake(3, 2), kCFStringEncodingUTF8, 0, false, buffer, 16,
+                             &used),
+            0);
   EXPECT_EQ(CFStringGetBytes(s.str, CFRangeMake(0, 1), 0x0A01, 0, false, buffer, 16, &used), 0);
 
   Owned ascii(CFStringCreateWithCString(nullptr, "0123456789", kCFStringEncodingASCII));
   for (CFIndex room = 0; room <= 10; ++room) {
-    EXPECT_EQ(CFStringGetBytes(ascii.str, CFRangeMake(0, 10), kCFStringEncodingUTF8, 0, false, buffer, room, &used), room);
+    EXPECT_EQ(CFStringGetBytes(ascii.str, CFRangeMake(0, 10), kCFStringEncodingUTF8, 0, false,
+                               buffer, room, &used),
+              room);
     EXPECT_EQ(used, room);
   }
   EXPECT_EQ(std::memcmp(buffer, "0123456789", 10), 0);
@@ -334,11 +385,14 @@ TEST_F(CFStrings, NormalisationForms) {
       {kCFStringNormalizationFormKC, u"\uFB01\u00B2", u"fi2"},
       {kCFStringNormalizationFormD, u"plain ascii", u"plain ascii"},
       {kCFStringNormalizationFormD, u"\U0001D15E", u"\U0001D157\U0001D165"},  // beyond the BMP
-      {kCFStringNormalizationFormD, u"\u00E9\xD800\u00E9", u"e\u0301\xD800" u"e\u0301"},
+      {kCFStringNormalizationFormD, u"\u00E9\xD800\u00E9",
+       u"e\u0301\xD800"
+       u"e\u0301"},
   };
   for (const Form& c : cases) {
     CFMutableStringRef s = CFStringCreateMutable(nullptr, 0);
-    CFStringAppendCharacters(s, reinterpret_cast<const UniChar*>(c.in.data()), CFIndex(c.in.size()));
+    CFStringAppendCharacters(s, reinterpret_cast<const UniChar*>(c.in.data()),
+                             CFIndex(c.in.size()));
     CFStringNormalize(s, c.form);
     EXPECT_EQ(chars(s), c.out) << int(c.form);
     CFRelease(s);
@@ -422,15 +476,22 @@ TEST_F(CFStrings, EqualityHashAndTypeIDs) {
 }
 
 TEST_F(CFStrings, EncodingNumbers) {
-  EXPECT_EQ(CFStringConvertNSStringEncodingToEncoding(NSMacOSRomanStringEncoding), kCFStringEncodingMacRoman);
+  EXPECT_EQ(CFStringConvertNSStringEncodingToEncoding(NSMacOSRomanStringEncoding),
+            kCFStringEncodingMacRoman);
   EXPECT_EQ(CFStringConvertNSStringEncodingToEncoding(NSUTF8StringEncoding), kCFStringEncodingUTF8);
-  EXPECT_EQ(CFStringConvertNSStringEncodingToEncoding(NSWindowsCP1252StringEncoding), kCFStringEncodingWindowsLatin1);
-  EXPECT_EQ(CFStringConvertNSStringEncodingToEncoding(NSUnicodeStringEncoding), kCFStringEncodingUTF16);
-  EXPECT_EQ(CFStringConvertNSStringEncodingToEncoding(NSUTF16BigEndianStringEncoding), kCFStringEncodingUTF16BE);
-  EXPECT_EQ(CFStringConvertNSStringEncodingToEncoding(NSUTF32LittleEndianStringEncoding), kCFStringEncodingUTF32LE);
+  EXPECT_EQ(CFStringConvertNSStringEncodingToEncoding(NSWindowsCP1252StringEncoding),
+            kCFStringEncodingWindowsLatin1);
+  EXPECT_EQ(CFStringConvertNSStringEncodingToEncoding(NSUnicodeStringEncoding),
+            kCFStringEncodingUTF16);
+  EXPECT_EQ(CFStringConvertNSStringEncodingToEncoding(NSUTF16BigEndianStringEncoding),
+            kCFStringEncodingUTF16BE);
+  EXPECT_EQ(CFStringConvertNSStringEncodingToEncoding(NSUTF32LittleEndianStringEncoding),
+            kCFStringEncodingUTF32LE);
   EXPECT_EQ(CFStringConvertNSStringEncodingToEncoding(12345), kCFStringEncodingInvalidId);
-  EXPECT_EQ(CFStringConvertEncodingToNSStringEncoding(kCFStringEncodingISOLatin1), NSISOLatin1StringEncoding);
-  EXPECT_EQ(CFStringConvertEncodingToNSStringEncoding(kCFStringEncodingUTF32), NSUTF32StringEncoding);
+  EXPECT_EQ(CFStringConvertEncodingToNSStringEncoding(kCFStringEncodingISOLatin1),
+            NSISOLatin1StringEncoding);
+  EXPECT_EQ(CFStringConvertEncodingToNSStringEncoding(kCFStringEncodingUTF32),
+            NSUTF32StringEncoding);
   EXPECT_TRUE(CFStringIsEncodingAvailable(kCFStringEncodingWindowsLatin1));
   EXPECT_FALSE(CFStringIsEncodingAvailable(kCFStringEncodingNonLossyASCII));
   EXPECT_EQ(CFStringGetSystemEncoding(), kCFStringEncodingMacRoman);
@@ -443,7 +504,8 @@ TEST_F(CFStrings, LongTextThroughTheFastPaths) {
                                   CFIndex(text.size()), kCFStringEncodingUTF8, true));
   ASSERT_NE(s.str, nullptr);
   EXPECT_EQ(CFStringGetLength(s.str), 100000);
-  std::vector<char> back(size_t(CFStringGetMaximumSizeForEncoding(100000, kCFStringEncodingUTF8) + 1));
+  std::vector<char> back(
+      size_t(CFStringGetMaximumSizeForEncoding(100000, kCFStringEncodingUTF8) + 1));
   ASSERT_TRUE(CFStringGetCString(s.str, back.data(), CFIndex(back.size()), kCFStringEncodingUTF8));
   EXPECT_EQ(std::string(back.data()), text);
 }

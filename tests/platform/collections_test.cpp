@@ -79,7 +79,8 @@ TEST_F(Arrays, ObjectAccessAndBounds) {
   EXPECT_EQ(array->componentsJoinedByString(S(", "))->utf8(), "a, b, c");
   EXPECT_TRUE(array->isEqual(NSArray::arrayWithObjects({S("a"), S("b"), S("c")})));
   EXPECT_EQ(array->descriptionText(), "(\n    a,\n    b,\n    c\n)");
-  EXPECT_EQ(NSArray::arrayWithObjects({S("two words"), NSArray::arrayWithObject(S("x"))})->descriptionText(),
+  EXPECT_EQ(NSArray::arrayWithObjects({S("two words"), NSArray::arrayWithObject(S("x"))})
+                ->descriptionText(),
             "(\n    \"two words\",\n    (\n        x\n    )\n)");
 }
 
@@ -143,7 +144,8 @@ TEST_F(Arrays, CFArraysWithRawAndTypeCallbacks) {
   CFArrayRemoveValueAtIndex(typed, 1);
   EXPECT_EQ(t->retainCount(), 1u);
   int visits = 0;
-  CFArrayApplyFunction(typed, CFRangeMake(0, 1), [](const void*, void* n) { ++*static_cast<int*>(n); }, &visits);
+  CFArrayApplyFunction(
+      typed, CFRangeMake(0, 1), [](const void*, void* n) { ++*static_cast<int*>(n); }, &visits);
   EXPECT_EQ(visits, 1);
   CFRelease(typed);
 }
@@ -199,7 +201,7 @@ TEST_F(Dictionaries, TypeCallbacksRetainAndCompareByValue) {
   EXPECT_EQ(v1->retainCount(), 2u);
   EXPECT_EQ(key->retainCount(), 2u);
   EXPECT_EQ(CFDictionaryGetValue(d, CFSTR("key")), v1);  // an equal key finds it
-  CFDictionarySetValue(d, CFSTR("key"), v2);              // replaces the value, keeps the key
+  CFDictionarySetValue(d, CFSTR("key"), v2);             // replaces the value, keeps the key
   EXPECT_EQ(v1->retainCount(), 1u);
   EXPECT_EQ(v2->retainCount(), 2u);
   CFDictionaryAddValue(d, CFSTR("key"), v1);  // only when absent
@@ -214,7 +216,8 @@ TEST_F(Dictionaries, TypeCallbacksRetainAndCompareByValue) {
   CFDictionaryGetKeysAndValues(d, keys.data(), values.data());
   for (size_t i = 0; i < 2; ++i) EXPECT_EQ(CFDictionaryGetValue(d, keys[i]), values[i]);
   int visits = 0;
-  CFDictionaryApplyFunction(d, [](const void*, const void*, void* n) { ++*static_cast<int*>(n); }, &visits);
+  CFDictionaryApplyFunction(
+      d, [](const void*, const void*, void* n) { ++*static_cast<int*>(n); }, &visits);
   EXPECT_EQ(visits, 2);
 
   key->release();
@@ -226,8 +229,8 @@ TEST_F(Dictionaries, TypeCallbacksRetainAndCompareByValue) {
 }
 
 TEST_F(Dictionaries, CopyStringKeyCallbacksCopyKeys) {
-  CFMutableDictionaryRef d = CFDictionaryCreateMutable(nullptr, 0, &kCFCopyStringDictionaryKeyCallBacks,
-                                                       &kCFTypeDictionaryValueCallBacks);
+  CFMutableDictionaryRef d = CFDictionaryCreateMutable(
+      nullptr, 0, &kCFCopyStringDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
   NSMutableString* key = NSMutableString::stringWithString(S("before"));
   CFDictionarySetValue(d, key, CFSTR("value"));
   key->setString(S("after"));
@@ -265,10 +268,11 @@ TEST_F(Dictionaries, FoundationMethods) {
   EXPECT_TRUE(static_cast<NSString*>(d->objectForKey(S("two")))->isEqualToString(S("2")));
   EXPECT_EQ(raisedReason(NSInvalidArgumentException,
                          [&] {
-                           NSDictionary::dictionaryWithObjects_forKeys(NSArray::arrayWithObject(S("1")),
-                                                                       NSArray::array());
+                           NSDictionary::dictionaryWithObjects_forKeys(
+                               NSArray::arrayWithObject(S("1")), NSArray::array());
                          }),
-            "*** -[NSDictionary initWithObjects:forKeys:]: count of objects (1) differs from count of keys (0)");
+            "*** -[NSDictionary initWithObjects:forKeys:]: count of objects (1) differs from count "
+            "of keys (0)");
   EXPECT_TRUE(d->isEqual(NSDictionary::dictionaryWithDictionary(d)));
   EXPECT_FALSE(d->isEqual(m));
   EXPECT_EQ(CFGetTypeID(m), CFDictionaryGetTypeID());
@@ -289,7 +293,8 @@ TEST_F(Dictionaries, DeallocReleasesEverythingInside) {
     for (int i = 0; i < 50; ++i) list->addObject(Tracked::make());
     outer->setObject_forKey(list, S("list"));
     outer->setObject_forKey(Tracked::make(), S("one"));
-    outer->setObject_forKey(NSDictionary::dictionaryWithObject_forKey(Tracked::make(), S("inner")), S("nested"));
+    outer->setObject_forKey(NSDictionary::dictionaryWithObject_forKey(Tracked::make(), S("inner")),
+                            S("nested"));
     EXPECT_EQ(trackedAlive(), alive + 52);
   }
   EXPECT_EQ(trackedAlive(), alive);

@@ -147,15 +147,18 @@ TEST_F(Data, StringsAsData) {
   EXPECT_EQ(s->dataUsingEncoding(NSUTF16StringEncoding)->descriptionText(), "<fffe6800 e900>");
   EXPECT_EQ(s->dataUsingEncoding(NSUTF16BigEndianStringEncoding)->descriptionText(), "<006800e9>");
   EXPECT_EQ(s->dataUsingEncoding(NSASCIIStringEncoding), nullptr);
-  EXPECT_EQ(s->dataUsingEncoding_allowLossyConversion(NSASCIIStringEncoding, true)->descriptionText(), "<683f>");
-  NSString* back = NSString::alloc()->initWithData_encoding(s->dataUsingEncoding(NSUTF16StringEncoding),
-                                                            NSUTF16StringEncoding);
+  EXPECT_EQ(
+      s->dataUsingEncoding_allowLossyConversion(NSASCIIStringEncoding, true)->descriptionText(),
+      "<683f>");
+  NSString* back = NSString::alloc()->initWithData_encoding(
+      s->dataUsingEncoding(NSUTF16StringEncoding), NSUTF16StringEncoding);
   EXPECT_TRUE(back->isEqualToString(s));
   back->release();
 
   CFDataRef external = CFStringCreateExternalRepresentation(nullptr, s, kCFStringEncodingUTF32, 0);
   EXPECT_EQ(CFDataGetLength(external), 12);  // BOM + two characters
-  CFStringRef again = CFStringCreateFromExternalRepresentation(nullptr, external, kCFStringEncodingUTF32);
+  CFStringRef again =
+      CFStringCreateFromExternalRepresentation(nullptr, external, kCFStringEncodingUTF32);
   EXPECT_TRUE(CFEqual(again, s));
   CFRelease(again);
   CFRelease(external);

@@ -52,9 +52,10 @@ TEST_F(Exceptions, RaiseFormatAndStandardNames) {
     NSString* name;
     const char* text;
   };
-  for (Name n : {Name{NSGenericException, "NSGenericException"}, Name{NSRangeException, "NSRangeException"},
-                 Name{NSInvalidArgumentException, "NSInvalidArgumentException"},
-                 Name{NSMallocException, "NSMallocException"}}) {
+  for (Name n :
+       {Name{NSGenericException, "NSGenericException"}, Name{NSRangeException, "NSRangeException"},
+        Name{NSInvalidArgumentException, "NSInvalidArgumentException"},
+        Name{NSMallocException, "NSMallocException"}}) {
     EXPECT_EQ(n.name->utf8(), n.text);
     EXPECT_EQ(n.name->retainCount(), NSUInteger(UINTPTR_MAX));  // immortal constants
     try {
@@ -95,10 +96,12 @@ TEST_F(Exceptions, OtherExceptionsPassThroughAnNSExceptionHandler) {
 
 TEST_F(Exceptions, NameAndReasonAreCopied) {
   NSMutableString* reason = NSMutableString::stringWithString(S("before"));
-  NSException* e = NSException::exceptionWithName_reason_userInfo(NSGenericException, reason, nullptr);
+  NSException* e =
+      NSException::exceptionWithName_reason_userInfo(NSGenericException, reason, nullptr);
   reason->setString(S("after"));
   EXPECT_EQ(e->reason()->utf8(), "before");
-  NSException* bare = NSException::exceptionWithName_reason_userInfo(S("OnlyAName"), nullptr, nullptr);
+  NSException* bare =
+      NSException::exceptionWithName_reason_userInfo(S("OnlyAName"), nullptr, nullptr);
   EXPECT_EQ(bare->descriptionText(), "OnlyAName");
 }
 
@@ -115,7 +118,8 @@ std::string message(const std::string& line) {
   const std::string bad = "<bad prefix> " + line;
   if (line.size() < stamp.size()) return bad;
   for (size_t i = 0; i < stamp.size(); ++i)
-    if (stamp[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(line[i])) : line[i] != stamp[i]) return bad;
+    if (stamp[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(line[i])) : line[i] != stamp[i])
+      return bad;
   std::string rest = line.substr(stamp.size());
   const std::string process = "ns_exception_test[";
   if (rest.rfind(process, 0) != 0) return bad;
@@ -131,7 +135,8 @@ std::string message(const std::string& line) {
 
 TEST_F(Exceptions, NSLogLineFormat) {
   std::string line = logged([] {
-    NSException* e = NSException::exceptionWithName_reason_userInfo(NSRangeException, S("bad index"), nullptr);
+    NSException* e =
+        NSException::exceptionWithName_reason_userInfo(NSRangeException, S("bad index"), nullptr);
     NSLog(CFSTR("A %@: %@, Info: %@\n"), e->name(), e->reason(), cf::object(e->userInfo()));
   });
   EXPECT_EQ(message(line), "A NSRangeException: bad index, Info: (null)\n");  // not doubled
@@ -139,7 +144,8 @@ TEST_F(Exceptions, NSLogLineFormat) {
   // A newline is added when the message has none; a format that is nil logs "(null)".
   EXPECT_EQ(message(logged([] { NSLog("%d apples", 3); })), "3 apples\n");
   EXPECT_EQ(message(logged([] { NSLog(static_cast<NSString*>(nullptr)); })), "(null)\n");
-  EXPECT_EQ(message(logged([] { NSLog("%@ and %s", S("caf\xC3\xA9"), "b"); })), "caf\xC3\xA9 and b\n");
+  EXPECT_EQ(message(logged([] { NSLog("%@ and %s", S("caf\xC3\xA9"), "b"); })),
+            "caf\xC3\xA9 and b\n");
 }
 
 }  // namespace

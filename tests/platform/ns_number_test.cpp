@@ -82,9 +82,11 @@ TEST_F(Numbers, EqualityAcrossTypes) {
   EXPECT_FALSE(NSNumber::numberWithInt(3)->isEqualToNumber(NSNumber::numberWithDouble(3.5)));
   EXPECT_EQ(NSNumber::numberWithInt(-1)->compare(NSNumber::numberWithUnsignedLongLong(ULLONG_MAX)),
             NSOrderedAscending);
-  EXPECT_EQ(NSNumber::numberWithUnsignedLongLong(ULLONG_MAX)->compare(NSNumber::numberWithLongLong(LLONG_MAX)),
+  EXPECT_EQ(NSNumber::numberWithUnsignedLongLong(ULLONG_MAX)
+                ->compare(NSNumber::numberWithLongLong(LLONG_MAX)),
             NSOrderedDescending);
-  EXPECT_EQ(NSNumber::numberWithDouble(NAN)->compare(NSNumber::numberWithInt(0)), NSOrderedAscending);
+  EXPECT_EQ(NSNumber::numberWithDouble(NAN)->compare(NSNumber::numberWithInt(0)),
+            NSOrderedAscending);
   EXPECT_FALSE(NSNumber::numberWithInt(1)->isEqual(NSString::stringWithUTF8String("1")));
   // As dictionary keys, equal numbers are one key.
   NSMutableDictionary* d = NSMutableDictionary::dictionary();
@@ -185,12 +187,28 @@ TEST_F(Numbers, EncodedTypesOfArbitraryValues) {
     size_t size;
   };
   const Row rows[] = {
-      {"c", 1},           {"i", 4},          {"q", 8},           {"d", 8},
-      {"^v", 8},          {"@", 8},          {"@\"NSString\"", 8}, {"{?=qll}", 16},
-      {"{?=qiIq}", 24},   {"{?={?=qiIq}{?=qiIq}}", 48},           {"{?=ci}", 8},
-      {"[4s]", 8},        {"(?=cd)", 8},     {"r^{_opaque}", 8},   {"{_NSRange=II}", 8},
-      {"b4", 0},          {"v", 0},          {"{_opaque}", 0},     {"", 0},
-      {"{?=i", 0},        {"ii", 0},         {"[999999999c]", 0},
+      {"c", 1},
+      {"i", 4},
+      {"q", 8},
+      {"d", 8},
+      {"^v", 8},
+      {"@", 8},
+      {"@\"NSString\"", 8},
+      {"{?=qll}", 16},
+      {"{?=qiIq}", 24},
+      {"{?={?=qiIq}{?=qiIq}}", 48},
+      {"{?=ci}", 8},
+      {"[4s]", 8},
+      {"(?=cd)", 8},
+      {"r^{_opaque}", 8},
+      {"{_NSRange=II}", 8},
+      {"b4", 0},
+      {"v", 0},
+      {"{_opaque}", 0},
+      {"", 0},
+      {"{?=i", 0},
+      {"ii", 0},
+      {"[999999999c]", 0},
   };
   for (const Row& r : rows) EXPECT_EQ(NSValue::sizeOfObjCType(r.type), r.size) << r.type;
   std::string deep(200, '[');

@@ -47,7 +47,7 @@ TEST_F(Strings, UTF8StringLivesAsLongAsThePool) {
     objc::AutoreleasePool pool;
     NSString* s = NSString::alloc()->initWithUTF8String("pooled");
     text = s->UTF8String();
-    s->release();                // the buffer does not depend on the string
+    s->release();  // the buffer does not depend on the string
     EXPECT_STREQ(text, "pooled");
     EXPECT_EQ(objc::liveInstances("NSStringCBuffer"), buffers + 1);
   }
@@ -78,10 +78,12 @@ TEST_F(Strings, ComparisonAndPieces) {
   EXPECT_EQ(U(S("caf\xC3\xA9")->decomposedStringWithCanonicalMapping()), "cafe\xCC\x81");
   EXPECT_EQ(U(S("cafe\xCC\x81")->precomposedStringWithCanonicalMapping()), "caf\xC3\xA9");
   EXPECT_EQ(S("caf\xC3\xA9")->compare(S("cafe\xCC\x81")), NSOrderedSame);
-  EXPECT_EQ(S("caf\xC3\xA9")->compare_options(S("cafe\xCC\x81"), NSLiteralSearch), NSOrderedDescending);
+  EXPECT_EQ(S("caf\xC3\xA9")->compare_options(S("cafe\xCC\x81"), NSLiteralSearch),
+            NSOrderedDescending);
   EXPECT_EQ(S("a")->caseInsensitiveCompare(S("B")), NSOrderedAscending);
   EXPECT_EQ(U(S("hello")->substringWithRange(NSMakeRange(1, 3))), "ell");
-  EXPECT_EQ(U(S("a-b-c")->stringByReplacingOccurrencesOfString_withString(S("-"), S("+-+"))), "a+-+b+-+c");
+  EXPECT_EQ(U(S("a-b-c")->stringByReplacingOccurrencesOfString_withString(S("-"), S("+-+"))),
+            "a+-+b+-+c");
   EXPECT_TRUE(S("needle in haystack")->containsString(S("in hay")));
 }
 
@@ -135,10 +137,11 @@ TEST_F(Strings, PathComponents) {
     const char* component;
     const char* joined;
   };
-  for (Join j : {Join{"/tmp", "scratch.tiff", "/tmp/scratch.tiff"},
-                 Join{"/tmp/", "scratch.tiff", "/tmp/scratch.tiff"},
-                 Join{"/", "scratch.tiff", "/scratch.tiff"}, Join{"", "scratch.tiff", "scratch.tiff"},
-                 Join{"/tmp", "", "/tmp"}, Join{"/tmp//", "/sub/", "/tmp/sub"}}) {
+  for (Join j :
+       {Join{"/tmp", "scratch.tiff", "/tmp/scratch.tiff"},
+        Join{"/tmp/", "scratch.tiff", "/tmp/scratch.tiff"},
+        Join{"/", "scratch.tiff", "/scratch.tiff"}, Join{"", "scratch.tiff", "scratch.tiff"},
+        Join{"/tmp", "", "/tmp"}, Join{"/tmp//", "/sub/", "/tmp/sub"}}) {
     EXPECT_EQ(U(S(j.base)->stringByAppendingPathComponent(S(j.component))), j.joined) << j.base;
   }
   EXPECT_EQ(U(S("/tmp/file")->stringByAppendingPathExtension(S("png"))), "/tmp/file.png");
@@ -183,7 +186,8 @@ TEST_F(Strings, BytesInFoundationEncodings) {
   };
   for (const Init& c : cases) {
     SCOPED_TRACE(c.encoding);
-    NSString* s = NSString::alloc()->initWithBytes_length_encoding(c.bytes.data(), c.bytes.size(), c.encoding);
+    NSString* s = NSString::alloc()->initWithBytes_length_encoding(c.bytes.data(), c.bytes.size(),
+                                                                   c.encoding);
     if (!c.utf8) {
       EXPECT_EQ(s, nullptr);
       continue;
@@ -231,14 +235,16 @@ TEST_F(Strings, FormatConversions) {
        NSString::stringWithFormat("%lld %llu", INT64_MAX, UINT64_MAX)},
       {"123 -5 7 8", NSString::stringWithFormat("%ld %hhd %zu %qd", 123L, 251, size_t(7), 8LL)},
       {"[  abc][ab]", NSString::stringWithFormat("[%5s][%.2s]", "abc", "abc")},
-      {"(null) (null)", NSString::stringWithFormat("%s %@", static_cast<const char*>(nullptr), static_cast<id>(nullptr))},
+      {"(null) (null)", NSString::stringWithFormat("%s %@", static_cast<const char*>(nullptr),
+                                                   static_cast<id>(nullptr))},
       {"caf\xC3\xA9 done", NSString::stringWithFormat("%@ %s", S("caf\xC3\xA9"), "done")},
       {"described \xC3\xA9", NSString::stringWithFormat("%@", object)},
       {"[   ab][des]", NSString::stringWithFormat("[%5@][%.3@]", S("ab"), object)},
       {"100% sure", NSString::stringWithFormat("%d%% sure", 100)},
       {"x\xC3\xA9y w\xC3\xA9", NSString::stringWithFormat("x%Cy %S", unichar(0x00E9), wide)},
       {"A", NSString::stringWithFormat("%c", 'A')},
-      {"w\xC3\xA9\xF0\x9F\x98\x80|w", NSString::stringWithFormat("%ls|%.1ls", L"w\u00E9\U0001F600", L"wide")},
+      {"w\xC3\xA9\xF0\x9F\x98\x80|w",
+       NSString::stringWithFormat("%ls|%.1ls", L"w\u00E9\U0001F600", L"wide")},
       {"[   5][5   ]", NSString::stringWithFormat("[%*d][%-*d]", 4, 5, 4, 5)},
       {"0x0", NSString::stringWithFormat("%p", static_cast<void*>(nullptr))},
       {"1 %y %d", NSString::stringWithFormat("%d %y %d", 1, 2)},  // unknown: rest as text

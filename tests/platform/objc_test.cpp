@@ -52,9 +52,7 @@ VOQ_DEFINE_CLASS(TestDog, TestAnimal)
 
 namespace {
 
-int fetchVOQ(id self, SEL, int times) {
-  return static_cast<TestAnimal*>(self)->legs() * times;
-}
+int fetchVOQ(id self, SEL, int times) { return static_cast<TestAnimal*>(self)->legs() * times; }
 
 id kennelVOQ(Class cls, SEL) { return reinterpret_cast<id>(cls); }
 
@@ -69,8 +67,8 @@ TEST_F(ObjectModel, ClassChainAndTypeTests) {
   EXPECT_STREQ(class_getName(dog), "TestDog");
   EXPECT_EQ(objc_getClass("NoSuchClassVOQ"), nullptr);
 
-  objc::Ref<TestDog> rex = objc::Ref<TestDog>::adopt(
-      static_cast<TestDog*>(TestDog::alloc()->initWithLegs(4)));
+  objc::Ref<TestDog> rex =
+      objc::Ref<TestDog>::adopt(static_cast<TestDog*>(TestDog::alloc()->initWithLegs(4)));
   EXPECT_TRUE(rex->isKindOfClass(TestAnimal::classObject()));
   EXPECT_TRUE(rex->isKindOfClass(NSObject::classObject()));
   EXPECT_FALSE(rex->isKindOfClass(NSString::classObject()));
@@ -82,10 +80,10 @@ TEST_F(ObjectModel, ClassChainAndTypeTests) {
 
 TEST_F(ObjectModel, RespondsToNativeAndCategoryMethods) {
   Class animal = TestAnimal::classObject();
-  objc::Ref<TestDog> rex = objc::Ref<TestDog>::adopt(
-      static_cast<TestDog*>(TestDog::alloc()->initWithLegs(4)));
-  EXPECT_TRUE(rex->respondsToSelector("legs"));        // own table of the superclass
-  EXPECT_TRUE(rex->respondsToSelector("retain"));      // NSObject's
+  objc::Ref<TestDog> rex =
+      objc::Ref<TestDog>::adopt(static_cast<TestDog*>(TestDog::alloc()->initWithLegs(4)));
+  EXPECT_TRUE(rex->respondsToSelector("legs"));    // own table of the superclass
+  EXPECT_TRUE(rex->respondsToSelector("retain"));  // NSObject's
   EXPECT_FALSE(rex->respondsToSelector("fetchVOQ:"));
   EXPECT_FALSE(rex->respondsToSelector(nullptr));
 
@@ -118,7 +116,8 @@ TEST_F(ObjectModel, UnrecognizedSelectorRaisesInvalidArgument) {
       FAIL() << "no exception for " << sel;
     } catch (NSException* e) {
       EXPECT_TRUE(e->name()->isEqualToString(NSInvalidArgumentException));
-      std::string prefix = std::string("-[TestDog ") + sel + "]: unrecognized selector sent to instance 0x";
+      std::string prefix =
+          std::string("-[TestDog ") + sel + "]: unrecognized selector sent to instance 0x";
       EXPECT_EQ(e->reason()->utf8().rfind(prefix, 0), 0u) << e->reason()->utf8();
     }
   }
@@ -126,7 +125,9 @@ TEST_F(ObjectModel, UnrecognizedSelectorRaisesInvalidArgument) {
     objc::sendClass<void>(TestDog::classObject(), "barkVOQ");
     FAIL();
   } catch (NSException* e) {
-    EXPECT_EQ(e->reason()->utf8().rfind("+[TestDog barkVOQ]: unrecognized selector sent to class 0x", 0), 0u);
+    EXPECT_EQ(
+        e->reason()->utf8().rfind("+[TestDog barkVOQ]: unrecognized selector sent to class 0x", 0),
+        0u);
   }
 }
 
@@ -185,7 +186,8 @@ TEST_F(ObjectModel, PoolsArePerThread) {
       if (NSAutoreleasePool::depth() != 0) failures++;
       objc::AutoreleasePool pool;
       for (int i = 0; i < kObjects; ++i) TestAnimal::alloc()->initWithLegs(i)->autorelease();
-      if (NSAutoreleasePool::depth() != 1 || NSAutoreleasePool::pendingObjects() != size_t(kObjects))
+      if (NSAutoreleasePool::depth() != 1 ||
+          NSAutoreleasePool::pendingObjects() != size_t(kObjects))
         failures++;
     });
   }

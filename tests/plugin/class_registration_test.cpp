@@ -59,7 +59,8 @@ TEST_F(ClassRegistration, EPSShapedRecordReachesTheHostInItsLayout) {
 
   const RBWord* words = reinterpret_cast<const RBWord*>(&epsShaped);
   EXPECT_EQ(words[0], static_cast<RBWord>(voq::CurrentREALControlVersion()));
-  EXPECT_THAT(std::vector<RBWord>(words + 25, words + 29), ::testing::ElementsAre(0xA1, 0xA2, 0xA3, 0xA4))
+  EXPECT_THAT(std::vector<RBWord>(words + 25, words + 29),
+              ::testing::ElementsAre(0xA1, 0xA2, 0xA3, 0xA4))
       << "words behind the legacy record stay as they were";
   if (legacy()) {
     EXPECT_EQ(words[7], 0u) << "no property list";
@@ -90,10 +91,20 @@ TEST_F(ClassRegistration, EPSShapedRecordReachesTheHostInItsLayout) {
 
 // Every list of a record, converted word by word.
 REALproperty fullProperties[] = {
-    {.name = "Count", .type = "Integer", .flags = 0x6, .getter = proc(count),
-     .setter = proc(setCount), .param = 5, .attributes = nullptr, .attributeCount = 0},
-    {.name = "Handle", .type = "Integer", .flags = 0x6, .getter = kDirectFieldAccess,
-     .setter = kDirectFieldAccess, .param = 0},
+    {.name = "Count",
+     .type = "Integer",
+     .flags = 0x6,
+     .getter = proc(count),
+     .setter = proc(setCount),
+     .param = 5,
+     .attributes = nullptr,
+     .attributeCount = 0},
+    {.name = "Handle",
+     .type = "Integer",
+     .flags = 0x6,
+     .getter = kDirectFieldAccess,
+     .setter = kDirectFieldAccess,
+     .param = 0},
 };
 REALmethodDefinition fullMethods[] = {
     {.function = proc(answer1), .declaration = "One as Integer", .flags = 0x4},
@@ -243,7 +254,8 @@ TEST_F(ClassRegistration, DeferredConsoleFlagsFollowTheHostVersion) {
   EXPECT_EQ(flagConstants[0].flags, 0x40000u) << "constants are left alone";
 
   voq::FixConsoleFlags(&flagRecord);
-  EXPECT_THAT(methodFlags(), ::testing::ElementsAreArray(expectedMethods)) << "a second run changes nothing";
+  EXPECT_THAT(methodFlags(), ::testing::ElementsAreArray(expectedMethods))
+      << "a second run changes nothing";
   EXPECT_EQ(flagRecord.flags, on ? 0x4u : 0u);
 
   ASSERT_TRUE(voq::MyREALRegisterClass(&flagRecord));
@@ -262,10 +274,10 @@ TEST(FixConsoleFlag, Rows) {
     RBWord expected;
   };
   const Row rows[] = {
-      {0x40000, 2010.029, 0x4}, {0x40000, 2010.0, 0},      {0x40000, 0.0, 0},
-      {0x80000, 2010.029, 0x8}, {0x80000, 2010.028, 0},    {0xC0000, 2016.0, 0xC},
-      {0x84, 2010.0, 0x84},     {0x84, 2013.04, 0x84},     {0x6, 0.0, 0x6},
-      {0x40002, 2012.0, 0x6},   {0x40002, 2009.0, 0x2},    {0, 2013.04, 0},
+      {0x40000, 2010.029, 0x4}, {0x40000, 2010.0, 0},   {0x40000, 0.0, 0},
+      {0x80000, 2010.029, 0x8}, {0x80000, 2010.028, 0}, {0xC0000, 2016.0, 0xC},
+      {0x84, 2010.0, 0x84},     {0x84, 2013.04, 0x84},  {0x6, 0.0, 0x6},
+      {0x40002, 2012.0, 0x6},   {0x40002, 2009.0, 0x2}, {0, 2013.04, 0},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(voq::FixConsoleFlag(row.flags, row.version), row.expected)
@@ -279,8 +291,14 @@ TEST(FixProperties, CopiesTheFirstTenWordsOfEach) {
   EXPECT_EQ(voq::FixProperties(nullptr, 3), nullptr);
   EXPECT_EQ(voq::FixProperties(fullProperties, 0), nullptr);
   REALproperty properties[2] = {
-      {.group = "g", .name = "A", .type = "Integer", .flags = 0x6, .param = 3, .enumCount = 9,
-       .attributes = reinterpret_cast<void*>(0x1234), .attributeCount = 7},
+      {.group = "g",
+       .name = "A",
+       .type = "Integer",
+       .flags = 0x6,
+       .param = 3,
+       .enumCount = 9,
+       .attributes = reinterpret_cast<void*>(0x1234),
+       .attributeCount = 7},
       {.name = "B", .type = "String", .flags = 0x6},
   };
   const RBWord* run = voq::FixProperties(properties, 2);

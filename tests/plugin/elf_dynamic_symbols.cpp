@@ -32,7 +32,8 @@ std::optional<std::set<std::string>> ExportedSymbols(const std::string& path) {
   }
   for (uint16_t i = 0; i < header.e_shnum; ++i) {
     Elf64_Shdr section;
-    if (!readAt(file, header.e_shoff + uint64_t{i} * header.e_shentsize, &section)) return std::nullopt;
+    if (!readAt(file, header.e_shoff + uint64_t{i} * header.e_shentsize, &section))
+      return std::nullopt;
     if (section.sh_type != SHT_DYNSYM) continue;
     Elf64_Shdr strings;
     if (!readAt(file, header.e_shoff + uint64_t{section.sh_link} * header.e_shentsize, &strings)) {

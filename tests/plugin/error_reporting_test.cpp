@@ -35,9 +35,11 @@ struct BoundsCase {
 TEST_F(ErrorReporting, OutOfBoundsMessages) {
   const BoundsCase cases[] = {
       {5, 0, 3, "index", "RepresentationWidth",
-       "Parameter index to method RepresentationWidth is too big. Range is 0 to 2, but value is 5."},
+       "Parameter index to method RepresentationWidth is too big. Range is 0 to 2, but value is "
+       "5."},
       {-1, 0, 3, "index", "RepresentationWidth",
-       "Parameter index to method RepresentationWidth is too small. Range is 0 to 2, but value is -1."},
+       "Parameter index to method RepresentationWidth is too small. Range is 0 to 2, but value is "
+       "-1."},
       {0, 0, 0, "index", "", "Parameter index  is too big. Range is 0 to -1, but value is 0."},
       {7, 0, 2, nullptr, nullptr, "Parameter ?  is too big. Range is 0 to 1, but value is 7."},
       {LLONG_MIN, LLONG_MIN + 1, LLONG_MIN, "n", "m",
@@ -88,11 +90,13 @@ struct CatchRow {
 };
 
 const CatchRow kCatchRows[] = {
-    {"bad_alloc", [] { throw std::bad_alloc(); }, "OutOfMemoryException", "Failed to allocate memory."},
+    {"bad_alloc", [] { throw std::bad_alloc(); }, "OutOfMemoryException",
+     "Failed to allocate memory."},
     {"range_error", [] { throw std::range_error("range"); }, "OutOfBoundsException", "range"},
     {"out_of_range", [] { throw std::out_of_range("out"); }, "OutOfBoundsException", "out"},
     {"overflow_error", [] { throw std::overflow_error("over"); }, "OutOfBoundsException", "over"},
-    {"underflow_error", [] { throw std::underflow_error("under"); }, "OutOfBoundsException", "under"},
+    {"underflow_error", [] { throw std::underflow_error("under"); }, "OutOfBoundsException",
+     "under"},
     {"logic_error", [] { throw std::logic_error("logic"); }, "RuntimeException", "logic"},
     {"length_error", [] { throw std::length_error("too long"); }, "RuntimeException", "too long"},
     {"runtime_error", [] { throw std::runtime_error("run"); }, "RuntimeException", "run"},
@@ -100,7 +104,9 @@ const CatchRow kCatchRows[] = {
     {"exception", [] { throw std::exception(); }, "RuntimeException", "std::exception"},
     {"int", [] { throw 42; }, "RuntimeException", "Sorry, but there was an unnamed C++ Exception."},
     {"NSException",
-     [] { NSException::exceptionWithName_reason_userInfo(CFSTR("X"), CFSTR("y"), nullptr)->raise(); },
+     [] {
+       NSException::exceptionWithName_reason_userInfo(CFSTR("X"), CFSTR("y"), nullptr)->raise();
+     },
      "RuntimeException", "Sorry, but there was an unnamed C++ Exception."},
 };
 
@@ -217,7 +223,8 @@ TEST_F(ErrorReporting, GuardWithPoolReleasesTemporariesAndKeepsTheResult) {
 
 TEST_F(ErrorReporting, CompanionMessagesAnswerOnlyWhenItIsLoaded) {
   EXPECT_EQ(voq::CompanionPrepareExceptions(), voqtest::WithCompanion());
-  voqhost::HostObject made = voqhost::HostObject::adopt(voq::CompanionNewException(testException()));
+  voqhost::HostObject made =
+      voqhost::HostObject::adopt(voq::CompanionNewException(testException()));
   EXPECT_EQ(static_cast<bool>(made), voqtest::WithCompanion());
   if (made) {
     EXPECT_EQ(made.className(), "NSExceptionVOQ");

@@ -104,8 +104,8 @@ TEST_F(Registration, HandleIsTheHostsOwnFieldAccess) {
     EXPECT_EQ(handle.param, 0u);
     EXPECT_EQ(handle.words.size(), expectedRecordVersion() == 9 ? 10u : 12u);
   }
-  for (const char* name : {"NSPDFImageRepVOQ", "NSEPSImageRepVOQ", "NSPICTImageRepVOQ",
-                           "NSBitmapImageRepVOQ"}) {
+  for (const char* name :
+       {"NSPDFImageRepVOQ", "NSEPSImageRepVOQ", "NSPICTImageRepVOQ", "NSBitmapImageRepVOQ"}) {
     EXPECT_NE(host().classNamed(name).findProperty("Handle"), nullptr) << name;
   }
 }
@@ -153,10 +153,11 @@ TEST_F(Registration, TheHostToolListsTheClasses) {
   ASSERT_EQ(pclose(pipe), 0) << listing;
   size_t at = 0;
   for (const ExpectedClass& expected : kClasses) {
-    std::string entry = std::string("class ") + expected.name + "\n  record version: " +
-                        std::to_string(expectedRecordVersion()) + "\n";
+    std::string entry = std::string("class ") + expected.name +
+                        "\n  record version: " + std::to_string(expectedRecordVersion()) + "\n";
     size_t found = listing.find(entry, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << expected.name << "\n" << listing;
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << expected.name << "\n"
+                                        << listing;
     at = found + entry.size();
   }
 }

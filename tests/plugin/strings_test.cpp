@@ -186,9 +186,9 @@ TEST_F(Strings, ALoneSurrogateCannotBecomeUTF8) {
 
 TEST_F(Strings, NoBytesGiveNoString) {
   const long calls = host().totalCalls();
-  for (uint32_t encoding : {voqhost::kEncodingMacRoman, voqhost::kEncodingUTF16,
-                            voqhost::kEncodingUTF8, voqhost::kEncodingUTF32,
-                            voqhost::kEncodingUnknown, voqhost::kEncodingASCII}) {
+  for (uint32_t encoding :
+       {voqhost::kEncodingMacRoman, voqhost::kEncodingUTF16, voqhost::kEncodingUTF8,
+        voqhost::kEncodingUTF32, voqhost::kEncodingUnknown, voqhost::kEncodingASCII}) {
     EXPECT_EQ(voq::REALBuildUnicodeString("abc", 0, encoding), nullptr);
     EXPECT_EQ(voq::REALBuildUnicodeString("abc", -1, encoding), nullptr);
     EXPECT_EQ(voq::REALBuildUnicodeString(nullptr, 3, encoding), nullptr);
@@ -224,16 +224,16 @@ TEST_F(Strings, SevenBitTextOfTheLatinEncodingsBecomesASCII) {
 
 TEST_F(Strings, UTF16AndUTF32BecomeUTF8) {
   std::string utf16 = bytesOf(u"h\u00E9\U0001F600");
-  voqhost::HostString fromUTF16 = adopt(voq::REALBuildUnicodeStringUTF16(utf16.data(), 
-                                                                         static_cast<long long>(utf16.size())));
+  voqhost::HostString fromUTF16 =
+      adopt(voq::REALBuildUnicodeStringUTF16(utf16.data(), static_cast<long long>(utf16.size())));
   ASSERT_TRUE(fromUTF16);
   EXPECT_EQ(fromUTF16.bytes(), "h\xC3\xA9\xF0\x9F\x98\x80");
   EXPECT_EQ(fromUTF16.encoding(), voqhost::kEncodingUTF8);
 
   std::string utf32 = bytesOf(U"A\U0001F600");
   const long withEncoding = host().calls("REALBuildStringWithEncoding");
-  voqhost::HostString fromUTF32 = adopt(
-      voq::REALBuildUnicodeString(utf32.data(), static_cast<long long>(utf32.size()), voqhost::kEncodingUTF32));
+  voqhost::HostString fromUTF32 = adopt(voq::REALBuildUnicodeString(
+      utf32.data(), static_cast<long long>(utf32.size()), voqhost::kEncodingUTF32));
   ASSERT_TRUE(fromUTF32);
   EXPECT_EQ(fromUTF32.bytes(), "A\xF0\x9F\x98\x80");
   EXPECT_EQ(fromUTF32.encoding(), voqhost::kEncodingUTF8);
@@ -282,8 +282,9 @@ TEST(TranscodeUTF32ToUTF16, Rows) {
     // An input that starts on an odd address, as bytes inside a host string do.
     std::string bytes = "?" + bytesOf(row.input);
     std::u16string out(voq::UTF16UnitsForUTF32(row.input.size()), u'\x1234');
-    size_t written = voq::TranscodeUTF32ToUTF16(reinterpret_cast<const uint8_t*>(bytes.data()) + 1,
-                                                row.input.size(), reinterpret_cast<uint16_t*>(out.data()));
+    size_t written =
+        voq::TranscodeUTF32ToUTF16(reinterpret_cast<const uint8_t*>(bytes.data()) + 1,
+                                   row.input.size(), reinterpret_cast<uint16_t*>(out.data()));
     EXPECT_EQ(out.substr(0, written), row.output);
     EXPECT_EQ(out[written], u'\0') << "terminated";
   }
@@ -312,7 +313,7 @@ TEST_F(Strings, rbDataHoldsAMemoryBlockRange) {
     uint32_t offset, length;
     const char* bytes;  // null: refused
   };
-  const Row rows[] = {{0, 0, "abcdef"}, {2, 3, "cde"}, {2, 0, "cdef"}, {6, 0, ""},
+  const Row rows[] = {{0, 0, "abcdef"}, {2, 3, "cde"},   {2, 0, "cdef"}, {6, 0, ""},
                       {0, 6, "abcdef"}, {2, 5, nullptr}, {7, 0, nullptr}};
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.offset) + "+" + std::to_string(row.length));
@@ -373,7 +374,8 @@ TEST_F(StringArrays, ElementsThatAreNoStringsBecomeNilStrings) {
   if (!hostInserts()) GTEST_SKIP();
   voqhost::HostObject array = host().stringArray({});
   NSObject* notAString = NSObject::alloc()->init();
-  voq::FillStringArray(asArray(array), NSArray::arrayWithObjects({CFSTR("a"), notAString, CFSTR("c")}));
+  voq::FillStringArray(asArray(array),
+                       NSArray::arrayWithObjects({CFSTR("a"), notAString, CFSTR("c")}));
   notAString->release();
   EXPECT_THAT(texts(array), ::testing::ElementsAre("a", "<nil>", "c"));
 }

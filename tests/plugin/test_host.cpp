@@ -94,7 +94,8 @@ void BookKeeping::SetUp() {
 
 void BookKeeping::TearDown() {
   pool_.reset();
-  if (auto e = host().takeException()) ADD_FAILURE() << "untaken " << e->className << ": " << e->message;
+  if (auto e = host().takeException())
+    ADD_FAILURE() << "untaken " << e->className << ": " << e->message;
   EXPECT_EQ(voqhost::Host::unbalanced(before_, host().books()), "");
   EXPECT_EQ(objc::totalLiveObjects(), liveObjectsBefore_) << objc::liveObjectReport();
   EXPECT_TRUE(host().faults().empty()) << joined(host().faults());

@@ -25,8 +25,10 @@ class TempFolder {
   }
   ~TempFolder() {
     if (!path_.empty())
-      nftw(path_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return std::remove(p); },
-           16, FTW_DEPTH | FTW_PHYS);
+      nftw(
+          path_.c_str(),
+          [](const char* p, const struct stat*, int, struct FTW*) { return std::remove(p); }, 16,
+          FTW_DEPTH | FTW_PHYS);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "books.h"
 #include "carbon/folders.h"
 #include "corefoundation/cf_bundle.h"
 #include "foundation/ns_string.h"
-#include "books.h"
 #include "objc/objc.h"
 #include "support/temp_folder.h"
 
@@ -21,7 +21,8 @@ objc::Ref<T> adopt(T* p) {
 }
 
 objc::Ref<NSURL> folderURL(const std::string& path) {
-  return adopt(CFURLCreateWithFileSystemPath(kCFAllocatorDefault, str(path), kCFURLPOSIXPathStyle, true));
+  return adopt(
+      CFURLCreateWithFileSystemPath(kCFAllocatorDefault, str(path), kCFURLPOSIXPathStyle, true));
 }
 
 const std::string kBundles = VOQ_TEST_BUNDLES;
@@ -42,14 +43,17 @@ TEST_F(BundleTest, LoadsAFrameworkAndFindsItsFunctions) {
   EXPECT_FALSE(CFBundleIsExecutableLoaded(bundle.get()));
   auto executable = adopt(CFBundleCopyExecutableURL(bundle.get()));
   ASSERT_TRUE(executable);
-  EXPECT_EQ(std::string(executable->fileSystemRepresentation()), kBundles + "/TestKit.framework/TestKit");
+  EXPECT_EQ(std::string(executable->fileSystemRepresentation()),
+            kBundles + "/TestKit.framework/TestKit");
 
   ASSERT_TRUE(CFBundleLoadExecutable(bundle.get())) << bundle->lastLoadError();
   EXPECT_TRUE(CFBundleIsExecutableLoaded(bundle.get()));
-  auto answer = reinterpret_cast<int (*)()>(CFBundleGetFunctionPointerForName(bundle.get(), str("VOQTestKitAnswer")));
+  auto answer = reinterpret_cast<int (*)()>(
+      CFBundleGetFunctionPointerForName(bundle.get(), str("VOQTestKitAnswer")));
   ASSERT_NE(answer, nullptr);
   EXPECT_EQ(answer(), 42);
-  auto* counter = static_cast<int*>(CFBundleGetDataPointerForName(bundle.get(), str("VOQTestKitCounter")));
+  auto* counter =
+      static_cast<int*>(CFBundleGetDataPointerForName(bundle.get(), str("VOQTestKitCounter")));
   ASSERT_NE(counter, nullptr);
   EXPECT_EQ(*counter, 7);
   EXPECT_EQ(CFBundleGetFunctionPointerForName(bundle.get(), str("NoSuchFunction")), nullptr);
@@ -64,7 +68,8 @@ TEST_F(BundleTest, LookingUpAFunctionLoadsTheExecutable) {
   auto url = folderURL(kBundles + "/Other.bundle");  // the libOther.so layout
   auto bundle = adopt(CFBundleCreate(kCFAllocatorDefault, url.get()));
   ASSERT_TRUE(bundle);
-  auto answer = reinterpret_cast<int (*)()>(CFBundleGetFunctionPointerForName(bundle.get(), str("VOQTestKitAnswer")));
+  auto answer = reinterpret_cast<int (*)()>(
+      CFBundleGetFunctionPointerForName(bundle.get(), str("VOQTestKitAnswer")));
   ASSERT_NE(answer, nullptr);
   EXPECT_EQ(answer(), 42);
   CFBundleUnloadExecutable(bundle.get());
@@ -79,13 +84,15 @@ TEST_F(BundleTest, FailurePaths) {
   EXPECT_EQ(CFBundleCreate(kCFAllocatorDefault, missing.get()), nullptr);
   auto file = folderURL(temp.file("NotAFolder.framework"));
   EXPECT_EQ(CFBundleCreate(kCFAllocatorDefault, file.get()), nullptr);
-  auto web = adopt(CFURLCreateWithString(kCFAllocatorDefault, str("http://example.com/X.framework/"), nullptr));
+  auto web = adopt(
+      CFURLCreateWithString(kCFAllocatorDefault, str("http://example.com/X.framework/"), nullptr));
   EXPECT_EQ(CFBundleCreate(kCFAllocatorDefault, web.get()), nullptr);
   EXPECT_EQ(CFBundleCreate(kCFAllocatorDefault, nullptr), nullptr);
 
   // A folder without an executable is a bundle that cannot load.
   temp.folder("Empty.framework");
-  auto empty = adopt(CFBundleCreate(kCFAllocatorDefault, folderURL(temp / "Empty.framework").get()));
+  auto empty =
+      adopt(CFBundleCreate(kCFAllocatorDefault, folderURL(temp / "Empty.framework").get()));
   ASSERT_TRUE(empty);
   EXPECT_EQ(CFBundleCopyExecutableURL(empty.get()), nullptr);
   EXPECT_FALSE(CFBundleLoadExecutable(empty.get()));
@@ -94,7 +101,8 @@ TEST_F(BundleTest, FailurePaths) {
   // An executable that is no shared object fails to load, with the loader's message.
   temp.folder("Broken.framework");
   temp.file("Broken.framework/Broken", "this is not an ELF file");
-  auto broken = adopt(CFBundleCreate(kCFAllocatorDefault, folderURL(temp / "Broken.framework").get()));
+  auto broken =
+      adopt(CFBundleCreate(kCFAllocatorDefault, folderURL(temp / "Broken.framework").get()));
   ASSERT_TRUE(broken);
   EXPECT_FALSE(CFBundleLoadExecutable(broken.get()));
   EXPECT_FALSE(broken->lastLoadError().empty());
@@ -114,7 +122,7 @@ TEST_F(BundleTest, FrameworksFolderLeadsToItsBundles) {
   auto folderURL = adopt(CFURLCreateFromFSRef(kCFAllocatorSystemDefault, &folder));
   ASSERT_TRUE(folderURL);
   auto bundleURL = adopt(CFURLCreateCopyAppendingPathComponent(kCFAllocatorDefault, folderURL.get(),
-                                                              str("TestKit.framework"), false));
+                                                               str("TestKit.framework"), false));
   ASSERT_TRUE(CFURLResourceIsReachable(bundleURL.get(), nullptr));
   auto bundle = adopt(CFBundleCreate(kCFAllocatorDefault, bundleURL.get()));
   ASSERT_TRUE(bundle);
@@ -124,8 +132,8 @@ TEST_F(BundleTest, FrameworksFolderLeadsToItsBundles) {
   // the ApplicationServices bundle belongs.
   ASSERT_EQ(FSFindFolder(kOnAppropriateDisk, kFrameworksFolderType, kCreateFolder, &folder), noErr);
   auto platformFolder = adopt(CFURLCreateFromFSRef(kCFAllocatorSystemDefault, &folder));
-  auto services = adopt(CFURLCreateCopyAppendingPathComponent(kCFAllocatorDefault, platformFolder.get(),
-                                                             str("ApplicationServices.framework"), false));
+  auto services = adopt(CFURLCreateCopyAppendingPathComponent(
+      kCFAllocatorDefault, platformFolder.get(), str("ApplicationServices.framework"), false));
   const std::string expected =
       voq::test::TempFolder::canonical(std::string(std::getenv("VOQ_BUILD_DIR")) + "/lib") +
       "/Frameworks/ApplicationServices.framework";

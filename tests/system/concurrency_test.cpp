@@ -33,14 +33,17 @@ TEST(Concurrency, WorkersShareTheFileManagerAndZoneTables) {
         FSSpec spec;
         HFSUniStr255 name;
         if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr ||
-            FSRefMakePath(&ref, back, sizeof back) != noErr || path != reinterpret_cast<char*>(back) ||
+            FSRefMakePath(&ref, back, sizeof back) != noErr ||
+            path != reinterpret_cast<char*>(back) ||
             FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, &name, &spec, nullptr) != noErr)
           ++failures;
         CFURLRef url = CFURLCreateFromFSRef(kCFAllocatorDefault, &ref);
         FSRef again;
-        if (!url || !CFURLGetFSRef(url, &again) || FSCompareFSRefs(&ref, &again) != noErr) ++failures;
+        if (!url || !CFURLGetFSRef(url, &again) || FSCompareFSRefs(&ref, &again) != noErr)
+          ++failures;
         if (url) CFRelease(url);
-        NSTimeZone* zone = NSTimeZone::timeZoneWithName(NSString::stringWithUTF8String(zones[round % 4]));
+        NSTimeZone* zone =
+            NSTimeZone::timeZoneWithName(NSString::stringWithUTF8String(zones[round % 4]));
         NSCalendarDate* date = NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(
             2013, 4, 5, 6, 7, 8, zone);
         if (!zone || !date || date->hourOfDay() != 6) ++failures;

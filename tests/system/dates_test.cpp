@@ -8,12 +8,12 @@
 #include <ctime>
 #include <string>
 
+#include "books.h"
 #include "corefoundation/cf_base.h"
 #include "foundation/ns_calendar_date.h"
 #include "foundation/ns_date.h"
 #include "foundation/ns_string.h"
 #include "foundation/ns_time_zone.h"
-#include "books.h"
 #include "objc/objc.h"
 
 namespace {
@@ -59,7 +59,8 @@ TEST_F(DatesTest, ReferenceDateAndCoreFoundationBridge) {
   EXPECT_EQ(later->timeIntervalSinceDate(epoch), 86400.5);
   EXPECT_EQ(later->compare(epoch), 1);
   EXPECT_TRUE(later->isEqual(NSDate::dateWithTimeIntervalSinceReferenceDate(86400.5)));
-  EXPECT_EQ(NSDate::dateWithTimeIntervalSinceReferenceDate(-1)->descriptionText(), "2000-12-31 23:59:59 +0000");
+  EXPECT_EQ(NSDate::dateWithTimeIntervalSinceReferenceDate(-1)->descriptionText(),
+            "2000-12-31 23:59:59 +0000");
 
   const double now = static_cast<double>(std::time(nullptr)) - kSince1970;
   EXPECT_NEAR(CFAbsoluteTimeGetCurrent(), now, 5.0);
@@ -79,11 +80,13 @@ TEST_F(DatesTest, HostDateRoundTripsThroughLocalTime) {
   NSCalendarDate* date = NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(
       2013, 4, 5, 6, 7, 8, NSTimeZone::localTimeZone());
   ASSERT_NE(date, nullptr);
-  EXPECT_EQ(date->timeIntervalSinceReferenceDate(), cLibraryMoment(2013, 4, 5, 6, 7, 8)) << tzSetting();
+  EXPECT_EQ(date->timeIntervalSinceReferenceDate(), cLibraryMoment(2013, 4, 5, 6, 7, 8))
+      << tzSetting();
 
   // Back through a plain moment, with a fraction that the fields drop.
   NSCalendarDate* back = static_cast<NSCalendarDate*>(
-      NSCalendarDate::alloc()->initWithTimeIntervalSinceReferenceDate(date->timeIntervalSinceReferenceDate() + 0.75)
+      NSCalendarDate::alloc()
+          ->initWithTimeIntervalSinceReferenceDate(date->timeIntervalSinceReferenceDate() + 0.75)
           ->autorelease());
   EXPECT_EQ(back->yearOfCommonEra(), 2013);
   EXPECT_EQ(back->monthOfYear(), 4);
@@ -100,16 +103,19 @@ TEST_F(DatesTest, LocalTimeAgreesWithTheCLibrary) {
   struct Wall {
     int year, month, day, hour, minute, second;
   } walls[] = {
-      {1970, 1, 1, 0, 0, 0},    {2001, 1, 1, 0, 0, 0},   {2013, 1, 15, 12, 0, 0}, {2013, 7, 15, 12, 0, 0},
-      {2013, 3, 30, 23, 59, 59}, {2013, 11, 3, 12, 0, 0}, {1999, 12, 31, 23, 59, 59}, {2038, 1, 19, 3, 14, 8},
-      {1950, 6, 1, 8, 30, 0},   {2100, 2, 28, 1, 2, 3},
+      {1970, 1, 1, 0, 0, 0},      {2001, 1, 1, 0, 0, 0},     {2013, 1, 15, 12, 0, 0},
+      {2013, 7, 15, 12, 0, 0},    {2013, 3, 30, 23, 59, 59}, {2013, 11, 3, 12, 0, 0},
+      {1999, 12, 31, 23, 59, 59}, {2038, 1, 19, 3, 14, 8},   {1950, 6, 1, 8, 30, 0},
+      {2100, 2, 28, 1, 2, 3},
   };
   for (const Wall& w : walls) {
-    SCOPED_TRACE(testing::Message() << w.year << "-" << w.month << "-" << w.day << " " << w.hour << ":" << w.minute);
+    SCOPED_TRACE(testing::Message()
+                 << w.year << "-" << w.month << "-" << w.day << " " << w.hour << ":" << w.minute);
     NSCalendarDate* date = NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(
         w.year, w.month, w.day, w.hour, w.minute, w.second, nullptr);
     ASSERT_NE(date, nullptr);
-    EXPECT_EQ(date->timeIntervalSinceReferenceDate(), cLibraryMoment(w.year, w.month, w.day, w.hour, w.minute, w.second));
+    EXPECT_EQ(date->timeIntervalSinceReferenceDate(),
+              cLibraryMoment(w.year, w.month, w.day, w.hour, w.minute, w.second));
     EXPECT_EQ(date->hourOfDay(), w.hour);
     EXPECT_EQ(date->dayOfMonth(), w.day);
   }
@@ -147,23 +153,22 @@ TEST_F(DatesTest, DaylightSavingChangesInNamedZones) {
     int expectedHour;    // the hour the fields then show
     const char* abbreviation;
   } cases[] = {
-      {berlin, 1, 15, 12, 0, 11.0, 12, "CET"},
-      {berlin, 7, 15, 12, 0, 10.0, 12, "CEST"},
-      {berlin, 3, 31, 2, 30, 1.5, 3, "CEST"},    // skipped by the change: lands after it
-      {berlin, 10, 27, 2, 30, 0.5, 2, "CEST"},   // occurs twice: the earlier one
-      {berlin, 10, 27, 3, 30, 2.5, 3, "CET"},
-      {newYork, 1, 15, 12, 0, 17.0, 12, "EST"},
-      {newYork, 3, 10, 2, 30, 7.5, 3, "EDT"},
-      {newYork, 11, 3, 1, 30, 5.5, 1, "EDT"},
+      {berlin, 1, 15, 12, 0, 11.0, 12, "CET"}, {berlin, 7, 15, 12, 0, 10.0, 12, "CEST"},
+      {berlin, 3, 31, 2, 30, 1.5, 3, "CEST"},   // skipped by the change: lands after it
+      {berlin, 10, 27, 2, 30, 0.5, 2, "CEST"},  // occurs twice: the earlier one
+      {berlin, 10, 27, 3, 30, 2.5, 3, "CET"},  {newYork, 1, 15, 12, 0, 17.0, 12, "EST"},
+      {newYork, 3, 10, 2, 30, 7.5, 3, "EDT"},  {newYork, 11, 3, 1, 30, 5.5, 1, "EDT"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << text(c.zone->name()) << " " << c.month << "-" << c.day << " " << c.hour);
+    SCOPED_TRACE(testing::Message()
+                 << text(c.zone->name()) << " " << c.month << "-" << c.day << " " << c.hour);
     NSCalendarDate* date = NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(
         2013, c.month, c.day, c.hour, c.minute, 0, c.zone);
     ASSERT_NE(date, nullptr);
-    const double midnightUTC = NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(
-                                   2013, c.month, c.day, 0, 0, 0, NSTimeZone::timeZoneForSecondsFromGMT(0))
-                                   ->timeIntervalSinceReferenceDate();
+    const double midnightUTC =
+        NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(
+            2013, c.month, c.day, 0, 0, 0, NSTimeZone::timeZoneForSecondsFromGMT(0))
+            ->timeIntervalSinceReferenceDate();
     EXPECT_EQ(date->timeIntervalSinceReferenceDate(), midnightUTC + c.expectedUTC * 3600);
     EXPECT_EQ(date->hourOfDay(), c.expectedHour);
     EXPECT_EQ(date->minuteOfHour(), c.minute);
@@ -179,7 +184,11 @@ TEST_F(DatesTest, ZonesByNameAndByOffset) {
   struct Case {
     NSInteger seconds;
     const char* name;
-  } offsets[] = {{0, "GMT"}, {3600, "GMT+0100"}, {-19800, "GMT-0530"}, {18 * 3600, "GMT+1800"}, {45, "GMT+000045"}};
+  } offsets[] = {{0, "GMT"},
+                 {3600, "GMT+0100"},
+                 {-19800, "GMT-0530"},
+                 {18 * 3600, "GMT+1800"},
+                 {45, "GMT+000045"}};
   for (const Case& c : offsets) {
     NSTimeZone* zone = NSTimeZone::timeZoneForSecondsFromGMT(c.seconds);
     ASSERT_NE(zone, nullptr) << c.seconds;
@@ -204,7 +213,9 @@ TEST_F(DatesTest, TheDefaultZoneSteersLocalTime) {
   NSCalendarDate* date = NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(
       2013, 4, 5, 6, 7, 8, NSTimeZone::timeZoneForSecondsFromGMT(0));
   NSCalendarDate* local = static_cast<NSCalendarDate*>(
-      NSCalendarDate::alloc()->initWithTimeIntervalSinceReferenceDate(date->timeIntervalSinceReferenceDate())->autorelease());
+      NSCalendarDate::alloc()
+          ->initWithTimeIntervalSinceReferenceDate(date->timeIntervalSinceReferenceDate())
+          ->autorelease());
   NSTimeZone::setDefaultTimeZone(kolkata);
   EXPECT_EQ(text(NSTimeZone::localTimeZone()->name()), "Asia/Kolkata");
   EXPECT_EQ(local->hourOfDay(), 11);
@@ -220,16 +231,21 @@ TEST_F(DatesTest, TheDefaultZoneSteersLocalTime) {
 
 TEST_F(DatesTest, FieldsCarryOverAndZonesCanChange) {
   NSTimeZone* utc = NSTimeZone::timeZoneForSecondsFromGMT(0);
-  NSCalendarDate* carried = NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(2012, 14, 31, 23, 59, 60, utc);
+  NSCalendarDate* carried = NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(
+      2012, 14, 31, 23, 59, 60, utc);
   ASSERT_NE(carried, nullptr);
-  EXPECT_EQ(carried->descriptionText(), "2013-03-04 00:00:00 +0000");  // Feb 31 -> Mar 3, +1 s -> Mar 4
-  NSCalendarDate* leap = NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(2012, 2, 29, 12, 0, 0, utc);
+  EXPECT_EQ(carried->descriptionText(),
+            "2013-03-04 00:00:00 +0000");  // Feb 31 -> Mar 3, +1 s -> Mar 4
+  NSCalendarDate* leap = NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(
+      2012, 2, 29, 12, 0, 0, utc);
   EXPECT_EQ(leap->dayOfYear(), 60);
-  NSCalendarDate* reference = NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(2001, 1, 1, 0, 0, 0, utc);
+  NSCalendarDate* reference =
+      NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(2001, 1, 1, 0, 0, 0, utc);
   EXPECT_EQ(reference->timeIntervalSinceReferenceDate(), 0.0);
   EXPECT_EQ(reference->dayOfCommonEra(), 730486);
   EXPECT_EQ(reference->dayOfWeek(), 1);  // a Monday
-  NSCalendarDate* old = NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(1, 1, 1, 0, 0, 0, utc);
+  NSCalendarDate* old =
+      NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(1, 1, 1, 0, 0, 0, utc);
   EXPECT_EQ(old->dayOfCommonEra(), 1);
   EXPECT_EQ(old->yearOfCommonEra(), 1);
 
@@ -247,9 +263,12 @@ TEST_F(DatesTest, FieldsCarryOverAndZonesCanChange) {
   before->setTimeZone(utc);
   EXPECT_EQ(before->descriptionText(), "2000-12-31 23:59:59 +0000");
 
-  EXPECT_EQ(NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(2013, static_cast<NSUInteger>(-1), 1, 0, 0, 0, utc),
+  EXPECT_EQ(NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(
+                2013, static_cast<NSUInteger>(-1), 1, 0, 0, 0, utc),
             nullptr);
-  EXPECT_EQ(NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(5000000, 1, 1, 0, 0, 0, utc), nullptr);
+  EXPECT_EQ(NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(5000000, 1, 1, 0, 0,
+                                                                               0, utc),
+            nullptr);
   NSCalendarDate* nan = static_cast<NSCalendarDate*>(
       NSCalendarDate::alloc()->initWithTimeIntervalSinceReferenceDate(std::nan(""))->autorelease());
   nan->setTimeZone(utc);

@@ -55,7 +55,8 @@ std::string someMountPoint() {
     fields >> id >> parent >> devices >> root >> mountPoint;
     struct stat st;
     if (mountPoint != "/" && mountPoint.find('\\') == std::string::npos &&
-        stat(mountPoint.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(mountPoint.c_str(), X_OK) == 0)
+        stat(mountPoint.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        access(mountPoint.c_str(), X_OK) == 0)
       return mountPoint;
   }
   return {};
@@ -159,7 +160,8 @@ TEST_F(FileManagerTest, FSRefOfAVanishedItemFails) {
 TEST_F(FileManagerTest, ANewItemInAnOldItemsPlaceIsAnotherItem) {
   const std::string place = temp.file("place");
   struct statx before;
-  if (statx(AT_FDCWD, place.c_str(), 0, STATX_BTIME, &before) != 0 || !(before.stx_mask & STATX_BTIME))
+  if (statx(AT_FDCWD, place.c_str(), 0, STATX_BTIME, &before) != 0 ||
+      !(before.stx_mask & STATX_BTIME))
     GTEST_SKIP() << "the file system keeps no birth times, so a reused inode number looks the same";
   FSRef old;
   ASSERT_EQ(FSPathMakeRef(bytes(place), &old, nullptr), noErr);
@@ -252,8 +254,8 @@ TEST_F(FileManagerTest, NamesKeepTheirNormalisationForm) {
   const std::string decomposed = "cafe\xCC\x81";  // e + U+0301
   temp.file(composed);
   temp.file(decomposed);
-  for (const auto& [file, expected] :
-       {std::pair{composed, std::u16string(u"caf\u00E9")}, std::pair{decomposed, std::u16string(u"cafe\u0301")}}) {
+  for (const auto& [file, expected] : {std::pair{composed, std::u16string(u"caf\u00E9")},
+                                       std::pair{decomposed, std::u16string(u"cafe\u0301")}}) {
     FSRef ref;
     ASSERT_EQ(FSPathMakeRef(bytes(temp / file), &ref, nullptr), noErr);
     HFSUniStr255 name{};
@@ -321,9 +323,11 @@ TEST_F(FileManagerTest, CatalogInfoErrors) {
   EXPECT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNodeID | 0x20, &info, nullptr, nullptr, nullptr),
             errFSBadInfoBitmap);
   EXPECT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNodeID, nullptr, nullptr, nullptr, nullptr), paramErr);
-  EXPECT_EQ(FSGetCatalogInfo(nullptr, kFSCatInfoNone, nullptr, nullptr, nullptr, nullptr), paramErr);
+  EXPECT_EQ(FSGetCatalogInfo(nullptr, kFSCatInfoNone, nullptr, nullptr, nullptr, nullptr),
+            paramErr);
   FSRef zero{};
-  EXPECT_EQ(FSGetCatalogInfo(&zero, kFSCatInfoNone, nullptr, nullptr, nullptr, nullptr), errFSBadFSRef);
+  EXPECT_EQ(FSGetCatalogInfo(&zero, kFSCatInfoNone, nullptr, nullptr, nullptr, nullptr),
+            errFSBadFSRef);
 }
 
 TEST(FileManagerVolumes, TheRootIsNodeTwoWithoutParent) {
@@ -343,7 +347,8 @@ TEST(FileManagerVolumes, TheRootIsNodeTwoWithoutParent) {
   EXPECT_EQ(spec.parID, 1);
   EXPECT_EQ(pathOf(root), "/");
   // The zeroed parent is no FSRef.
-  EXPECT_EQ(FSGetCatalogInfo(&parent, kFSCatInfoNone, nullptr, nullptr, nullptr, nullptr), errFSBadFSRef);
+  EXPECT_EQ(FSGetCatalogInfo(&parent, kFSCatInfoNone, nullptr, nullptr, nullptr, nullptr),
+            errFSBadFSRef);
 }
 
 TEST(FileManagerVolumes, AMountPointIsAVolumeRoot) {
@@ -353,7 +358,8 @@ TEST(FileManagerVolumes, AMountPointIsAVolumeRoot) {
   ASSERT_EQ(FSPathMakeRef(bytes(mountPoint), &ref, nullptr), noErr);
   FSCatalogInfo info{};
   FSRef parent;
-  ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNodeID | kFSCatInfoParentDirID, &info, nullptr, nullptr, &parent),
+  ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNodeID | kFSCatInfoParentDirID, &info, nullptr,
+                             nullptr, &parent),
             noErr);
   EXPECT_EQ(info.nodeID, 2u) << mountPoint;
   EXPECT_EQ(info.parentDirID, 1u);
@@ -367,7 +373,8 @@ TEST_F(FileManagerTest, ChildrenByUnicodeName) {
   ASSERT_EQ(FSPathMakeRef(bytes(temp.path()), &folder, nullptr), noErr);
   const std::u16string name = u"caf\u00E9.txt";
   FSRef child;
-  ASSERT_EQ(FSMakeFSRefUnicode(&folder, name.size(), reinterpret_cast<const UniChar*>(name.data()), 0, &child),
+  ASSERT_EQ(FSMakeFSRefUnicode(&folder, name.size(), reinterpret_cast<const UniChar*>(name.data()),
+                               0, &child),
             noErr);
   EXPECT_EQ(pathOf(child), file);
 
@@ -375,18 +382,23 @@ TEST_F(FileManagerTest, ChildrenByUnicodeName) {
     std::u16string name;
     OSErr expected;
   } cases[] = {
-      {u"missing", fnfErr}, {u"..", bdNamErr}, {u"a/b", bdNamErr}, {u"", errFSMissingName},
+      {u"missing", fnfErr},
+      {u"..", bdNamErr},
+      {u"a/b", bdNamErr},
+      {u"", errFSMissingName},
       {std::u16string(1, u'\xD800'), bdNamErr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
-    EXPECT_EQ(FSMakeFSRefUnicode(&folder, c.name.size(), reinterpret_cast<const UniChar*>(c.name.data()), 0, &child),
+    EXPECT_EQ(FSMakeFSRefUnicode(&folder, c.name.size(),
+                                 reinterpret_cast<const UniChar*>(c.name.data()), 0, &child),
               c.expected);
   }
   FSRef plain;
   ASSERT_EQ(FSPathMakeRef(bytes(temp / "plain"), &plain, nullptr), noErr);
   const std::u16string x = u"x";
-  EXPECT_EQ(FSMakeFSRefUnicode(&plain, 1, reinterpret_cast<const UniChar*>(x.data()), 0, &child), errFSNotAFolder);
+  EXPECT_EQ(FSMakeFSRefUnicode(&plain, 1, reinterpret_cast<const UniChar*>(x.data()), 0, &child),
+            errFSNotAFolder);
 }
 
 }  // namespace

@@ -22,12 +22,16 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnv() {
-    if (had_) setenv(name_, old_.c_str(), 1);
-    else unsetenv(name_);
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -41,7 +45,8 @@ TEST(FindFolder, FrameworksFolderFromTheEnvironment) {
   const std::string configured = temp / "Frameworks";
   ScopedEnv env("VOQ_FRAMEWORKS_DIR", configured.c_str());
   FSRef ref;
-  EXPECT_EQ(FSFindFolder(kOnAppropriateDisk, kFrameworksFolderType, kDontCreateFolder, &ref), fnfErr);
+  EXPECT_EQ(FSFindFolder(kOnAppropriateDisk, kFrameworksFolderType, kDontCreateFolder, &ref),
+            fnfErr);
   ASSERT_EQ(FSFindFolder(kOnAppropriateDisk, kFrameworksFolderType, kCreateFolder, &ref), noErr);
   EXPECT_EQ(pathOf(ref), configured);
   struct stat st;
@@ -49,7 +54,8 @@ TEST(FindFolder, FrameworksFolderFromTheEnvironment) {
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   // Now it exists, creation is no longer needed.
   FSRef again;
-  ASSERT_EQ(FSFindFolder(kOnAppropriateDisk, kFrameworksFolderType, kDontCreateFolder, &again), noErr);
+  ASSERT_EQ(FSFindFolder(kOnAppropriateDisk, kFrameworksFolderType, kDontCreateFolder, &again),
+            noErr);
   EXPECT_EQ(FSCompareFSRefs(&ref, &again), noErr);
 }
 
@@ -72,7 +78,8 @@ TEST(FindFolder, DefaultFrameworksFolderIsBesideThePlatformLibrary) {
   ScopedEnv env("VOQ_FRAMEWORKS_DIR", nullptr);
   const char* build = std::getenv("VOQ_BUILD_DIR");
   ASSERT_NE(build, nullptr);
-  const std::string expected = voq::test::TempFolder::canonical(std::string(build) + "/lib") + "/Frameworks";
+  const std::string expected =
+      voq::test::TempFolder::canonical(std::string(build) + "/lib") + "/Frameworks";
   EXPECT_EQ(voq::carbon::folderPath(kFrameworksFolderType), expected);
   FSRef ref;
   ASSERT_EQ(FSFindFolder(kOnAppropriateDisk, kFrameworksFolderType, kCreateFolder, &ref), noErr);
@@ -83,7 +90,8 @@ TEST(FindFolder, Errors) {
   FSRef ref;
   EXPECT_EQ(FSFindFolder(kOnAppropriateDisk, VOQFourCharCode("zzzz"), kCreateFolder, &ref), fnfErr);
   EXPECT_EQ(FSFindFolder(-5, kFrameworksFolderType, kCreateFolder, &ref), nsvErr);
-  EXPECT_EQ(FSFindFolder(kOnAppropriateDisk, kFrameworksFolderType, kCreateFolder, nullptr), paramErr);
+  EXPECT_EQ(FSFindFolder(kOnAppropriateDisk, kFrameworksFolderType, kCreateFolder, nullptr),
+            paramErr);
   EXPECT_EQ(kFrameworksFolderType, 0x6672616Du);
 }
 

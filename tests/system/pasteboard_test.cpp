@@ -29,7 +29,8 @@ NSArray* list(std::initializer_list<NSString*> items) {
 
 std::vector<std::string> texts(NSArray* array) {
   std::vector<std::string> out;
-  for (NSUInteger i = 0; array && i < array->count(); ++i) out.push_back(text(static_cast<NSString*>(array->objectAtIndex(i))));
+  for (NSUInteger i = 0; array && i < array->count(); ++i)
+    out.push_back(text(static_cast<NSString*>(array->objectAtIndex(i))));
   return out;
 }
 
@@ -68,7 +69,8 @@ TEST_F(PasteboardTest, PasteboardHoldsCopiesByType) {
   EXPECT_EQ(contents(board->dataForType(NSPasteboardTypeTIFF)), std::string("II*\0v2", 6));
   EXPECT_EQ(texts(board->types()).front(), "public.tiff");
 
-  EXPECT_EQ(text(board->availableTypeFromArray(list({NSPDFPboardType, NSPasteboardTypePNG, NSPasteboardTypeTIFF}))),
+  EXPECT_EQ(text(board->availableTypeFromArray(
+                list({NSPDFPboardType, NSPasteboardTypePNG, NSPasteboardTypeTIFF}))),
             "public.png");
   EXPECT_EQ(board->availableTypeFromArray(list({NSPDFPboardType})), nullptr);
   EXPECT_EQ(board->availableTypeFromArray(nullptr), nullptr);
@@ -81,11 +83,14 @@ TEST_F(PasteboardTest, PasteboardHoldsCopiesByType) {
 
 TEST_F(PasteboardTest, DeclaredTypesLimitWhatMayBeWritten) {
   NSPasteboard* board = NSPasteboard::generalPasteboard();
-  const NSInteger count = board->declareTypes_owner(list({NSTIFFPboardType, NSStringPboardType}), nullptr);
+  const NSInteger count =
+      board->declareTypes_owner(list({NSTIFFPboardType, NSStringPboardType}), nullptr);
   EXPECT_EQ(count, board->changeCount());
-  EXPECT_EQ(texts(board->types()), (std::vector<std::string>{"NeXT TIFF v4.0 pasteboard type", "NSStringPboardType"}));
+  EXPECT_EQ(texts(board->types()),
+            (std::vector<std::string>{"NeXT TIFF v4.0 pasteboard type", "NSStringPboardType"}));
   // A declared type is available before its data is written.
-  EXPECT_EQ(text(board->availableTypeFromArray(list({NSTIFFPboardType}))), "NeXT TIFF v4.0 pasteboard type");
+  EXPECT_EQ(text(board->availableTypeFromArray(list({NSTIFFPboardType}))),
+            "NeXT TIFF v4.0 pasteboard type");
   EXPECT_EQ(board->dataForType(NSTIFFPboardType), nullptr);
   EXPECT_TRUE(board->setData_forType(bytes(std::string("MM\0*", 4)), NSTIFFPboardType));
   EXPECT_FALSE(board->setData_forType(bytes("x"), NSPasteboardTypePNG));

@@ -36,8 +36,10 @@ TEST(Timing, DurationsCountMillisecondsUpAndMicrosecondsDown) {
   EXPECT_EQ(AbsoluteToDuration(VOQUInt64ToUnsignedWide(3'000'000)), 3);
   EXPECT_EQ(AbsoluteToDuration(VOQUInt64ToUnsignedWide(1'500'000)), -1500);
   EXPECT_EQ(AbsoluteToDuration(VOQUInt64ToUnsignedWide(~0ull)), durationForever);
-  EXPECT_EQ(ns(SubAbsoluteFromAbsolute(VOQUInt64ToUnsignedWide(10), VOQUInt64ToUnsignedWide(4))), 6u);
-  EXPECT_EQ(ns(SubAbsoluteFromAbsolute(VOQUInt64ToUnsignedWide(4), VOQUInt64ToUnsignedWide(10))), 0u);
+  EXPECT_EQ(ns(SubAbsoluteFromAbsolute(VOQUInt64ToUnsignedWide(10), VOQUInt64ToUnsignedWide(4))),
+            6u);
+  EXPECT_EQ(ns(SubAbsoluteFromAbsolute(VOQUInt64ToUnsignedWide(4), VOQUInt64ToUnsignedWide(10))),
+            0u);
 }
 
 TEST(Timing, DelayUntilNeverWakesEarly) {
@@ -94,8 +96,8 @@ std::vector<Pixel> render(OSType type, UInt32 size) {
 
 TEST(Icons, EveryIconDrawsAShapeOnTransparency) {
   for (OSType type : {kGenericFolderIcon, kGenericDocumentIcon, kGenericApplicationIcon, kTrashIcon,
-                      kFullTrashIcon, kComputerIcon, kAlertCautionIcon, kAlertNoteIcon, kAlertStopIcon,
-                      kGenericNetworkIcon, kUserIcon}) {
+                      kFullTrashIcon, kComputerIcon, kAlertCautionIcon, kAlertNoteIcon,
+                      kAlertStopIcon, kGenericNetworkIcon, kUserIcon}) {
     SCOPED_TRACE(type);
     std::vector<Pixel> pixels = render(type, 32);
     ASSERT_EQ(pixels.size(), 32u * 32u);

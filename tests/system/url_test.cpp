@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "books.h"
 #include "corefoundation/cf_url.h"
 #include "foundation/ns_number.h"
 #include "foundation/ns_string.h"
 #include "foundation/ns_url.h"
-#include "books.h"
 #include "objc/objc.h"
 #include "support/temp_folder.h"
 
@@ -28,9 +28,17 @@ class URLTest : public voq::test::BooksTest {};
 
 TEST_F(URLTest, WhichStringsAreURLs) {
   const char* valid[] = {
-      "http://example.com/", "http://example.com/a%20b.png", "https://user:pw@example.com:8080/p?q=1&r=%C3%A9#frag",
-      "file:///tmp/x.png", "file://localhost/tmp/x.png", "mailto:someone@example.com", "http://[::1]:80/",
-      "relative/path.png", "../up", "?only=query", "ftp://ftp.example.com/pub/file;type=i",
+      "http://example.com/",
+      "http://example.com/a%20b.png",
+      "https://user:pw@example.com:8080/p?q=1&r=%C3%A9#frag",
+      "file:///tmp/x.png",
+      "file://localhost/tmp/x.png",
+      "mailto:someone@example.com",
+      "http://[::1]:80/",
+      "relative/path.png",
+      "../up",
+      "?only=query",
+      "ftp://ftp.example.com/pub/file;type=i",
       "data:,Hello%2C%20World",
   };
   for (const char* s : valid) {
@@ -41,10 +49,25 @@ TEST_F(URLTest, WhichStringsAreURLs) {
     EXPECT_NE(NSURL::URLWithString(str(s)), nullptr);
   }
   const char* invalid[] = {
-      "http://exa mple.com/", "http://example.com/a b.png", "http://example.com/%zz", "http://example.com/%4",
-      "http://example.com/%", "http://ex\xC3\xA4mple.com/", "http://example.com/\xC3\xA9", "a#b#c",
-      "http://host:port/", "http://host/<x>", "http://host/{x}", "http://host/a|b", "http://host/a\\b",
-      "http://host/a\"b", "http://host/a^b", "http://host/a`b", "http://host/[x]", "http://[::1/", "",
+      "http://exa mple.com/",
+      "http://example.com/a b.png",
+      "http://example.com/%zz",
+      "http://example.com/%4",
+      "http://example.com/%",
+      "http://ex\xC3\xA4mple.com/",
+      "http://example.com/\xC3\xA9",
+      "a#b#c",
+      "http://host:port/",
+      "http://host/<x>",
+      "http://host/{x}",
+      "http://host/a|b",
+      "http://host/a\\b",
+      "http://host/a\"b",
+      "http://host/a^b",
+      "http://host/a`b",
+      "http://host/[x]",
+      "http://[::1/",
+      "",
       "http://example.com/\t",
   };
   for (const char* s : invalid) {
@@ -66,12 +89,13 @@ TEST_F(URLTest, PartsOfAURL) {
     const char* extension;
     bool file;
   } cases[] = {
-      {"https://user@Example.com:8080/dir/pic%20one.PNG?size=2#top", "https", "Example.com", "/dir/pic one.PNG",
-       "pic one.PNG", "PNG", false},
+      {"https://user@Example.com:8080/dir/pic%20one.PNG?size=2#top", "https", "Example.com",
+       "/dir/pic one.PNG", "pic one.PNG", "PNG", false},
       {"http://example.com", "http", "example.com", "", "", "", false},
       {"http://example.com/", "http", "example.com", "/", "/", "", false},
       {"http://example.com/a/b/", "http", "example.com", "/a/b", "b", "", false},
-      {"file:///tmp/caf%C3%A9.tar.gz", "file", "<null>", "/tmp/caf\xC3\xA9.tar.gz", "caf\xC3\xA9.tar.gz", "gz", true},
+      {"file:///tmp/caf%C3%A9.tar.gz", "file", "<null>", "/tmp/caf\xC3\xA9.tar.gz",
+       "caf\xC3\xA9.tar.gz", "gz", true},
       {"FILE:///tmp/.hidden", "FILE", "<null>", "/tmp/.hidden", ".hidden", "", true},
       {"http://[fe80::1]:81/x", "http", "fe80::1", "/x", "x", "", false},
   };
@@ -105,9 +129,15 @@ TEST_F(URLTest, ReferencesResolveAgainstTheirBase) {
     const char* reference;
     const char* absolute;
   } cases[] = {
-      {"g", "http://a/b/c/g"},       {"./g/", "http://a/b/c/g/"},   {"/g", "http://a/g"},
-      {"//g", "http://g"},           {"?y", "http://a/b/c/d;p?y"},  {"#s", "http://a/b/c/d;p?q#s"},
-      {"../../g", "http://a/g"},     {"../../../g", "http://a/g"}, {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+      {"g", "http://a/b/c/g"},
+      {"./g/", "http://a/b/c/g/"},
+      {"/g", "http://a/g"},
+      {"//g", "http://g"},
+      {"?y", "http://a/b/c/d;p?y"},
+      {"#s", "http://a/b/c/d;p?q#s"},
+      {"../../g", "http://a/g"},
+      {"../../../g", "http://a/g"},
+      {"g;x?y#s", "http://a/b/c/g;x?y#s"},
       {"https://other/x", "https://other/x"},
   };
   for (const Case& c : cases) {
@@ -131,7 +161,8 @@ TEST_F(URLTest, FileURLsAndPaths) {
     std::string url;
   } cases[] = {
       {"/tmp/a b/caf\xC3\xA9.png", false, "file:///tmp/a%20b/caf%C3%A9.png"},
-      {"/tmp/cafe\xCC\x81.png", false, "file:///tmp/cafe%CC%81.png"},  // decomposed stays decomposed
+      {"/tmp/cafe\xCC\x81.png", false,
+       "file:///tmp/cafe%CC%81.png"},  // decomposed stays decomposed
       {"/tmp/100%/#1?.png", false, "file:///tmp/100%25/%231%3F.png"},
       {"/tmp/folder", true, "file:///tmp/folder/"},
       {"/", true, "file:///"},
@@ -139,7 +170,8 @@ TEST_F(URLTest, FileURLsAndPaths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    auto url = adopt(CFURLCreateWithFileSystemPath(kCFAllocatorDefault, str(c.path), kCFURLPOSIXPathStyle, c.directory));
+    auto url = adopt(CFURLCreateWithFileSystemPath(kCFAllocatorDefault, str(c.path),
+                                                   kCFURLPOSIXPathStyle, c.directory));
     ASSERT_TRUE(url);
     EXPECT_EQ(text(CFURLGetString(url.get())), c.url);
     EXPECT_TRUE(url->isFileURL());
@@ -149,13 +181,16 @@ TEST_F(URLTest, FileURLsAndPaths) {
     UInt8 buffer[512];
     ASSERT_TRUE(CFURLGetFileSystemRepresentation(url.get(), true, buffer, sizeof buffer));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer)), c.path);
-    EXPECT_EQ(text(NSURL::fileURLWithPath_isDirectory(str(c.path), c.directory)->absoluteString()), c.url);
+    EXPECT_EQ(text(NSURL::fileURLWithPath_isDirectory(str(c.path), c.directory)->absoluteString()),
+              c.url);
   }
 
   // Without a flag, the file system decides; relative paths start at the working folder.
   temp.folder("sub");
-  EXPECT_EQ(text(NSURL::fileURLWithPath(str(temp / "sub"))->absoluteString()), "file://" + temp.path() + "/sub/");
-  EXPECT_EQ(text(NSURL::fileURLWithPath(str(temp / "nothing"))->absoluteString()), "file://" + temp.path() + "/nothing");
+  EXPECT_EQ(text(NSURL::fileURLWithPath(str(temp / "sub"))->absoluteString()),
+            "file://" + temp.path() + "/sub/");
+  EXPECT_EQ(text(NSURL::fileURLWithPath(str(temp / "nothing"))->absoluteString()),
+            "file://" + temp.path() + "/nothing");
   char here[4096];
   ASSERT_NE(getcwd(here, sizeof here), nullptr);
   ASSERT_EQ(chdir(temp.path().c_str()), 0);
@@ -165,7 +200,9 @@ TEST_F(URLTest, FileURLsAndPaths) {
 
   EXPECT_EQ(NSURL::fileURLWithPath(str("")), nullptr);
   EXPECT_EQ(NSURL::fileURLWithPath(nullptr), nullptr);
-  EXPECT_EQ(CFURLCreateWithFileSystemPath(kCFAllocatorDefault, str("/x"), kCFURLHFSPathStyle, false), nullptr);
+  EXPECT_EQ(
+      CFURLCreateWithFileSystemPath(kCFAllocatorDefault, str("/x"), kCFURLHFSPathStyle, false),
+      nullptr);
 
   auto fromBytes = adopt(CFURLCreateFromFileSystemRepresentation(
       kCFAllocatorDefault, reinterpret_cast<const UInt8*>("/tmp/\xC3\xA9"), 7, false));
@@ -173,7 +210,8 @@ TEST_F(URLTest, FileURLsAndPaths) {
 }
 
 TEST_F(URLTest, FileSystemRepresentationRefusals) {
-  auto web = adopt(CFURLCreateWithString(kCFAllocatorDefault, str("http://example.com/a"), nullptr));
+  auto web =
+      adopt(CFURLCreateWithString(kCFAllocatorDefault, str("http://example.com/a"), nullptr));
   UInt8 buffer[64];
   EXPECT_FALSE(CFURLGetFileSystemRepresentation(web.get(), true, buffer, sizeof buffer));
   auto nul = adopt(CFURLCreateWithString(kCFAllocatorDefault, str("file:///tmp/a%00b"), nullptr));
@@ -198,12 +236,14 @@ TEST_F(URLTest, FSRefsAndReachability) {
   EXPECT_TRUE(CFURLResourceIsReachable(url.get(), nullptr));
 
   FSRef folder;
-  ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(temp.path().c_str()), &folder, nullptr), noErr);
+  ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(temp.path().c_str()), &folder, nullptr),
+            noErr);
   auto folderURL = adopt(CFURLCreateFromFSRef(kCFAllocatorSystemDefault, &folder));
   EXPECT_EQ(text(CFURLGetString(folderURL.get())), "file://" + temp.path() + "/");
   EXPECT_TRUE(CFURLHasDirectoryPath(folderURL.get()));
 
-  auto missing = adopt(CFURLCreateWithFileSystemPath(kCFAllocatorDefault, str(temp / "missing.png"), kCFURLPOSIXPathStyle, false));
+  auto missing = adopt(CFURLCreateWithFileSystemPath(kCFAllocatorDefault, str(temp / "missing.png"),
+                                                     kCFURLPOSIXPathStyle, false));
   EXPECT_FALSE(CFURLGetFSRef(missing.get(), &back));
   CFErrorRef error = reinterpret_cast<CFErrorRef>(1);
   EXPECT_FALSE(CFURLResourceIsReachable(missing.get(), &error));
@@ -217,7 +257,8 @@ TEST_F(URLTest, FSRefsAndReachability) {
 }
 
 TEST_F(URLTest, AppendingAndDeletingComponents) {
-  auto folder = adopt(CFURLCreateWithString(kCFAllocatorDefault, str("file:///tmp/pictures/"), nullptr));
+  auto folder =
+      adopt(CFURLCreateWithString(kCFAllocatorDefault, str("file:///tmp/pictures/"), nullptr));
   struct Case {
     std::string component;
     bool directory;
@@ -231,7 +272,8 @@ TEST_F(URLTest, AppendingAndDeletingComponents) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.component);
-    auto url = adopt(CFURLCreateCopyAppendingPathComponent(kCFAllocatorDefault, folder.get(), str(c.component), c.directory));
+    auto url = adopt(CFURLCreateCopyAppendingPathComponent(kCFAllocatorDefault, folder.get(),
+                                                           str(c.component), c.directory));
     ASSERT_TRUE(url);
     EXPECT_EQ(text(CFURLGetString(url.get())), c.url);
     if (c.component.find('/') == std::string::npos) {
@@ -241,14 +283,17 @@ TEST_F(URLTest, AppendingAndDeletingComponents) {
   }
   // Without a trailing slash on the folder URL, and on web URLs with a query.
   NSURL* bare = NSURL::URLWithString(str("file:///tmp"));
-  EXPECT_EQ(text(bare->URLByAppendingPathComponent_isDirectory(str("x"), NO)->absoluteString()), "file:///tmp/x");
+  EXPECT_EQ(text(bare->URLByAppendingPathComponent_isDirectory(str("x"), NO)->absoluteString()),
+            "file:///tmp/x");
   NSURL* web = NSURL::URLWithString(str("http://example.com/a?q=1"));
-  EXPECT_EQ(text(web->URLByAppendingPathComponent(str("b"))->absoluteString()), "http://example.com/a/b?q=1");
+  EXPECT_EQ(text(web->URLByAppendingPathComponent(str("b"))->absoluteString()),
+            "http://example.com/a/b?q=1");
   // Appending to a file URL asks the file system whether the result is a folder.
   voq::test::TempFolder temp;
   temp.folder("inner");
   NSURL* tempURL = NSURL::fileURLWithPath(str(temp.path()));
-  EXPECT_EQ(text(tempURL->URLByAppendingPathComponent(str("inner"))->absoluteString()), "file://" + temp.path() + "/inner/");
+  EXPECT_EQ(text(tempURL->URLByAppendingPathComponent(str("inner"))->absoluteString()),
+            "file://" + temp.path() + "/inner/");
 
   struct Deletion {
     const char* from;
@@ -268,7 +313,9 @@ TEST_F(URLTest, AppendingAndDeletingComponents) {
     ASSERT_TRUE(parent);
     EXPECT_EQ(text(CFURLGetString(parent.get())), d.to);
   }
-  EXPECT_EQ(CFURLCreateCopyAppendingPathComponent(kCFAllocatorDefault, folder.get(), nullptr, false), nullptr);
+  EXPECT_EQ(
+      CFURLCreateCopyAppendingPathComponent(kCFAllocatorDefault, folder.get(), nullptr, false),
+      nullptr);
   EXPECT_EQ(CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, nullptr), nullptr);
 }
 
@@ -298,7 +345,8 @@ TEST(URLWithoutPool, CreateAndCopyNeedNoPool) {
     auto scheme = adopt(CFURLCopyScheme(url.get()));
     auto extension = adopt(CFURLCopyPathExtension(url.get()));
     auto parent = adopt(CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, url.get()));
-    auto again = adopt(CFURLCreateCopyAppendingPathComponent(kCFAllocatorDefault, parent.get(), last.get(), false));
+    auto again = adopt(CFURLCreateCopyAppendingPathComponent(kCFAllocatorDefault, parent.get(),
+                                                             last.get(), false));
     auto absolute = adopt(CFURLCopyAbsoluteURL(again.get()));
     EXPECT_EQ(path->utf8(), "/tmp/caf\xC3\xA9/x.png");
     EXPECT_EQ(extension->utf8(), "png");

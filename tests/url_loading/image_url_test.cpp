@@ -40,7 +40,7 @@ class ShortLimits {
 };
 
 // What no image comes from; "ftp" is this server's port under another scheme.
-const char* const kNoImage[] = {"/missing", "/text",  "/empty", "/loop",      "/bytes/5000",
+const char* const kNoImage[] = {"/missing", "/text",      "/empty",   "/loop",   "/bytes/5000",
                                 "/stall",   "/truncated", "/to-file", "/to-ftp", "ftp"};
 
 std::string addressOf(const char* what) {
@@ -66,8 +66,8 @@ void expectSamePixels(NSImage* fetched, NSImage* fromFile) {
   ASSERT_EQ(a->pixelsHigh(), b->pixelsHigh());
   ASSERT_EQ(a->bytesPerRow(), b->bytesPerRow());
   ASSERT_EQ(a->bitmapFormat(), b->bitmapFormat());
-  EXPECT_EQ(std::memcmp(a->bitmapData(), b->bitmapData(), size_t(a->bytesPerRow() * a->pixelsHigh())),
-            0);
+  EXPECT_EQ(
+      std::memcmp(a->bitmapData(), b->bitmapData(), size_t(a->bytesPerRow() * a->pixelsHigh())), 0);
 }
 
 class ImageFromURL : public voqtest::PluginTest {
@@ -131,8 +131,8 @@ TEST_F(ImageFromURL, ThePluginLoadsAnImageFromHttp) {
   ShortLimits limits;
   for (const char* path : {"/image.png", "/redirect"}) {
     SCOPED_TRACE(path);
-    Value image = host().callShared("NSImageVOQ", "imageWithContentsOfURL",
-                                    {server().url(path).c_str()});
+    Value image =
+        host().callShared("NSImageVOQ", "imageWithContentsOfURL", {server().url(path).c_str()});
     ASSERT_FALSE(image.isNil());
     EXPECT_FALSE(host().exceptionPending());
     auto* made = reinterpret_cast<NSImage*>(image.object().get("Handle").integer());
@@ -146,7 +146,8 @@ TEST_F(ImageFromURL, ThePluginGivesNilForWhatGivesNoImage) {
   ShortLimits limits;
   for (const char* what : kNoImage) {
     SCOPED_TRACE(what);
-    Value image = host().callShared("NSImageVOQ", "imageWithContentsOfURL", {addressOf(what).c_str()});
+    Value image =
+        host().callShared("NSImageVOQ", "imageWithContentsOfURL", {addressOf(what).c_str()});
     EXPECT_TRUE(image.isNil());
     EXPECT_FALSE(host().exceptionPending());
   }

@@ -22,7 +22,9 @@ constexpr size_t kLargestHead = 16 * 1024;
 constexpr size_t kLargestBody = size_t(64) << 20;
 constexpr int kSilenceMs = 20000;
 
-void fail(const char* what) { throw std::runtime_error(std::string(what) + ": " + std::strerror(errno)); }
+void fail(const char* what) {
+  throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
 
 sockaddr_in loopback(uint16_t port) {
   sockaddr_in address{};
@@ -72,8 +74,8 @@ std::string head(const char* status, const std::string& fields) {
 }
 
 void sendResponse(int fd, const char* status, const std::string& fields, const std::string& body) {
-  sendText(fd, head(status, fields + "Content-Length: " + std::to_string(body.size()) + "\r\n") +
-                   body);
+  sendText(fd,
+           head(status, fields + "Content-Length: " + std::to_string(body.size()) + "\r\n") + body);
 }
 
 // The N of "<prefix>N", when path has that form and N is not too large.
@@ -218,7 +220,8 @@ void LoopbackServer::respond(int fd, const std::string& path) {
   } else if (sizeAfter(path, "/close/", n)) {
     if (sendText(fd, head("200 OK", ""))) sendPattern(fd, 0, n);
   } else if (path == "/announce-huge") {
-    if (sendText(fd, head("200 OK", "Content-Length: 1099511627776\r\n")) && sendPattern(fd, 0, 1024))
+    if (sendText(fd, head("200 OK", "Content-Length: 1099511627776\r\n")) &&
+        sendPattern(fd, 0, 1024))
       waitForHangUp(fd);
   } else if (path == "/stall") {
     waitForHangUp(fd);

@@ -21,24 +21,32 @@
 
 namespace {
 
+using urltest::server;
 using voq::foundation::loadURL;
 using voq::foundation::URLLoadError;
 using voq::foundation::URLLoadLimits;
 using voq::foundation::URLLoadResult;
-using urltest::server;
 
 constexpr size_t kLimit = 64 * 1024;
 
 const char* nameOf(URLLoadError error) {
   switch (error) {
-    case URLLoadError::none: return "none";
-    case URLLoadError::unsupportedURL: return "unsupportedURL";
-    case URLLoadError::httpStatus: return "httpStatus";
-    case URLLoadError::tooLarge: return "tooLarge";
-    case URLLoadError::timedOut: return "timedOut";
-    case URLLoadError::tooManyRedirects: return "tooManyRedirects";
-    case URLLoadError::transfer: return "transfer";
-    case URLLoadError::outOfMemory: return "outOfMemory";
+    case URLLoadError::none:
+      return "none";
+    case URLLoadError::unsupportedURL:
+      return "unsupportedURL";
+    case URLLoadError::httpStatus:
+      return "httpStatus";
+    case URLLoadError::tooLarge:
+      return "tooLarge";
+    case URLLoadError::timedOut:
+      return "timedOut";
+    case URLLoadError::tooManyRedirects:
+      return "tooManyRedirects";
+    case URLLoadError::transfer:
+      return "transfer";
+    case URLLoadError::outOfMemory:
+      return "outOfMemory";
   }
   return "?";
 }
@@ -62,9 +70,7 @@ std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), te
 // Sets an environment variable for the scope of the object (unset again afterwards).
 class ScopedEnvironment {
  public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) {
-    ::setenv(name, value, 1);
-  }
+  ScopedEnvironment(const char* name, const char* value) : name_(name) { ::setenv(name, value, 1); }
   ~ScopedEnvironment() { ::unsetenv(name_); }
   ScopedEnvironment(const ScopedEnvironment&) = delete;
   ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
@@ -130,8 +136,7 @@ TEST_F(URLLoading, BodiesUpToTheLimitArriveWhole) {
 
 TEST_F(URLLoading, FailuresGiveNoBodyAndTheirReason) {
   const std::string over = std::to_string(kLimit + 1);
-  const std::string https =
-      "https://127.0.0.1:" + std::to_string(server().port()) + "/image.png";
+  const std::string https = "https://127.0.0.1:" + std::to_string(server().port()) + "/image.png";
   const std::string refused =
       "http://127.0.0.1:" + std::to_string(urltest::closedPort()) + "/image.png";
   const struct {
@@ -187,10 +192,10 @@ TEST_F(URLLoading, AServerThatStallsIsLeftAtTheTimeOut) {
 TEST_F(URLLoading, OtherSchemesAndNoURLAreNeverFetched) {
   const size_t requestsBefore = server().requests().size();
   const std::string port = std::to_string(server().port());
-  for (const std::string& text : {"ftp://127.0.0.1:" + port + "/image.png",
-                                 "file://" + urltest::testPath(urltest::kImage),
-                                 "gopher://127.0.0.1:" + port + "/", std::string("image.png"),
-                                 std::string("data:image/png;base64,iVBORw0KGgo=")}) {
+  for (const std::string& text :
+       {"ftp://127.0.0.1:" + port + "/image.png", "file://" + urltest::testPath(urltest::kImage),
+        "gopher://127.0.0.1:" + port + "/", std::string("image.png"),
+        std::string("data:image/png;base64,iVBORw0KGgo=")}) {
     SCOPED_TRACE(text);
     objc::AutoreleasePool pool;
     NSURL* url = urltest::urlOf(text);
@@ -257,8 +262,8 @@ TEST_F(URLLoading, TheEnvironmentSetsTheLimits) {
 
 TEST_F(URLLoading, DataWithContentsOfURLReadsFilesAndFetchesHttp) {
   const std::string image = urltest::testFile(urltest::kImage);
-  NSData* file = NSData::dataWithContentsOfURL(
-      NSURL::fileURLWithPath(NSString::stringWithUTF8String(urltest::testPath(urltest::kImage).c_str())));
+  NSData* file = NSData::dataWithContentsOfURL(NSURL::fileURLWithPath(
+      NSString::stringWithUTF8String(urltest::testPath(urltest::kImage).c_str())));
   NSData* fetched = NSData::dataWithContentsOfURL(urltest::urlOf(server().url("/image.png")));
   ASSERT_NE(file, nullptr);
   ASSERT_NE(fetched, nullptr);

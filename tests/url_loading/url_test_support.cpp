@@ -26,8 +26,8 @@ NSURL* urlOf(const std::string& text) {
 
 LoopbackServer& server() {
   static LoopbackServer shared = [] {
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                             "all_proxy", "ALL_PROXY"})
+    for (const char* name :
+         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
       ::unsetenv(name);
     ::setenv("no_proxy", "*", 1);
     ::setenv("NO_PROXY", "*", 1);

@@ -23,7 +23,8 @@ struct Input {
   bool has(uint64_t off, uint64_t len) const { return off <= n && len <= n - off; }
   uint16_t u16(size_t o) const { return uint16_t(d[o] | d[o + 1] << 8); }
   uint32_t u32(size_t o) const {
-    return uint32_t(d[o]) | uint32_t(d[o + 1]) << 8 | uint32_t(d[o + 2]) << 16 | uint32_t(d[o + 3]) << 24;
+    return uint32_t(d[o]) | uint32_t(d[o + 1]) << 8 | uint32_t(d[o + 2]) << 16 |
+           uint32_t(d[o + 3]) << 24;
   }
 };
 
@@ -58,7 +59,8 @@ struct Channel {
     uint32_t v = (px & mask) >> shift;
     if (bits >= 8) return static_cast<uint8_t>(v >> (bits - 8));
     uint32_t out = 0;
-    for (int filled = 0; filled < 8; filled += bits) out |= filled + bits <= 8 ? v << (8 - filled - bits) : v >> (filled + bits - 8);
+    for (int filled = 0; filled < 8; filled += bits)
+      out |= filled + bits <= 8 ? v << (8 - filled - bits) : v >> (filled + bits - 8);
     return static_cast<uint8_t>(out);
   }
 };
@@ -120,7 +122,8 @@ bool readHeader(const Input& in, Header* h) {
     if (h->compression == 3) return false;
     if (h->compression == 4) h->compression = 0x100 | 24;
   }
-  const bool bitfields = !h->os2v2 && (h->compression == kBitfields || h->compression == kAlphaBitfields);
+  const bool bitfields =
+      !h->os2v2 && (h->compression == kBitfields || h->compression == kAlphaBitfields);
   if (bitfields && hs == 40) {
     int count = h->compression == kAlphaBitfields ? 4 : 3;
     if (!in.has(54, 4 * count)) return false;
@@ -261,7 +264,8 @@ std::optional<DecodedImage> decodeBMP(Bytes bytes) {
     if (!embedded) return std::nullopt;
   }
 
-  const bool rle = h.compression == kRLE8 || h.compression == kRLE4 || h.compression == (0x100 | 24);
+  const bool rle =
+      h.compression == kRLE8 || h.compression == kRLE4 || h.compression == (0x100 | 24);
   if (rle) {
     if (h.topDown) return std::nullopt;
     int want = h.compression == kRLE8 ? 8 : h.compression == kRLE4 ? 4 : 24;
@@ -269,7 +273,8 @@ std::optional<DecodedImage> decodeBMP(Bytes bytes) {
   } else if (!embedded) {
     if (h.compression != kRGB && h.compression != kBitfields && h.compression != kAlphaBitfields)
       return std::nullopt;
-    if (h.bpp != 1 && h.bpp != 2 && h.bpp != 4 && h.bpp != 8 && h.bpp != 16 && h.bpp != 24 && h.bpp != 32)
+    if (h.bpp != 1 && h.bpp != 2 && h.bpp != 4 && h.bpp != 8 && h.bpp != 16 && h.bpp != 24 &&
+        h.bpp != 32)
       return std::nullopt;
   }
 
@@ -314,7 +319,9 @@ std::optional<DecodedImage> decodeBMP(Bytes bytes) {
     } else if (!in.has(off, uint64_t(rowBytes) * ht)) {
       return std::nullopt;
     }
-    auto srcRow = [&](uint32_t y) { return in.d + off + size_t(h.topDown ? y : ht - 1 - y) * rowBytes; };
+    auto srcRow = [&](uint32_t y) {
+      return in.d + off + size_t(h.topDown ? y : ht - 1 - y) * rowBytes;
+    };
     auto indexAt = [&](uint32_t x, uint32_t y) -> int {
       if (rle) return indices.px[size_t(ht - 1 - y) * w + x];
       return static_cast<int>(bitsAt(srcRow(y), x, h.bpp));
@@ -332,7 +339,8 @@ std::optional<DecodedImage> decodeBMP(Bytes bytes) {
       const bool blackWhite1 = h.bpp == 1 && !alpha && paletteSize == 2 && gray &&
                                ((palette[0][0] == 0 && palette[1][0] == 255) ||
                                 (palette[0][0] == 255 && palette[1][0] == 0));
-      auto layout = meshedLayout(w, ht, gray ? ColorModel::Gray : ColorModel::RGB, alpha, blackWhite1 ? 1 : 8);
+      auto layout = meshedLayout(w, ht, gray ? ColorModel::Gray : ColorModel::RGB, alpha,
+                                 blackWhite1 ? 1 : 8);
       if (!layout) return std::nullopt;
       image.pixels.layout = *layout;
       if (!image.pixels.allocate(false)) return std::nullopt;
@@ -400,7 +408,8 @@ std::optional<DecodedImage> decodeBMP(Bytes bytes) {
       const Channel r(h.masks[0]), g(h.masks[1]), b(h.masks[2]), a(h.masks[3]);
       const int step = h.bpp / 8;
       auto pixelAt = [&](const uint8_t* s) -> uint32_t {
-        return step == 2 ? uint32_t(s[0] | s[1] << 8) : uint32_t(s[0] | s[1] << 8 | s[2] << 16 | uint32_t(s[3]) << 24);
+        return step == 2 ? uint32_t(s[0] | s[1] << 8)
+                         : uint32_t(s[0] | s[1] << 8 | s[2] << 16 | uint32_t(s[3]) << 24);
       };
       // Alpha counts only if some pixel has any.
       bool alpha = false;
@@ -438,7 +447,8 @@ std::optional<DecodedImage> decodeBMP(Bytes bytes) {
     p.dpiX = dpiFromPixelsPerMetre(h.xppm);
     p.dpiY = dpiFromPixelsPerMetre(h.yppm);
   }
-  if (h.csType == kProfileEmbedded && h.profileSize && in.has(14 + uint64_t(h.profileOffset), h.profileSize))
+  if (h.csType == kProfileEmbedded && h.profileSize &&
+      in.has(14 + uint64_t(h.profileOffset), h.profileSize))
     p.iccProfile.assign(in.d + 14 + h.profileOffset, in.d + 14 + h.profileOffset + h.profileSize);
   return image;
 }

@@ -43,7 +43,8 @@ VOQ_CODECS_API std::vector<DecodedImage> decodeAllImages(Bytes bytes);
 
 // Encodes one image with the properties that the format honours. nullopt when the
 // format cannot hold it or the encoder fails.
-VOQ_CODECS_API EncodedData encodeImage(FileType type, const PixelBuffer& pixels, const ImageProperties& properties);
+VOQ_CODECS_API EncodedData encodeImage(FileType type, const PixelBuffer& pixels,
+                                       const ImageProperties& properties);
 
 // One page of a multi-page TIFF.
 struct TiffPage {

@@ -127,7 +127,8 @@ std::vector<uint8_t> medianCutPalette(const RgbImage& im, int maxColors) {
     // Split the box with the most pixels that can still be split.
     std::vector<size_t> order(boxes.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return boxes[a].count > boxes[b].count; });
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return boxes[a].count > boxes[b].count; });
     bool didSplit = false;
     for (size_t i : order) {
       Box other;
@@ -154,7 +155,8 @@ std::vector<uint8_t> medianCutPalette(const RgbImage& im, int maxColors) {
           b += bin.b;
         }
     if (!n) continue;
-    palette.insert(palette.end(), {uint8_t((r + n / 2) / n), uint8_t((g + n / 2) / n), uint8_t((b + n / 2) / n)});
+    palette.insert(palette.end(),
+                   {uint8_t((r + n / 2) / n), uint8_t((g + n / 2) / n), uint8_t((b + n / 2) / n)});
   }
   return palette;
 }

@@ -30,7 +30,8 @@ VOQ_CODECS_API std::vector<uint8_t> medianCutPalette(const RgbImage& image, int 
 // Maps each pixel to a palette index; a pixel that comes out transparent gets
 // transparentIndex (when >= 0). With dither, colour errors are diffused, and with
 // ditherAlpha so is coverage (else alpha below 128 is transparent).
-VOQ_CODECS_API void mapToPalette(const RgbImage& image, const std::vector<uint8_t>& palette, int transparentIndex,
-                  bool dither, bool ditherAlpha, uint8_t* indices);
+VOQ_CODECS_API void mapToPalette(const RgbImage& image, const std::vector<uint8_t>& palette,
+                                 int transparentIndex, bool dither, bool ditherAlpha,
+                                 uint8_t* indices);
 
 }  // namespace voq::codecs

@@ -21,7 +21,7 @@ VOQ_CODECS_API void setDecodeLimits(const DecodeLimits& limits);
 
 // True when an image of w x h pixels with the given bits per pixel fits the limits;
 // stores the minimum row length and the total size (without overflow).
-VOQ_CODECS_API bool fitsLimits(uint64_t w, uint64_t h, uint64_t bitsPerPixel, size_t* bytesPerRow = nullptr,
-                size_t* totalBytes = nullptr);
+VOQ_CODECS_API bool fitsLimits(uint64_t w, uint64_t h, uint64_t bitsPerPixel,
+                               size_t* bytesPerRow = nullptr, size_t* totalBytes = nullptr);
 
 }  // namespace voq::codecs

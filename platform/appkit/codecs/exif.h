@@ -25,7 +25,7 @@ struct ExifInfo {
 // ifd0Offset, that IFD is used instead of the header's first one (TIFF pages).
 // nullopt when the header is not TIFF's; damaged entries are skipped.
 VOQ_CODECS_API std::optional<ExifInfo> parseExif(std::span<const uint8_t> tiff,
-                                  std::optional<uint64_t> ifd0Offset = std::nullopt);
+                                                 std::optional<uint64_t> ifd0Offset = std::nullopt);
 
 // The payload of an APP1 segment ("Exif\0\0" and a little-endian TIFF structure)
 // holding the tags of the dictionary that we know how to write; empty when there are

@@ -22,11 +22,25 @@ constexpr uint64_t kMaxUndefinedAsList = 64;
 
 int typeSize(uint16_t type) {
   switch (type) {
-    case 1: case 2: case 6: case 7: return 1;
-    case 3: case 8: return 2;
-    case 4: case 9: case 11: case 13: return 4;  // 13: IFD offset
-    case 5: case 10: case 12: return 8;
-    default: return 0;
+    case 1:
+    case 2:
+    case 6:
+    case 7:
+      return 1;
+    case 3:
+    case 8:
+      return 2;
+    case 4:
+    case 9:
+    case 11:
+    case 13:
+      return 4;  // 13: IFD offset
+    case 5:
+    case 10:
+    case 12:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -40,8 +54,9 @@ class Reader {
   }
   uint32_t u32(uint64_t off) const {
     const uint8_t* p = d_.data() + off;
-    return little_ ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
-                   : uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    return little_
+               ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+               : uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
   }
   const uint8_t* at(uint64_t off) const { return d_.data() + off; }
   bool little() const { return little_; }
@@ -81,12 +96,20 @@ std::vector<Entry> readIFD(const Reader& r, uint64_t off) {
 std::optional<double> number(const Reader& r, const Entry& e, uint32_t i) {
   uint64_t o = e.dataOffset + uint64_t(i) * typeSize(e.type);
   switch (e.type) {
-    case 1: case 7: return *r.at(o);
-    case 6: return int8_t(*r.at(o));
-    case 3: return r.u16(o);
-    case 8: return int16_t(r.u16(o));
-    case 4: case 13: return r.u32(o);
-    case 9: return int32_t(r.u32(o));
+    case 1:
+    case 7:
+      return *r.at(o);
+    case 6:
+      return int8_t(*r.at(o));
+    case 3:
+      return r.u16(o);
+    case 8:
+      return int16_t(r.u16(o));
+    case 4:
+    case 13:
+      return r.u32(o);
+    case 9:
+      return int32_t(r.u32(o));
     case 5: {
       uint32_t den = r.u32(o + 4);
       if (den == 0) return std::nullopt;
@@ -114,7 +137,9 @@ std::optional<double> number(const Reader& r, const Entry& e, uint32_t i) {
   return std::nullopt;
 }
 
-bool isIntegerType(uint16_t t) { return t == 1 || t == 3 || t == 4 || t == 6 || t == 8 || t == 9 || t == 7; }
+bool isIntegerType(uint16_t t) {
+  return t == 1 || t == 3 || t == 4 || t == 6 || t == 8 || t == 9 || t == 7;
+}
 
 std::string asciiText(const uint8_t* p, size_t n) {
   std::string s(reinterpret_cast<const char*>(p), n);
@@ -150,10 +175,12 @@ std::optional<std::string> userComment(const Reader& r, const Entry& e) {
   if (std::memcmp(p, "UNICODE\0", 8) == 0) {
     std::string s;
     for (size_t i = 0; i + 1 < n; i += 2) {
-      uint32_t u = r.little() ? uint32_t(text[i] | text[i + 1] << 8) : uint32_t(text[i] << 8 | text[i + 1]);
+      uint32_t u =
+          r.little() ? uint32_t(text[i] | text[i + 1] << 8) : uint32_t(text[i] << 8 | text[i + 1]);
       if (u == 0) break;
       if (u >= 0xD800 && u < 0xDC00 && i + 3 < n) {
-        uint32_t lo = r.little() ? uint32_t(text[i + 2] | text[i + 3] << 8) : uint32_t(text[i + 2] << 8 | text[i + 3]);
+        uint32_t lo = r.little() ? uint32_t(text[i + 2] | text[i + 3] << 8)
+                                 : uint32_t(text[i + 2] << 8 | text[i + 3]);
         if (lo >= 0xDC00 && lo < 0xE000) {
           u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
           i += 2;
@@ -198,7 +225,8 @@ std::optional<ExifValue> entryValue(const Reader& r, const Entry& e) {
 
 }  // namespace
 
-std::optional<ExifInfo> parseExif(std::span<const uint8_t> tiff, std::optional<uint64_t> ifd0Offset) {
+std::optional<ExifInfo> parseExif(std::span<const uint8_t> tiff,
+                                  std::optional<uint64_t> ifd0Offset) {
   if (tiff.size() < 8) return std::nullopt;
   bool little;
   if (tiff[0] == 'I' && tiff[1] == 'I')

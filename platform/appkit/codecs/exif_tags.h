@@ -8,8 +8,18 @@
 namespace voq::codecs {
 
 enum class TiffType : uint16_t {
-  Byte = 1, Ascii = 2, Short = 3, Long = 4, Rational = 5, SByte = 6, Undefined = 7,
-  SShort = 8, SLong = 9, SRational = 10, Float = 11, Double = 12,
+  Byte = 1,
+  Ascii = 2,
+  Short = 3,
+  Long = 4,
+  Rational = 5,
+  SByte = 6,
+  Undefined = 7,
+  SShort = 8,
+  SLong = 9,
+  SRational = 10,
+  Float = 11,
+  Double = 12,
 };
 
 struct ExifTag {

@@ -65,7 +65,8 @@ bool numbersOf(const ExifValue& v, std::vector<double>* out) {
   }
   if (auto* list = std::get_if<std::vector<ExifValue>>(&v.value)) {
     for (const ExifValue& e : *list)
-      if (!std::holds_alternative<int64_t>(e.value) && !std::holds_alternative<double>(e.value)) return false;
+      if (!std::holds_alternative<int64_t>(e.value) && !std::holds_alternative<double>(e.value))
+        return false;
     for (const ExifValue& e : *list) numbersOf(e, out);
     return !out->empty();
   }
@@ -73,7 +74,8 @@ bool numbersOf(const ExifValue& v, std::vector<double>* out) {
 }
 
 bool isAscii(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // UTF-8 to UTF-16 little-endian; invalid bytes become U+FFFD.
@@ -135,7 +137,9 @@ std::optional<Field> encodeField(const ExifTag& tag, const ExifValue& v) {
       if (!numbersOf(v, &n)) return std::nullopt;
       for (double d : n) {
         switch (tag.type) {
-          case TiffType::Short: put16(f.data, uint32_t(std::clamp(std::lround(d), 0L, 65535L))); break;
+          case TiffType::Short:
+            put16(f.data, uint32_t(std::clamp(std::lround(d), 0L, 65535L)));
+            break;
           case TiffType::Long:
             put32(f.data, uint32_t(std::clamp<double>(std::round(d), 0, 4294967295.0)));
             break;
@@ -151,7 +155,8 @@ std::optional<Field> encodeField(const ExifTag& tag, const ExifValue& v) {
             put32(f.data, uint32_t(den));
             break;
           }
-          default: return std::nullopt;
+          default:
+            return std::nullopt;
         }
       }
       f.count = uint32_t(n.size());
@@ -162,7 +167,8 @@ std::optional<Field> encodeField(const ExifTag& tag, const ExifValue& v) {
 
 // One IFD at offset base within the TIFF structure, with its out-of-line data after it.
 void writeIFD(std::vector<uint8_t>& tiff, std::vector<Field>& fields) {
-  std::sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return a.tag < b.tag; });
+  std::sort(fields.begin(), fields.end(),
+            [](const Field& a, const Field& b) { return a.tag < b.tag; });
   const uint32_t base = uint32_t(tiff.size());
   uint32_t dataOffset = base + 2 + uint32_t(fields.size()) * 12 + 4;
   std::vector<uint8_t> data;
@@ -192,7 +198,8 @@ std::vector<uint8_t> buildExifSegment(const ExifDictionary& exif) {
   for (const auto& [name, value] : exif) {
     const ExifTag* tag = exifTagByName(name);
     if (!tag) continue;
-    if (std::any_of(fields.begin(), fields.end(), [&](const Field& f) { return f.tag == tag->tag; }))
+    if (std::any_of(fields.begin(), fields.end(),
+                    [&](const Field& f) { return f.tag == tag->tag; }))
       continue;
     if (auto f = encodeField(*tag, value)) fields.push_back(std::move(*f));
   }

@@ -39,8 +39,8 @@ class VOQ_CODECS_API GifAnimation {
  private:
   struct Frame {
     uint32_t left = 0, top = 0, width = 0, height = 0;  // clipped to the screen
-    std::vector<uint8_t> indices;                         // width * rows
-    std::vector<uint8_t> rowDecoded;                      // per row, 0 or 1
+    std::vector<uint8_t> indices;                       // width * rows
+    std::vector<uint8_t> rowDecoded;                    // per row, 0 or 1
     uint8_t palette[256 * 3] = {};
     int paletteSize = 0;
     int transparent = -1;

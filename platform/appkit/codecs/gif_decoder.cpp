@@ -192,7 +192,8 @@ PixelLayout GifAnimation::layout() const {
 }
 
 // Draws a frame's pixels over a screen of 8-bit samples, 3 or 4 per pixel.
-static void drawOver(const GifAnimation::FrameView& f, uint8_t* screen, size_t stride, int channels) {
+static void drawOver(const GifAnimation::FrameView& f, uint8_t* screen, size_t stride,
+                     int channels) {
   if (!f.indices) return;
   for (uint32_t y = 0; y < f.height; ++y) {
     if (!f.rowDecoded[y]) continue;
@@ -211,16 +212,26 @@ static void drawOver(const GifAnimation::FrameView& f, uint8_t* screen, size_t s
 }
 
 GifAnimation::FrameView GifAnimation::view(const Frame& f) {
-  return {f.left, f.top, f.width, f.height, f.indices.empty() ? nullptr : f.indices.data(), f.rowDecoded.data(),
-          f.palette, f.paletteSize, f.transparent};
+  return {f.left,
+          f.top,
+          f.width,
+          f.height,
+          f.indices.empty() ? nullptr : f.indices.data(),
+          f.rowDecoded.data(),
+          f.palette,
+          f.paletteSize,
+          f.transparent};
 }
 
-void GifAnimation::drawFrame(const Frame& f) { drawOver(view(f), canvas_.data(), size_t(width_) * 4, 4); }
+void GifAnimation::drawFrame(const Frame& f) {
+  drawOver(view(f), canvas_.data(), size_t(width_) * 4, 4);
+}
 
 void GifAnimation::dispose(const Frame& f) {
   if (f.disposal == DISPOSE_BACKGROUND) {
     for (uint32_t y = 0; y < f.height; ++y)
-      std::memset(canvas_.data() + (size_t(f.top + y) * width_ + f.left) * 4, 0, size_t(f.width) * 4);
+      std::memset(canvas_.data() + (size_t(f.top + y) * width_ + f.left) * 4, 0,
+                  size_t(f.width) * 4);
   } else if (f.disposal == DISPOSE_PREVIOUS && !saved_.empty()) {
     canvas_.swap(saved_);
   }

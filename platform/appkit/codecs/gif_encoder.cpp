@@ -130,7 +130,8 @@ EncodedData encodeGIF(const PixelBuffer& pixels, const ImageProperties& properti
   int bits = 1;
   while ((1 << bits) < colors) ++bits;
   std::vector<GifColorType> table(size_t(1) << bits, GifColorType{0, 0, 0});
-  for (int i = 0; i < colors; ++i) table[i] = {palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]};
+  for (int i = 0; i < colors; ++i)
+    table[i] = {palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]};
   MapCloser map{GifMakeMapObject(1 << bits, table.data())};
   if (!map.map) return std::nullopt;
 
@@ -146,10 +147,11 @@ EncodedData encodeGIF(const PixelBuffer& pixels, const ImageProperties& properti
     GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, transparentIndex};
     GifByteType ext[4];
     EGifGCBToExtension(&gcb, ext);
-    if (EGifPutExtension(writer.gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_ERROR) return std::nullopt;
+    if (EGifPutExtension(writer.gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_ERROR)
+      return std::nullopt;
   }
-  if (EGifPutImageDesc(writer.gif, 0, 0, static_cast<int>(s.width), static_cast<int>(s.height), false,
-                       nullptr) == GIF_ERROR)
+  if (EGifPutImageDesc(writer.gif, 0, 0, static_cast<int>(s.width), static_cast<int>(s.height),
+                       false, nullptr) == GIF_ERROR)
     return std::nullopt;
   for (uint32_t y = 0; y < s.height; ++y)
     if (EGifPutLine(writer.gif, indices.data() + size_t(y) * s.width, static_cast<int>(s.width)) ==

@@ -7,10 +7,10 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <csetjmp>
 #include <cstdlib>
-#include <climits>
 #include <cstring>
 
 #include "appkit/codecs/decode_limits.h"
@@ -117,7 +117,8 @@ bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, JpegDecodeState* st
   if (setjmp(err->jump)) return false;
   jpeg_create_decompress(cinfo);
   st->started = true;
-  cinfo->mem->max_memory_to_use = static_cast<long>(std::min<uint64_t>(decodeLimits().maxBytes, LONG_MAX));
+  cinfo->mem->max_memory_to_use =
+      static_cast<long>(std::min<uint64_t>(decodeLimits().maxBytes, LONG_MAX));
   jpeg_mem_src(cinfo, st->data, static_cast<unsigned long>(st->size));
   cinfo->progress = st->progress;
   jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
@@ -191,7 +192,7 @@ bool writeJpeg(jpeg_compress_struct* cinfo, JpegError* err, JpegEncodeState* st)
   cinfo->image_width = l.width;
   cinfo->image_height = l.height;
   cinfo->input_components = l.colorSamples();
-  cinfo->in_color_space = l.model == ColorModel::Gray ? JCS_GRAYSCALE
+  cinfo->in_color_space = l.model == ColorModel::Gray  ? JCS_GRAYSCALE
                           : l.model == ColorModel::RGB ? JCS_RGB
                                                        : JCS_CMYK;
   jpeg_set_defaults(cinfo);

@@ -15,7 +15,9 @@ class VOQ_CODECS_API OutputBuffer {
  public:
   OutputBuffer() = default;
   OutputBuffer(OutputBuffer&& o) noexcept
-      : data_(std::exchange(o.data_, nullptr)), size_(std::exchange(o.size_, 0)), capacity_(std::exchange(o.capacity_, 0)) {}
+      : data_(std::exchange(o.data_, nullptr)),
+        size_(std::exchange(o.size_, 0)),
+        capacity_(std::exchange(o.capacity_, 0)) {}
   OutputBuffer& operator=(OutputBuffer&& o) noexcept;
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;

@@ -45,8 +45,9 @@ struct PixelLayout {
 // A layout of w x h meshed pixels, alpha last and not premultiplied, with the minimum
 // row length; nullopt when the parameters make no sense or (with enforceLimits) the
 // image is larger than the decode limits allow.
-VOQ_CODECS_API std::optional<PixelLayout> meshedLayout(uint32_t w, uint32_t h, ColorModel model, bool alpha,
-                                        int bitsPerSample, bool enforceLimits = true);
+VOQ_CODECS_API std::optional<PixelLayout> meshedLayout(uint32_t w, uint32_t h, ColorModel model,
+                                                       bool alpha, int bitsPerSample,
+                                                       bool enforceLimits = true);
 
 // Bytes, owned (uninitialised unless asked) or borrowed from memory the caller keeps
 // alive; moves but does not copy.
@@ -82,10 +83,12 @@ struct VOQ_CODECS_API PixelBuffer {
   // Allocates bytes for the layout; false when that fails.
   bool allocate(bool zeroed = false);
   uint8_t* row(uint32_t y, int plane = 0) {
-    return bytes.data() + static_cast<size_t>(plane) * layout.bytesPerPlane() + y * layout.bytesPerRow;
+    return bytes.data() + static_cast<size_t>(plane) * layout.bytesPerPlane() +
+           y * layout.bytesPerRow;
   }
   const uint8_t* row(uint32_t y, int plane = 0) const {
-    return bytes.data() + static_cast<size_t>(plane) * layout.bytesPerPlane() + y * layout.bytesPerRow;
+    return bytes.data() + static_cast<size_t>(plane) * layout.bytesPerPlane() +
+           y * layout.bytesPerRow;
   }
   explicit operator bool() const { return static_cast<bool>(bytes); }
 };

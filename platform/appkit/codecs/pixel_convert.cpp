@@ -122,7 +122,8 @@ void writeWideRow(PixelBuffer& dst, uint32_t y, const uint16_t* in) {
     const size_t step = l.bitsPerPixel / 8;
     for (uint32_t x = 0; x < w; ++x, p += step) {
       const uint16_t* px = in + x * wc;
-      for (int c = 0; c < cs; ++c) p[colorBase + c] = static_cast<uint8_t>(from16(colour(px, c), 8));
+      for (int c = 0; c < cs; ++c)
+        p[colorBase + c] = static_cast<uint8_t>(from16(colour(px, c), 8));
       if (l.hasAlpha) p[alphaIndex] = static_cast<uint8_t>(from16(px[cs], 8));
     }
     return;
@@ -152,8 +153,14 @@ void convertWideRow(const uint16_t* in, ColorModel from, uint16_t* out, ColorMod
     uint16_t* o = out + x * wo;
     uint32_t r, g, b;
     switch (from) {
-      case ColorModel::Gray: r = g = b = i[0]; break;
-      case ColorModel::RGB: r = i[0]; g = i[1]; b = i[2]; break;
+      case ColorModel::Gray:
+        r = g = b = i[0];
+        break;
+      case ColorModel::RGB:
+        r = i[0];
+        g = i[1];
+        b = i[2];
+        break;
       default: {
         uint32_t k = 65535u - i[3];
         r = (65535u - i[0]) * k / 65535u;
@@ -226,7 +233,8 @@ std::optional<PixelBuffer> convertPixels(const PixelBuffer& src, const PixelLayo
   if (sameSampleLayout(src.layout, target)) {
     size_t rowBytes = std::min(src.layout.bytesPerRow, target.bytesPerRow);
     for (int p = 0; p < target.planes(); ++p)
-      for (uint32_t y = 0; y < target.height; ++y) std::memcpy(dst.row(y, p), src.row(y, p), rowBytes);
+      for (uint32_t y = 0; y < target.height; ++y)
+        std::memcpy(dst.row(y, p), src.row(y, p), rowBytes);
     return dst;
   }
   std::vector<uint16_t> in(size_t(w) * wideChannels(src.layout.model));
@@ -267,7 +275,8 @@ bool isFullyOpaque(const PixelBuffer& src) {
 uint32_t readSample(const PixelBuffer& px, uint32_t x, uint32_t y, int sample) {
   const PixelLayout& l = px.layout;
   if (l.planar) return getBits(px.row(y, sample), size_t(x) * l.bitsPerSample, l.bitsPerSample);
-  return getBits(px.row(y), size_t(x) * l.bitsPerPixel + size_t(sample) * l.bitsPerSample, l.bitsPerSample);
+  return getBits(px.row(y), size_t(x) * l.bitsPerPixel + size_t(sample) * l.bitsPerSample,
+                 l.bitsPerSample);
 }
 
 void writeSample(PixelBuffer& px, uint32_t x, uint32_t y, int sample, uint32_t value) {
@@ -276,7 +285,8 @@ void writeSample(PixelBuffer& px, uint32_t x, uint32_t y, int sample, uint32_t v
   if (l.planar)
     putBits(px.row(y, sample), size_t(x) * l.bitsPerSample, l.bitsPerSample, value);
   else
-    putBits(px.row(y), size_t(x) * l.bitsPerPixel + size_t(sample) * l.bitsPerSample, l.bitsPerSample, value);
+    putBits(px.row(y), size_t(x) * l.bitsPerPixel + size_t(sample) * l.bitsPerSample,
+            l.bitsPerSample, value);
 }
 
 LayoutView::LayoutView(const PixelBuffer& src, const PixelLayout& wanted, ConvertOptions options) {

@@ -25,8 +25,8 @@ VOQ_CODECS_API void readWideRow(const PixelBuffer& src, uint32_t y, uint16_t* ou
 // dropped when dst has none and premultiplied when dst is.
 VOQ_CODECS_API void writeWideRow(PixelBuffer& dst, uint32_t y, const uint16_t* in);
 // Converts a wide row between colour models (alpha travels along).
-VOQ_CODECS_API void convertWideRow(const uint16_t* in, ColorModel from, uint16_t* out, ColorModel to,
-                    uint32_t width);
+VOQ_CODECS_API void convertWideRow(const uint16_t* in, ColorModel from, uint16_t* out,
+                                   ColorModel to, uint32_t width);
 // Composites a wide row over white, leaving alpha at 65535.
 VOQ_CODECS_API void flattenWideRowOnWhite(uint16_t* row, ColorModel model, uint32_t width);
 
@@ -38,8 +38,9 @@ struct ConvertOptions {
 
 // A copy of src in the target layout (its bytesPerRow must be set); nullopt when the
 // allocation fails.
-VOQ_CODECS_API std::optional<PixelBuffer> convertPixels(const PixelBuffer& src, const PixelLayout& target,
-                                         ConvertOptions options = {});
+VOQ_CODECS_API std::optional<PixelBuffer> convertPixels(const PixelBuffer& src,
+                                                        const PixelLayout& target,
+                                                        ConvertOptions options = {});
 
 // True when every alpha sample is fully opaque (or there is no alpha).
 VOQ_CODECS_API bool isFullyOpaque(const PixelBuffer& src);
@@ -60,7 +61,8 @@ class VOQ_CODECS_API LayoutView {
 // One stored sample (index in storage order: alpha first when the layout says so),
 // as an integer of the layout's bits; planar layouts read the sample's plane.
 VOQ_CODECS_API uint32_t readSample(const PixelBuffer& px, uint32_t x, uint32_t y, int sample);
-VOQ_CODECS_API void writeSample(PixelBuffer& px, uint32_t x, uint32_t y, int sample, uint32_t value);
+VOQ_CODECS_API void writeSample(PixelBuffer& px, uint32_t x, uint32_t y, int sample,
+                                uint32_t value);
 
 // True when a and b describe the same bytes (bytes per row aside).
 VOQ_CODECS_API bool sameSampleLayout(const PixelLayout& a, const PixelLayout& b);

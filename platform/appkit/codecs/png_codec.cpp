@@ -13,7 +13,8 @@ namespace {
 
 constexpr double kMetersPerInch = 0.0254;
 constexpr png_alloc_size_t kMaxChunkBytes = 16 << 20;
-constexpr png_byte kIgnoredChunks[] = "bKGD\0cHRM\0eXIf\0hIST\0iTXt\0oFFs\0pCAL\0sCAL\0sBIT\0sPLT\0sTER\0tEXt\0tIME\0zTXt";
+constexpr png_byte kIgnoredChunks[] =
+    "bKGD\0cHRM\0eXIf\0hIST\0iTXt\0oFFs\0pCAL\0sCAL\0sBIT\0sPLT\0sTER\0tEXt\0tIME\0zTXt";
 constexpr int kIgnoredChunkCount = 14;
 
 void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -198,7 +199,8 @@ std::optional<DecodedImage> decodePNG(Bytes bytes) {
     // A truncated non-interlaced image keeps the rows it has; the rest is blank.
     if (!image.pixels || st.interlaced || st.rowsRead == 0) return std::nullopt;
     const PixelLayout& l = image.pixels.layout;
-    for (uint32_t y = st.rowsRead; y < l.height; ++y) std::memset(image.pixels.row(y), 0, l.bytesPerRow);
+    for (uint32_t y = st.rowsRead; y < l.height; ++y)
+      std::memset(image.pixels.row(y), 0, l.bytesPerRow);
   }
   return image;
 }

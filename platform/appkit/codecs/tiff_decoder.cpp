@@ -85,7 +85,8 @@ bool describePage(TIFF* tif, Page* p) {
   if (p->spp < p->colorSamples) return false;
   const bool isFloat = p->format == SAMPLEFORMAT_IEEEFP;
   if (!(p->format == SAMPLEFORMAT_UINT || (isFloat && !p->palette))) return false;
-  if (isFloat ? (p->bps != 16 && p->bps != 32 && p->bps != 64) : (p->bps < 1 || p->bps > 32)) return false;
+  if (isFloat ? (p->bps != 16 && p->bps != 32 && p->bps != 64) : (p->bps < 1 || p->bps > 32))
+    return false;
 
   uint16_t extraCount = 0;
   uint16_t* extraTypes = nullptr;
@@ -127,14 +128,27 @@ float halfToFloat(uint16_t h) {
 // (libtiff swaps those), most significant bits first otherwise.
 uint64_t rawSample(const uint8_t* row, uint64_t index, int bits) {
   switch (bits) {
-    case 8: return row[index];
-    case 16: { uint16_t v; std::memcpy(&v, row + index * 2, 2); return v; }
+    case 8:
+      return row[index];
+    case 16: {
+      uint16_t v;
+      std::memcpy(&v, row + index * 2, 2);
+      return v;
+    }
     case 24: {
       const uint8_t* p = row + index * 3;
       return uint64_t(p[0]) | uint64_t(p[1]) << 8 | uint64_t(p[2]) << 16;
     }
-    case 32: { uint32_t v; std::memcpy(&v, row + index * 4, 4); return v; }
-    case 64: { uint64_t v; std::memcpy(&v, row + index * 8, 8); return v; }
+    case 32: {
+      uint32_t v;
+      std::memcpy(&v, row + index * 4, 4);
+      return v;
+    }
+    case 64: {
+      uint64_t v;
+      std::memcpy(&v, row + index * 8, 8);
+      return v;
+    }
   }
   uint64_t bit = index * bits, v = 0;
   for (int i = 0; i < bits; ++i, ++bit) v = v << 1 | ((row[bit >> 3] >> (7 - (bit & 7))) & 1);
@@ -187,7 +201,9 @@ struct RawImage {
   uint64_t rowBytes = 0;  // per plane
   int planes = 1;
   uint64_t planeBytes = 0;
-  uint8_t* row(uint32_t y, int plane) { return data + uint64_t(plane) * planeBytes + uint64_t(y) * rowBytes; }
+  uint8_t* row(uint32_t y, int plane) {
+    return data + uint64_t(plane) * planeBytes + uint64_t(y) * rowBytes;
+  }
 };
 
 // Decodes every strip or tile into raw; false when none could be read.
@@ -247,8 +263,8 @@ bool readRaw(TIFF* tif, const Page& p, RawImage* raw) {
 }
 
 bool storedAsIs(const Page& p) {
-  return p.planar == PLANARCONFIG_CONTIG && p.format == SAMPLEFORMAT_UINT && !p.invert && !p.palette &&
-         p.bps == p.targetBits && p.spp == p.colorSamples + (p.alpha ? 1 : 0);
+  return p.planar == PLANARCONFIG_CONTIG && p.format == SAMPLEFORMAT_UINT && !p.invert &&
+         !p.palette && p.bps == p.targetBits && p.spp == p.colorSamples + (p.alpha ? 1 : 0);
 }
 
 std::optional<DecodedImage> decodeWithTags(TIFF* tif, Page& p) {
@@ -267,7 +283,8 @@ std::optional<DecodedImage> decodeWithTags(TIFF* tif, Page& p) {
   // Codecs other than the common ones may report a strip complete without writing
   // all of it (ThunderScan does on short data), so their output starts blank.
   const bool common = p.compression == COMPRESSION_NONE || p.compression == COMPRESSION_LZW ||
-                      p.compression == COMPRESSION_ADOBE_DEFLATE || p.compression == COMPRESSION_DEFLATE ||
+                      p.compression == COMPRESSION_ADOBE_DEFLATE ||
+                      p.compression == COMPRESSION_DEFLATE ||
                       p.compression == COMPRESSION_PACKBITS || p.compression == COMPRESSION_JPEG;
   if (asIs) {
     if (raw.rowBytes != layout->bytesPerRow || !image.pixels.allocate(!common)) return std::nullopt;
@@ -287,7 +304,8 @@ std::optional<DecodedImage> decodeWithTags(TIFF* tif, Page& p) {
     uint8_t* out = image.pixels.row(y);
     for (uint32_t x = 0; x < p.w; ++x) {
       auto sample = [&](int s) -> uint64_t {
-        return separate ? rawSample(raw.row(y, s), x, p.bps) : rawSample(raw.row(y, 0), uint64_t(x) * p.spp + s, p.bps);
+        return separate ? rawSample(raw.row(y, s), x, p.bps)
+                        : rawSample(raw.row(y, 0), uint64_t(x) * p.spp + s, p.bps);
       };
       uint64_t o = uint64_t(x) * outSamples;
       if (p.palette) {
@@ -302,7 +320,8 @@ std::optional<DecodedImage> decodeWithTags(TIFF* tif, Page& p) {
           putSample(out, o + c, p.targetBits, p.invert ? 65535 - v : v);
         }
       }
-      if (p.alpha) putSample(out, o + outSamples - 1, p.targetBits, wideSample(p, sample(p.colorSamples)));
+      if (p.alpha)
+        putSample(out, o + outSamples - 1, p.targetBits, wideSample(p, sample(p.colorSamples)));
     }
   }
   return image;
@@ -388,7 +407,8 @@ std::optional<DecodedImage> decodePage(TIFF* tif, Bytes bytes) {
 }
 
 bool isTiff(Bytes bytes) {
-  return bytes.size() >= 8 && ((bytes[0] == 'I' && bytes[1] == 'I') || (bytes[0] == 'M' && bytes[1] == 'M'));
+  return bytes.size() >= 8 &&
+         ((bytes[0] == 'I' && bytes[1] == 'I') || (bytes[0] == 'M' && bytes[1] == 'M'));
 }
 
 }  // namespace

@@ -42,10 +42,12 @@ bool writePage(TIFF* tif, const TiffPage& page, uint16_t pageNumber, uint16_t pa
   if (!view.ok()) return false;
   const PixelBuffer& px = view.buffer();
   const PixelLayout& l = px.layout;
-  const uint16_t compression = writableCompression(l, props.tiffCompression.value_or(COMPRESSION_NONE));
+  const uint16_t compression =
+      writableCompression(l, props.tiffCompression.value_or(COMPRESSION_NONE));
   const bool fax = compression == COMPRESSION_CCITTFAX3 || compression == COMPRESSION_CCITTFAX4;
 
-  uint16_t photometric = l.model == ColorModel::Gray ? (fax ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK)
+  uint16_t photometric = l.model == ColorModel::Gray
+                             ? (fax ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK)
                          : l.model == ColorModel::RGB ? PHOTOMETRIC_RGB
                                                       : PHOTOMETRIC_SEPARATED;
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, l.width);
@@ -63,7 +65,8 @@ bool writePage(TIFF* tif, const TiffPage& page, uint16_t pageNumber, uint16_t pa
   if (compression == COMPRESSION_JPEG) {
     double factor = props.compressionFactor.value_or(kDefaultJPEGQuality);
     if (!std::isfinite(factor)) factor = kDefaultJPEGQuality;
-    TIFFSetField(tif, TIFFTAG_JPEGQUALITY, static_cast<int>(std::lround(std::clamp(factor, 0.0, 1.0) * 100)));
+    TIFFSetField(tif, TIFFTAG_JPEGQUALITY,
+                 static_cast<int>(std::lround(std::clamp(factor, 0.0, 1.0) * 100)));
   } else if ((compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE ||
               compression == COMPRESSION_DEFLATE) &&
              l.bitsPerSample >= 8) {
@@ -76,7 +79,8 @@ bool writePage(TIFF* tif, const TiffPage& page, uint16_t pageNumber, uint16_t pa
   TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(dpiY));
   TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
   if (!props.iccProfile.empty())
-    TIFFSetField(tif, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(props.iccProfile.size()), props.iccProfile.data());
+    TIFFSetField(tif, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(props.iccProfile.size()),
+                 props.iccProfile.data());
   if (pageCount > 1) {
     TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
     TIFFSetField(tif, TIFFTAG_PAGENUMBER, pageNumber, pageCount);
@@ -113,7 +117,8 @@ EncodedData encodeTIFF(std::span<const TiffPage> pages) {
     TiffCloser tif{openTiffMemory(&memory, "w")};
     if (!tif.tif) return std::nullopt;
     for (size_t i = 0; i < pages.size(); ++i)
-      if (!pages[i].pixels || !writePage(tif.tif, pages[i], static_cast<uint16_t>(i), static_cast<uint16_t>(pages.size())))
+      if (!pages[i].pixels || !writePage(tif.tif, pages[i], static_cast<uint16_t>(i),
+                                         static_cast<uint16_t>(pages.size())))
         return std::nullopt;
   }
   if (memory.failed) return std::nullopt;

@@ -21,35 +21,63 @@ struct Operator {
 // pixels under a transparent source and need the blend with the old destination.
 Operator operatorFor(CGBlendMode mode) {
   switch (mode) {
-    case kCGBlendModeClear: return {PIXMAN_OP_CLEAR, Kind::Unbounded};
-    case kCGBlendModeCopy: return {PIXMAN_OP_SRC, Kind::Unbounded};
-    case kCGBlendModeSourceIn: return {PIXMAN_OP_IN, Kind::Unbounded};
-    case kCGBlendModeSourceOut: return {PIXMAN_OP_OUT, Kind::Unbounded};
-    case kCGBlendModeSourceAtop: return {PIXMAN_OP_ATOP, Kind::Bounded};
-    case kCGBlendModeDestinationOver: return {PIXMAN_OP_OVER_REVERSE, Kind::Bounded};
-    case kCGBlendModeDestinationIn: return {PIXMAN_OP_IN_REVERSE, Kind::Unbounded};
-    case kCGBlendModeDestinationOut: return {PIXMAN_OP_OUT_REVERSE, Kind::Bounded};
-    case kCGBlendModeDestinationAtop: return {PIXMAN_OP_ATOP_REVERSE, Kind::Unbounded};
-    case kCGBlendModeXOR: return {PIXMAN_OP_XOR, Kind::Bounded};
-    case kCGBlendModePlusDarker: return {PIXMAN_OP_ADD, Kind::PlusDarker};
-    case kCGBlendModePlusLighter: return {PIXMAN_OP_ADD, Kind::Bounded};
-    case kCGBlendModeMultiply: return {PIXMAN_OP_MULTIPLY, Kind::Bounded};
-    case kCGBlendModeScreen: return {PIXMAN_OP_SCREEN, Kind::Bounded};
-    case kCGBlendModeOverlay: return {PIXMAN_OP_OVERLAY, Kind::Bounded};
-    case kCGBlendModeDarken: return {PIXMAN_OP_DARKEN, Kind::Bounded};
-    case kCGBlendModeLighten: return {PIXMAN_OP_LIGHTEN, Kind::Bounded};
-    case kCGBlendModeColorDodge: return {PIXMAN_OP_COLOR_DODGE, Kind::Bounded};
-    case kCGBlendModeColorBurn: return {PIXMAN_OP_COLOR_BURN, Kind::Bounded};
-    case kCGBlendModeSoftLight: return {PIXMAN_OP_SOFT_LIGHT, Kind::Bounded};
-    case kCGBlendModeHardLight: return {PIXMAN_OP_HARD_LIGHT, Kind::Bounded};
-    case kCGBlendModeDifference: return {PIXMAN_OP_DIFFERENCE, Kind::Bounded};
-    case kCGBlendModeExclusion: return {PIXMAN_OP_EXCLUSION, Kind::Bounded};
-    case kCGBlendModeHue: return {PIXMAN_OP_HSL_HUE, Kind::Bounded};
-    case kCGBlendModeSaturation: return {PIXMAN_OP_HSL_SATURATION, Kind::Bounded};
-    case kCGBlendModeColor: return {PIXMAN_OP_HSL_COLOR, Kind::Bounded};
-    case kCGBlendModeLuminosity: return {PIXMAN_OP_HSL_LUMINOSITY, Kind::Bounded};
+    case kCGBlendModeClear:
+      return {PIXMAN_OP_CLEAR, Kind::Unbounded};
+    case kCGBlendModeCopy:
+      return {PIXMAN_OP_SRC, Kind::Unbounded};
+    case kCGBlendModeSourceIn:
+      return {PIXMAN_OP_IN, Kind::Unbounded};
+    case kCGBlendModeSourceOut:
+      return {PIXMAN_OP_OUT, Kind::Unbounded};
+    case kCGBlendModeSourceAtop:
+      return {PIXMAN_OP_ATOP, Kind::Bounded};
+    case kCGBlendModeDestinationOver:
+      return {PIXMAN_OP_OVER_REVERSE, Kind::Bounded};
+    case kCGBlendModeDestinationIn:
+      return {PIXMAN_OP_IN_REVERSE, Kind::Unbounded};
+    case kCGBlendModeDestinationOut:
+      return {PIXMAN_OP_OUT_REVERSE, Kind::Bounded};
+    case kCGBlendModeDestinationAtop:
+      return {PIXMAN_OP_ATOP_REVERSE, Kind::Unbounded};
+    case kCGBlendModeXOR:
+      return {PIXMAN_OP_XOR, Kind::Bounded};
+    case kCGBlendModePlusDarker:
+      return {PIXMAN_OP_ADD, Kind::PlusDarker};
+    case kCGBlendModePlusLighter:
+      return {PIXMAN_OP_ADD, Kind::Bounded};
+    case kCGBlendModeMultiply:
+      return {PIXMAN_OP_MULTIPLY, Kind::Bounded};
+    case kCGBlendModeScreen:
+      return {PIXMAN_OP_SCREEN, Kind::Bounded};
+    case kCGBlendModeOverlay:
+      return {PIXMAN_OP_OVERLAY, Kind::Bounded};
+    case kCGBlendModeDarken:
+      return {PIXMAN_OP_DARKEN, Kind::Bounded};
+    case kCGBlendModeLighten:
+      return {PIXMAN_OP_LIGHTEN, Kind::Bounded};
+    case kCGBlendModeColorDodge:
+      return {PIXMAN_OP_COLOR_DODGE, Kind::Bounded};
+    case kCGBlendModeColorBurn:
+      return {PIXMAN_OP_COLOR_BURN, Kind::Bounded};
+    case kCGBlendModeSoftLight:
+      return {PIXMAN_OP_SOFT_LIGHT, Kind::Bounded};
+    case kCGBlendModeHardLight:
+      return {PIXMAN_OP_HARD_LIGHT, Kind::Bounded};
+    case kCGBlendModeDifference:
+      return {PIXMAN_OP_DIFFERENCE, Kind::Bounded};
+    case kCGBlendModeExclusion:
+      return {PIXMAN_OP_EXCLUSION, Kind::Bounded};
+    case kCGBlendModeHue:
+      return {PIXMAN_OP_HSL_HUE, Kind::Bounded};
+    case kCGBlendModeSaturation:
+      return {PIXMAN_OP_HSL_SATURATION, Kind::Bounded};
+    case kCGBlendModeColor:
+      return {PIXMAN_OP_HSL_COLOR, Kind::Bounded};
+    case kCGBlendModeLuminosity:
+      return {PIXMAN_OP_HSL_LUMINOSITY, Kind::Bounded};
     case kCGBlendModeNormal:
-    default: return {PIXMAN_OP_OVER, Kind::Bounded};
+    default:
+      return {PIXMAN_OP_OVER, Kind::Bounded};
   }
 }
 
@@ -180,8 +208,8 @@ bool composite(Surface& dst, const Box& box, CGBlendMode mode, const Source& src
       combinedBits = Scratch::borrow(stride * size_t(h));
       if (!combinedBits) return false;
       combined = wrapBits(PIXMAN_a8, w, h, combinedBits.data(), stride);
-      pixman_image_composite32(PIXMAN_OP_SRC, coverage, alphaMask.get(), combined.get(), 0, 0,
-                               0, 0, 0, 0, w, h);
+      pixman_image_composite32(PIXMAN_OP_SRC, coverage, alphaMask.get(), combined.get(), 0, 0, 0, 0,
+                               0, 0, w, h);
       mask = combined.get();
     } else {
       mask = coverage;
@@ -195,15 +223,14 @@ bool composite(Surface& dst, const Box& box, CGBlendMode mode, const Source& src
     if (!sBits || !dBits) return false;
     PixmanImage sImg = wrapBits(PIXMAN_a8r8g8b8, w, h, sBits.data(), stride);
     PixmanImage dImg = wrapBits(PIXMAN_a8r8g8b8, w, h, dBits.data(), stride);
-    pixman_image_composite32(PIXMAN_OP_SRC, src.image, mask, sImg.get(), sx, sy, 0, 0, 0, 0, w,
-                             h);
-    pixman_image_composite32(PIXMAN_OP_SRC, view.image(), nullptr, dImg.get(), view.x(),
-                             view.y(), 0, 0, 0, 0, w, h);
+    pixman_image_composite32(PIXMAN_OP_SRC, src.image, mask, sImg.get(), sx, sy, 0, 0, 0, 0, w, h);
+    pixman_image_composite32(PIXMAN_OP_SRC, view.image(), nullptr, dImg.get(), view.x(), view.y(),
+                             0, 0, 0, 0, w, h);
     for (int y = 0; y < h; ++y)
       plusDarker(reinterpret_cast<uint32_t*>(dBits.data() + size_t(y) * stride),
                  reinterpret_cast<const uint32_t*>(sBits.data() + size_t(y) * stride), size_t(w));
-    pixman_image_composite32(PIXMAN_OP_SRC, dImg.get(), nullptr, view.image(), 0, 0, 0, 0,
-                             view.x(), view.y(), w, h);
+    pixman_image_composite32(PIXMAN_OP_SRC, dImg.get(), nullptr, view.image(), 0, 0, 0, 0, view.x(),
+                             view.y(), w, h);
   } else if (op.op == PIXMAN_OP_CLEAR && !coverage &&
              pixman_fill(pixman_image_get_data(view.image()),
                          pixman_image_get_stride(view.image()) / 4,
@@ -211,8 +238,8 @@ bool composite(Surface& dst, const Box& box, CGBlendMode mode, const Source& src
                          view.y(), w, h, 0)) {
     // Cleared as memset would: pixman's general CLEAR is several times slower.
   } else if (!coverage || op.kind == Kind::Bounded) {
-    pixman_image_composite32(op.op, src.image, mask, view.image(), sx, sy, 0, 0, view.x(),
-                             view.y(), w, h);
+    pixman_image_composite32(op.op, src.image, mask, view.image(), sx, sy, 0, 0, view.x(), view.y(),
+                             w, h);
   } else {
     // D = D·(1 − coverage) + op(S·alpha, D)·coverage, through a copy of the box.
     const pixman_format_code_t format = pixman_image_get_format(view.image());
@@ -220,14 +247,13 @@ bool composite(Surface& dst, const Box& box, CGBlendMode mode, const Source& src
     Scratch tBits = Scratch::borrow(stride * size_t(h));
     if (!tBits) return false;
     PixmanImage t = wrapBits(format, w, h, tBits.data(), stride);
-    pixman_image_composite32(PIXMAN_OP_SRC, view.image(), nullptr, t.get(), view.x(), view.y(),
-                             0, 0, 0, 0, w, h);
-    pixman_image_composite32(op.op, src.image, alphaMask.get(), t.get(), sx, sy, 0, 0, 0, 0, w,
-                             h);
-    pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, coverage, nullptr, view.image(), 0, 0, 0,
-                             0, view.x(), view.y(), w, h);
-    pixman_image_composite32(PIXMAN_OP_ADD, t.get(), coverage, view.image(), 0, 0, 0, 0,
+    pixman_image_composite32(PIXMAN_OP_SRC, view.image(), nullptr, t.get(), view.x(), view.y(), 0,
+                             0, 0, 0, w, h);
+    pixman_image_composite32(op.op, src.image, alphaMask.get(), t.get(), sx, sy, 0, 0, 0, 0, w, h);
+    pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, coverage, nullptr, view.image(), 0, 0, 0, 0,
                              view.x(), view.y(), w, h);
+    pixman_image_composite32(PIXMAN_OP_ADD, t.get(), coverage, view.image(), 0, 0, 0, 0, view.x(),
+                             view.y(), w, h);
   }
   view.commit();
   return true;

@@ -16,9 +16,7 @@ double snap(double v) {
 }
 
 // Pixel bounds, kept inside int range before the clip does the rest.
-int floorToInt(double v) {
-  return int(std::clamp(std::floor(v), -1073741824.0, 1073741824.0));
-}
+int floorToInt(double v) { return int(std::clamp(std::floor(v), -1073741824.0, 1073741824.0)); }
 int ceilToInt(double v) { return int(std::clamp(std::ceil(v), -1073741824.0, 1073741824.0)); }
 
 // Coverage of pixel i by the span [a, b).
@@ -37,15 +35,14 @@ Shape rectShape(double x0, double y0, double x1, double y1, const Box& clip, boo
   y1 = snap(y1);
   if (!antialias) {
     // Pixel centres inside the rectangle.
-    s.box = Box{ceilToInt(x0 - 0.5), ceilToInt(y0 - 0.5), ceilToInt(x1 - 0.5),
-                ceilToInt(y1 - 0.5)}
+    s.box = Box{ceilToInt(x0 - 0.5), ceilToInt(y0 - 0.5), ceilToInt(x1 - 0.5), ceilToInt(y1 - 0.5)}
                 .intersect(clip);
     return s;
   }
   s.box = Box{floorToInt(x0), floorToInt(y0), ceilToInt(x1), ceilToInt(y1)}.intersect(clip);
   if (s.box.empty()) return s;
-  bool whole = x0 == std::floor(x0) && x1 == std::floor(x1) && y0 == std::floor(y0) &&
-               y1 == std::floor(y1);
+  bool whole =
+      x0 == std::floor(x0) && x1 == std::floor(x1) && y0 == std::floor(y0) && y1 == std::floor(y1);
   if (whole) return s;
   const int w = s.box.width(), h = s.box.height();
   std::vector<double> cx(static_cast<size_t>(w)), cy(static_cast<size_t>(h));

@@ -9,9 +9,9 @@
 namespace cg::raster {
 
 struct Shape {
-  Box box;            // touched pixels, clipped
-  Scratch maskBits;   // memory behind mask (declared first: it must outlive it)
-  PixmanImage mask;   // per-pixel coverage over box (a8 or a1); null when complete
+  Box box;              // touched pixels, clipped
+  Scratch maskBits;     // memory behind mask (declared first: it must outlive it)
+  PixmanImage mask;     // per-pixel coverage over box (a8 or a1); null when complete
   bool failed = false;  // working memory could not be had
 };
 

@@ -61,7 +61,9 @@ Box sourceWindow(const Affine& inverse, const Box& box, double marginX, double m
       v1 = std::max(v1, v);
     }
   const double w = double(img.width()), h = double(img.height());
-  auto clampTo = [](double v, double limit) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, limit); };
+  auto clampTo = [](double v, double limit) {
+    return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, limit);
+  };
   Box window{int(clampTo(std::floor(u0 - marginX), w)), int(clampTo(std::floor(v0 - marginY), h)),
              int(clampTo(std::ceil(u1 + marginX), w)), int(clampTo(std::ceil(v1 + marginY), h))};
   if (window.empty()) window = {0, 0, int(img.width()), int(img.height())};
@@ -163,33 +165,35 @@ bool drawResampled(Surface& s, const Shape& shape, const Affine& m, const Affine
   options.channels = channels;
   options.alphaLane = p.alphaLane();
   if (!resample::resample({p.data, p.stride, p.width, p.height},
-                          {out.data(), stride, box.width(), box.height()}, ax, ay, filter,
-                          options))
+                          {out.data(), stride, box.width(), box.height()}, ax, ay, filter, options))
     return false;
   p.image.reset();
   PixmanImage scaled = wrapBits(p.format, box.width(), box.height(), out.data(), stride);
   if (!scaled) return false;
   if (p.format == PIXMAN_g8) pixman_image_set_indexed(scaled.get(), grayPalette());
-  return composite(s, box, mode, Source{scaled.get(), -box.x0, -box.y0}, alpha,
-                   shape.mask.get());
+  return composite(s, box, mode, Source{scaled.get(), -box.x0, -box.y0}, alpha, shape.mask.get());
 }
 
 }  // namespace
 
 Sampling samplingFor(CGInterpolationQuality quality, bool reducing, bool unitScale) {
   switch (quality) {
-    case kCGInterpolationNone: return Sampling::Nearest;
-    case kCGInterpolationLow: return Sampling::Bilinear;
-    case kCGInterpolationMedium: return reducing ? Sampling::Triangle : Sampling::Bilinear;
-    case kCGInterpolationHigh: return unitScale ? Sampling::Bilinear : Sampling::Lanczos;
+    case kCGInterpolationNone:
+      return Sampling::Nearest;
+    case kCGInterpolationLow:
+      return Sampling::Bilinear;
+    case kCGInterpolationMedium:
+      return reducing ? Sampling::Triangle : Sampling::Bilinear;
+    case kCGInterpolationHigh:
+      return unitScale ? Sampling::Bilinear : Sampling::Lanczos;
     case kCGInterpolationDefault:
     default:
       return reducing ? Sampling::Lanczos : Sampling::Bilinear;
   }
 }
 
-bool drawImage(Surface& s, const Box& clip, const Affine& m, const CGImage& img,
-               CGBlendMode mode, uint8_t alpha, CGInterpolationQuality quality, bool antialias) {
+bool drawImage(Surface& s, const Box& clip, const Affine& m, const CGImage& img, CGBlendMode mode,
+               uint8_t alpha, CGInterpolationQuality quality, bool antialias) {
   const double w = double(img.width()), h = double(img.height());
   Affine inverse;
   if (!invert(m, inverse)) return true;  // a degenerate map covers no pixel
@@ -198,8 +202,8 @@ bool drawImage(Surface& s, const Box& clip, const Affine& m, const CGImage& img,
   const bool axisAligned = std::fabs(m.b) <= scaleLimit && std::fabs(m.c) <= scaleLimit;
 
   Shape shape;
-  pixman_filter_t filter = quality == kCGInterpolationNone ? PIXMAN_FILTER_NEAREST
-                                                           : PIXMAN_FILTER_BILINEAR;
+  pixman_filter_t filter =
+      quality == kCGInterpolationNone ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR;
   if (axisAligned) {
     double x0 = m.tx, x1 = m.tx + m.a * w, y0 = m.ty, y1 = m.ty + m.d * h;
     if (x1 < x0) std::swap(x0, x1);
@@ -213,20 +217,19 @@ bool drawImage(Surface& s, const Box& clip, const Affine& m, const CGImage& img,
 
     if (unit && whole && m.a > 0 && m.d > 0) {
       Pixels p;
-      if (!preparePixels(img, false, sourceWindow(inverse, shape.box, 0, 0, img), p))
-        return false;
-      return composite(s, shape.box, mode,
-                       Source{p.image.get(), -int(std::lround(m.tx)) - p.x0,
-                              -int(std::lround(m.ty)) - p.y0},
-                       alpha, shape.mask.get());
+      if (!preparePixels(img, false, sourceWindow(inverse, shape.box, 0, 0, img), p)) return false;
+      return composite(
+          s, shape.box, mode,
+          Source{p.image.get(), -int(std::lround(m.tx)) - p.x0, -int(std::lround(m.ty)) - p.y0},
+          alpha, shape.mask.get());
     }
     const Sampling sampling =
         unit && whole ? Sampling::Nearest : samplingFor(quality, reducing, unit);
     if (sampling == Sampling::Lanczos || sampling == Sampling::Triangle)
-      return drawResampled(s, shape, m, inverse, img,
-                           sampling == Sampling::Lanczos ? resample::Filter::Lanczos3
-                                                         : resample::Filter::Triangle,
-                           mode, alpha);
+      return drawResampled(
+          s, shape, m, inverse, img,
+          sampling == Sampling::Lanczos ? resample::Filter::Lanczos3 : resample::Filter::Triangle,
+          mode, alpha);
     filter = sampling == Sampling::Nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR;
   } else {
     // Rotated or sheared.

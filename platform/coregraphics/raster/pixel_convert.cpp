@@ -30,8 +30,10 @@ void read8(const PixelLayout& p, const uint8_t* row, size_t x, size_t count, uin
     const int og = p.byteOfSlot(p.colorSlot(0));
     for (size_t i = 0; i < count; ++i, px += bpp) {
       uint32_t a = as >= 0 ? px[oa] : 255, g = px[og];
-      if (premultiply) g = mul255(g, a);
-      else if (clampToAlpha) g = std::min(g, a);
+      if (premultiply)
+        g = mul255(g, a);
+      else if (clampToAlpha)
+        g = std::min(g, a);
       out[i] = pack(a, g, g, g);
     }
     return;
@@ -84,8 +86,8 @@ void read16(const PixelLayout& p, const uint8_t* row, size_t x, size_t count, ui
 }
 
 // Any layout, one component at a time in floating point.
-void readGeneric(const PixelLayout& p, const uint8_t* row, size_t x, size_t count,
-                 uint32_t* out, const CGFloat* decode) {
+void readGeneric(const PixelLayout& p, const uint8_t* row, size_t x, size_t count, uint32_t* out,
+                 const CGFloat* decode) {
   const int bpc = p.bitsPerComponent;
   const double maxValue = bpc < 32 ? double((1u << bpc) - 1) : 1.0;
   auto component = [&](size_t pixel, int slot) -> double {
@@ -112,7 +114,8 @@ void readGeneric(const PixelLayout& p, const uint8_t* row, size_t x, size_t coun
     for (int k = 0; k < p.colorComponents; ++k) {
       c[k] = component(pixel, p.colorSlot(k));
       if (decode)
-        c[k] = std::clamp(decode[2 * k] + c[k] * (double(decode[2 * k + 1]) - decode[2 * k]), 0.0, 1.0);
+        c[k] = std::clamp(decode[2 * k] + c[k] * (double(decode[2 * k + 1]) - decode[2 * k]), 0.0,
+                          1.0);
     }
     // Work on straight colour, then premultiply once.
     if (p.hasAlpha() && p.premultiplied() && p.colorComponents) {
@@ -120,8 +123,14 @@ void readGeneric(const PixelLayout& p, const uint8_t* row, size_t x, size_t coun
     }
     double r = 0, g = 0, b = 0;
     switch (p.colorComponents) {
-      case 1: r = g = b = c[0]; break;
-      case 3: r = c[0]; g = c[1]; b = c[2]; break;
+      case 1:
+        r = g = b = c[0];
+        break;
+      case 3:
+        r = c[0];
+        g = c[1];
+        b = c[2];
+        break;
       case 4: {
         double k = 1 - c[3];
         r = (1 - c[0]) * k;
@@ -129,7 +138,8 @@ void readGeneric(const PixelLayout& p, const uint8_t* row, size_t x, size_t coun
         b = (1 - c[2]) * k;
         break;
       }
-      default: break;
+      default:
+        break;
     }
     auto q = [](double v) { return uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
     out[i] = pack(q(a), q(r * a), q(g * a), q(b * a));
@@ -174,8 +184,7 @@ void premultiply4(const uint8_t* in, size_t count, uint8_t* out) {
 pixman_format_code_t premultiplyRow(const PixelLayout& p, const uint8_t* in, size_t count,
                                     uint8_t* out) {
   if (p.bitsPerComponent != 8 || p.slots() != 4 || p.model != kCGColorSpaceModelRGB ||
-      p.floatComponents ||
-      (p.alphaInfo != kCGImageAlphaLast && p.alphaInfo != kCGImageAlphaFirst))
+      p.floatComponents || (p.alphaInfo != kCGImageAlphaLast && p.alphaInfo != kCGImageAlphaFirst))
     return pixman_format_code_t(0);
   PixelLayout twin = p;
   twin.alphaInfo = p.alphaInfo == kCGImageAlphaLast ? kCGImageAlphaPremultipliedLast

@@ -14,8 +14,8 @@ namespace cg::raster {
 // becomes RGB naively, missing alpha becomes opaque, stored non-premultiplied colour
 // is premultiplied. decode (2 values per colour component, may be null) remaps the
 // colour components as CGImageCreate describes.
-void readRow(const PixelLayout& layout, const uint8_t* row, size_t x, size_t count,
-             uint32_t* out, const CGFloat* decode);
+void readRow(const PixelLayout& layout, const uint8_t* row, size_t x, size_t count, uint32_t* out,
+             const CGFloat* decode);
 
 // For 8-bit 4-component pixels with straight alpha: copies `count` pixels with the
 // colour premultiplied, keeping the byte order, and returns the pixman format of the

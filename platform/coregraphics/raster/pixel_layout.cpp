@@ -89,7 +89,11 @@ std::optional<PixelLayout> describePixels(size_t bpc, size_t bpp, CGColorSpaceRe
   }
 
   switch (bpc) {
-    case 1: case 2: case 4: case 8: case 16:
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
       if (p.floatComponents) return std::nullopt;
       break;
     case 32:

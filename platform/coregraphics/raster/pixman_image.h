@@ -14,8 +14,8 @@ using PixmanImage = std::unique_ptr<pixman_image_t, PixmanUnref>;
 
 inline PixmanImage wrapBits(pixman_format_code_t format, int width, int height, void* bits,
                             size_t stride) {
-  return PixmanImage(pixman_image_create_bits(format, width, height,
-                                              static_cast<uint32_t*>(bits), int(stride)));
+  return PixmanImage(
+      pixman_image_create_bits(format, width, height, static_cast<uint32_t*>(bits), int(stride)));
 }
 
 // A solid premultiplied colour from 8-bit components (pixman's 16-bit channels are

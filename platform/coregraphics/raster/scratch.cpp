@@ -59,10 +59,9 @@ void Scratch::giveBack() {
   c.bytes += size;
   // Keep the largest blocks: they are the expensive ones to fault in again.
   while (c.blocks.size() > kMaxBlocks || c.bytes > kMaxBytes) {
-    auto smallest = std::min_element(c.blocks.begin(), c.blocks.end(),
-                                     [](const AlignedBuffer& a, const AlignedBuffer& b) {
-                                       return a.size() < b.size();
-                                     });
+    auto smallest = std::min_element(
+        c.blocks.begin(), c.blocks.end(),
+        [](const AlignedBuffer& a, const AlignedBuffer& b) { return a.size() < b.size(); });
     c.bytes -= smallest->size();
     c.blocks.erase(smallest);
   }

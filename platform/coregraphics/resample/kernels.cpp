@@ -125,8 +125,7 @@ int combineSimd(const int16_t* const* rows, const int16_t* w, int n, int values,
     acc1 = _mm_srai_epi32(_mm_add_epi32(acc1, round), kVerticalShift);
     acc2 = _mm_srai_epi32(_mm_add_epi32(acc2, round), kVerticalShift);
     acc3 = _mm_srai_epi32(_mm_add_epi32(acc3, round), kVerticalShift);
-    __m128i bytes =
-        _mm_packus_epi16(_mm_packs_epi32(acc0, acc1), _mm_packs_epi32(acc2, acc3));
+    __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(acc0, acc1), _mm_packs_epi32(acc2, acc3));
     if (alphaLane >= 0) {
       __m128i a = _mm_and_si128(_mm_srl_epi32(bytes, laneShift), low);
       a = _mm_or_si128(a, _mm_slli_epi32(a, 8));

@@ -72,8 +72,8 @@ class BoxRows {
         for (int x = 0; x < count; ++x, s += 4)
           acc = _mm_add_epi32(
               acc, _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), zero));
-        __m128 v = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(acc), _mm_set1_ps(scale)),
-                              _mm_set1_ps(0.5f));
+        __m128 v =
+            _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(acc), _mm_set1_ps(scale)), _mm_set1_ps(0.5f));
         __m128i i32 = _mm_cvttps_epi32(v);
         __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(i32, zero), zero);
         int32_t word = _mm_cvtsi128_si32(bytes);

@@ -15,8 +15,8 @@ constexpr int kWeightBits = 14;
 constexpr int kWeightOne = 1 << kWeightBits;
 
 struct Taps {
-  int n = 0;                   // taps per output; the same for all, unused ones weigh 0
-  std::vector<int32_t> start;  // first source index of each output; start + n <= size
+  int n = 0;                     // taps per output; the same for all, unused ones weigh 0
+  std::vector<int32_t> start;    // first source index of each output; start + n <= size
   std::vector<int16_t> weights;  // n per output, each output's summing to kWeightOne
   int lo = 0, hi = 0;            // source indices any output reads: [lo, hi)
 };

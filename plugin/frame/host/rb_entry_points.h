@@ -24,8 +24,8 @@ inline constinit voq::HostFunction<RBBoolean(REALobject, REALclassRef)> REALObje
     "RuntimeObjectIsa"};
 inline constinit voq::HostFunction<REALclassRef(const char* className)> REALGetClassRef{
     "pluginObjectType"};
-inline constinit voq::HostFunction<void*(REALobject, const char* declaration)>
-    REALLoadObjectMethod{"REALLoadObjectMethod"};
+inline constinit voq::HostFunction<void*(REALobject, const char* declaration)> REALLoadObjectMethod{
+    "REALLoadObjectMethod"};
 // A global method by module ("" or null for the global namespace) and declaration.
 inline constinit voq::HostFunction<void*(const char* module, const char* declaration)>
     REALLoadFrameworkMethod{"REALLoadGlobalMethod"};
@@ -54,19 +54,15 @@ inline constinit voq::HostFunction<RBBoolean(REALobject, const char*, REALstring
 
 // Variants: each makes a new variant object holding the value, one reference for the
 // caller.
-inline constinit voq::HostFunction<REALobject(REALstring)> REALNewVariantString{
-    "StringToVariant"};
-inline constinit voq::HostFunction<REALobject(RBInteger)> REALNewVariantInteger{
-    "IntegerToVariant", "Int32ToVariant"};
-inline constinit voq::HostFunction<REALobject(uint32_t)> REALNewVariantUInt32{
-    "UInt32ToVariant"};
+inline constinit voq::HostFunction<REALobject(REALstring)> REALNewVariantString{"StringToVariant"};
+inline constinit voq::HostFunction<REALobject(RBInteger)> REALNewVariantInteger{"IntegerToVariant",
+                                                                                "Int32ToVariant"};
+inline constinit voq::HostFunction<REALobject(uint32_t)> REALNewVariantUInt32{"UInt32ToVariant"};
 inline constinit voq::HostFunction<REALobject(int64_t)> REALNewVariantInt64{"Int64ToVariant"};
-inline constinit voq::HostFunction<REALobject(uint64_t)> REALNewVariantUInt64{
-    "UInt64ToVariant"};
+inline constinit voq::HostFunction<REALobject(uint64_t)> REALNewVariantUInt64{"UInt64ToVariant"};
 inline constinit voq::HostFunction<REALobject(float)> REALNewVariantSingle{"SingleToVariant"};
 inline constinit voq::HostFunction<REALobject(double)> REALNewVariantDouble{"DoubleToVariant"};
-inline constinit voq::HostFunction<REALobject(RBBoolean)> REALNewVariantBoolean{
-    "BooleanToVariant"};
+inline constinit voq::HostFunction<REALobject(RBBoolean)> REALNewVariantBoolean{"BooleanToVariant"};
 
 // Arrays. Element type codes of REALCreateArray: 3 strings, 4 objects.
 inline constinit voq::HostFunction<RBInteger(REALarray)> REALGetArrayUBound{"RuntimeUBound"};
@@ -76,17 +72,14 @@ using REALStringArrayInsertProc = void (*)(REALarray, RBInteger index, REALstrin
 using REALObjectArrayInsertProc = void (*)(REALarray, RBInteger index, REALobject);
 // Each returns the insert function of the given array, or null.
 inline constinit voq::HostFunction<REALStringArrayInsertProc(REALarray)>
-    REALGetStringArrayInsertProc{"PluginStringArrayInsertProc",
-                                 "RuntimeArrayDirectGetInsertProc"};
+    REALGetStringArrayInsertProc{"PluginStringArrayInsertProc", "RuntimeArrayDirectGetInsertProc"};
 inline constinit voq::HostFunction<REALObjectArrayInsertProc(REALarray)>
-    REALGetObjectArrayInsertProc{"PluginObjectArrayInsertProc",
-                                 "RuntimeArrayDirectGetInsertProc"};
+    REALGetObjectArrayInsertProc{"PluginObjectArrayInsertProc", "RuntimeArrayDirectGetInsertProc"};
 
 // Strings. A string made by the host carries one reference for the caller.
-inline constinit voq::HostFunction<REALstring(const void* bytes, RBInteger length)>
-    REALBuildString{"REALBuildString"};
-inline constinit voq::HostFunction<REALstring(const void* bytes, RBInteger length,
-                                              RBEncoding)>
+inline constinit voq::HostFunction<REALstring(const void* bytes, RBInteger length)> REALBuildString{
+    "REALBuildString"};
+inline constinit voq::HostFunction<REALstring(const void* bytes, RBInteger length, RBEncoding)>
     REALBuildStringWithEncoding{"REALBuildStringWithEncoding"};
 inline constinit voq::HostFunction<void(REALstring)> REALLockString{"REALLockString"};
 inline constinit voq::HostFunction<void(REALstring)> REALUnlockString{"REALUnlockString"};
@@ -103,13 +96,11 @@ inline constinit voq::HostFunction<REALstring(REALstring, RBEncoding)> REALConve
     "REALConvertString"};
 
 // Pictures.
-inline constinit voq::HostFunction<REALpicture(RBInteger width, RBInteger height,
-                                               RBInteger depth)>
+inline constinit voq::HostFunction<REALpicture(RBInteger width, RBInteger height, RBInteger depth)>
     REALNewPicture{"newPicture"};
 inline constinit voq::HostFunction<RBBoolean(REALpicture, REALpictureDescription*)>
     REALLockPictureDescription{"REALLockPictureDescription"};
-inline constinit voq::HostFunction<RBBoolean(REALpicture, REALpictureDescription*,
-                                             RBInteger type)>
+inline constinit voq::HostFunction<RBBoolean(REALpicture, REALpictureDescription*, RBInteger type)>
     REALLockPictureDescriptionWithNativeType{"lockPictureDescription"};
 inline constinit voq::HostFunction<void(REALpicture)> REALUnlockPictureDescription{
     "unlockPictureDescription"};
@@ -117,8 +108,8 @@ inline constinit voq::HostFunction<void(REALpicture)> REALPictureClearCache{
     "REALPictureClearCache"};
 inline constinit voq::HostFunction<REALgraphics(REALpicture)> REALGetPictureGraphics{
     "pluginPictureGraphicsGetter"};
-inline constinit voq::HostFunction<REALpicture(REALpicture, RBBoolean create)>
-    REALGetPictureMask{"REALGetPictureMask"};
+inline constinit voq::HostFunction<REALpicture(REALpicture, RBBoolean create)> REALGetPictureMask{
+    "REALGetPictureMask"};
 inline constinit voq::HostFunction<CGImage*(REALpicture)> REALCopyPictureCGImage{
     "REALCopyPictureCGImage"};
 inline constinit voq::HostFunction<RBInteger(REALpicture)> REALGetPictureType{

@@ -14,9 +14,9 @@
 inline const REALproc kDirectFieldAccess = std::bit_cast<REALproc>(~RBWord{0});
 
 // Flag bits of classes, properties and methods.
-constexpr RBWord kFlagConsole = 0x4;           // usable in console applications
-constexpr RBWord kFlagConsole2 = 0x8;          // the host's second console bit
-constexpr RBWord kFlagProperty = 0x2;          // set on every property, passed on unchanged
+constexpr RBWord kFlagConsole = 0x4;   // usable in console applications
+constexpr RBWord kFlagConsole2 = 0x8;  // the host's second console bit
+constexpr RBWord kFlagProperty = 0x2;  // set on every property, passed on unchanged
 constexpr RBWord kFlagDefaultConstructor = 0x80;
 constexpr RBWord kFlagDeferredConsole = 0x40000;   // becomes 0x4 on hosts from 2010.029 on
 constexpr RBWord kFlagDeferredConsole2 = 0x80000;  // becomes 0x8 likewise

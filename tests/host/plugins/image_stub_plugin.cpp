@@ -37,8 +37,8 @@ void destructor(REALobjectStruct* o) {
 void raise(const char* cls, const char* message) {
   REALobjectStruct* e = newInstance(cls);
   REALstringStruct* text = buildUTF8(message);
-  entry<signed char (*)(REALobjectStruct*, const char*, REALstringStruct*)>("REALSetPropValueString")(
-      e, "Message", text);
+  entry<signed char (*)(REALobjectStruct*, const char*, REALstringStruct*)>(
+      "REALSetPropValueString")(e, "Message", text);
   unlockString(text);
   entry<void (*)(REALobjectStruct*)>("RuntimeRaiseException")(e);
   unlockObject(e);
@@ -97,23 +97,63 @@ REALobjectStruct* jpegWithFactor(REALobjectStruct* image, double factor) {
 REALobjectStruct* gif(REALobjectStruct*) { return nullptr; }
 
 Word gMethods[] = {
-    F_(png), 0, W("PNGRepresentation as Memoryblock"), 0x4, 0, 0,
-    F_(jpeg), 0, W("JPEGRepresentation as Memoryblock"), 0x4, 0, 0,
-    F_(jpegWithFactor), 0,
-    W("JPEGRepresentationWithCompressionFactor(factor as double) as Memoryblock"), 0x4, 0, 0,
-    F_(gif), 0, W("GIFRepresentation as Memoryblock"), 0x4, 0, 0,
+    F_(png),
+    0,
+    W("PNGRepresentation as Memoryblock"),
+    0x4,
+    0,
+    0,
+    F_(jpeg),
+    0,
+    W("JPEGRepresentation as Memoryblock"),
+    0x4,
+    0,
+    0,
+    F_(jpegWithFactor),
+    0,
+    W("JPEGRepresentationWithCompressionFactor(factor as double) as Memoryblock"),
+    0x4,
+    0,
+    0,
+    F_(gif),
+    0,
+    W("GIFRepresentation as Memoryblock"),
+    0x4,
+    0,
+    0,
 };
 Word gShared[12] = {};
 
 Word gStub[29] = {
-    13, W("NSImageVOQ"), 0, sizeof(StubData), 0, 0, F_(destructor),
-    0, 0,
-    W(gMethods), sizeof gMethods / sizeof(Word) / 6,
-    0, 0, 0, 0, 0, 0, 0, 0, 0,
+    13,
+    W("NSImageVOQ"),
+    0,
+    sizeof(StubData),
+    0,
+    0,
+    F_(destructor),
+    0,
+    0,
+    W(gMethods),
+    sizeof gMethods / sizeof(Word) / 6,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
     0x4,
-    0, 0,
-    W(gShared), 0,
-    0, 0, 0, 0,
+    0,
+    0,
+    W(gShared),
+    0,
+    0,
+    0,
+    0,
+    0,
 };
 
 }  // namespace

@@ -60,7 +60,9 @@ void leafConstructor(REALobjectStruct*) { trace("L+"); }
 void leafDestructor(REALobjectStruct*) { trace("L-"); }
 
 // ---- properties (getter: object, parameter; setter: object, parameter, value)
-intptr_t getCount(REALobjectStruct* o, intptr_t param) { return param == 7 ? base(o)->count : -999; }
+intptr_t getCount(REALobjectStruct* o, intptr_t param) {
+  return param == 7 ? base(o)->count : -999;
+}
 void setCount(REALobjectStruct* o, intptr_t param, intptr_t v) {
   if (param == 7) base(o)->count = v;
 }
@@ -134,8 +136,8 @@ void setSetting(REALobjectStruct*, REALstringStruct* key, intptr_t value) {
 }
 
 REALobjectStruct* makeStrings(REALobjectStruct*, intptr_t n) {
-  auto create = entry<REALobjectStruct* (*)(int32_t, intptr_t)>(
-      "RuntimeArrayCreateSingleDimBoundedArray");
+  auto create =
+      entry<REALobjectStruct* (*)(int32_t, intptr_t)>("RuntimeArrayCreateSingleDimBoundedArray");
   REALobjectStruct* array = create(3, -1);
   using Insert = void (*)(REALobjectStruct*, intptr_t, REALstringStruct*);
   auto insert = entry<Insert (*)(REALobjectStruct*)>("PluginStringArrayInsertProc")(array);
@@ -148,8 +150,8 @@ REALobjectStruct* makeStrings(REALobjectStruct*, intptr_t n) {
 }
 
 REALobjectStruct* makeObjects(REALobjectStruct*, intptr_t n) {
-  auto create = entry<REALobjectStruct* (*)(int32_t, intptr_t)>(
-      "RuntimeArrayCreateSingleDimBoundedArray");
+  auto create =
+      entry<REALobjectStruct* (*)(int32_t, intptr_t)>("RuntimeArrayCreateSingleDimBoundedArray");
   REALobjectStruct* array = create(4, -1);
   using Insert = void (*)(REALobjectStruct*, intptr_t, REALobjectStruct*);
   auto insert = entry<Insert (*)(REALobjectStruct*)>("RuntimeArrayDirectGetInsertProc")(array);
@@ -184,7 +186,8 @@ REALstringStruct* blockInfo(REALobjectStruct*, REALobjectStruct* block) {
 REALobjectStruct* newBlock(REALobjectStruct*, intptr_t size) {
   REALobjectStruct* block = entry<REALobjectStruct* (*)(intptr_t)>("newMemoryBlock")(size);
   if (!block) return nullptr;
-  auto* p = static_cast<unsigned char*>(entry<void* (*)(REALobjectStruct*)>("memoryBlockGetPtr")(block));
+  auto* p =
+      static_cast<unsigned char*>(entry<void* (*)(REALobjectStruct*)>("memoryBlockGetPtr")(block));
   for (intptr_t i = 0; i < size; ++i) p[i] = static_cast<unsigned char>(i);
   return block;
 }
@@ -194,16 +197,17 @@ REALstringStruct* readProps(REALobjectStruct*, REALobjectStruct* o) {
   double ratio = 0;
   REALstringStruct* name = nullptr;
   signed char flag = 0;
-  bool ok = entry<signed char (*)(REALobjectStruct*, const char*, intptr_t*)>(
-                "REALGetPropValueInteger")(o, "Count", &count) &&
-            entry<signed char (*)(REALobjectStruct*, const char*, intptr_t*)>(
-                "REALGetPropValueInteger")(o, "Handle", &handle) &&
-            entry<signed char (*)(REALobjectStruct*, const char*, double*)>(
-                "REALGetPropValueDouble")(o, "Ratio", &ratio) &&
-            entry<signed char (*)(REALobjectStruct*, const char*, REALstringStruct**)>(
-                "REALGetPropValueString")(o, "Name", &name) &&
-            entry<signed char (*)(REALobjectStruct*, const char*, signed char*)>(
-                "REALGetPropValueBoolean")(o, "Flag", &flag);
+  bool ok =
+      entry<signed char (*)(REALobjectStruct*, const char*, intptr_t*)>("REALGetPropValueInteger")(
+          o, "Count", &count) &&
+      entry<signed char (*)(REALobjectStruct*, const char*, intptr_t*)>("REALGetPropValueInteger")(
+          o, "Handle", &handle) &&
+      entry<signed char (*)(REALobjectStruct*, const char*, double*)>("REALGetPropValueDouble")(
+          o, "Ratio", &ratio) &&
+      entry<signed char (*)(REALobjectStruct*, const char*, REALstringStruct**)>(
+          "REALGetPropValueString")(o, "Name", &name) &&
+      entry<signed char (*)(REALobjectStruct*, const char*, signed char*)>(
+          "REALGetPropValueBoolean")(o, "Flag", &flag);
   char buffer[200];
   std::snprintf(buffer, sizeof buffer, "%s count=%ld handle=%ld ratio=%g name=%s flag=%d",
                 ok ? "ok" : "failed", static_cast<long>(count), static_cast<long>(handle), ratio,
@@ -252,63 +256,312 @@ double sharedVersion() {
 
 // ---- records
 Word gBaseProperties[] = {
-    0, W("Handle"), W("Integer"), 0x6, kAllOnes, kAllOnes, 0, 0, 0, 0, 0, 0,
-    0, W("Count"), W("Integer"), 0x6, F_(getCount), F_(setCount), 7, 0, 0, 0, 0, 0,
-    0, W("Ratio"), W("Double"), 0x6, F_(getRatio), F_(setRatio), 0, 0, 0, 0, 0, 0,
-    0, W("Name"), W("String"), 0x6, F_(getName), F_(setName), 0, 0, 0, 0, 0, 0,
-    0, W("Flag"), W("Boolean"), 0x6, kAllOnes, kAllOnes, offsetof(BaseData, flag), 0, 0, 0, 0, 0,
-    0, W("Label"), W("String"), 0x2, F_(getLabel), 0, 0, 0, 0, 0, 0, 0,
+    0,
+    W("Handle"),
+    W("Integer"),
+    0x6,
+    kAllOnes,
+    kAllOnes,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    W("Count"),
+    W("Integer"),
+    0x6,
+    F_(getCount),
+    F_(setCount),
+    7,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    W("Ratio"),
+    W("Double"),
+    0x6,
+    F_(getRatio),
+    F_(setRatio),
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    W("Name"),
+    W("String"),
+    0x6,
+    F_(getName),
+    F_(setName),
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    W("Flag"),
+    W("Boolean"),
+    0x6,
+    kAllOnes,
+    kAllOnes,
+    offsetof(BaseData, flag),
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    W("Label"),
+    W("String"),
+    0x2,
+    F_(getLabel),
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
 };
 
 Word gBaseMethods[] = {
-    F_(ctorEmpty), 0, W("Constructor"), 0x4, 0, 0,
-    F_(ctorCount), 0, W("Constructor(count as integer)"), 0x4, 0, 0,
-    F_(echoInteger), 0, W("EchoInteger(v as integer) as integer"), 0x4, 0, 0,
-    F_(echoInt32), 0, W("EchoInt32(v as int32) as int32"), 0x4, 0, 0,
-    F_(echoInt64), 0, W("EchoInt64(v as Int64) as Int64"), 0x4, 0, 0,
-    F_(echoUInt8), 0, W("EchoUInt8(v as UInt8) as UInt8"), 0x4, 0, 0,
-    F_(echoColor), 0, W("EchoColor(v as Color) as Color"), 0x4, 0, 0,
-    F_(echoDouble), 0, W("EchoDouble(v as double) as double"), 0x4, 0, 0,
-    F_(echoSingle), 0, W("EchoSingle(v as single) as single"), 0x4, 0, 0,
-    F_(echoBoolean), 0, W("EchoBoolean(v as boolean) as boolean"), 0x4, 0, 0,
-    F_(echoString), 0, W("EchoString(s as string) as string"), 0x4, 0, 0,
-    F_(echoObject), 0, W("EchoObject(o as TestBase) as TestBase"), 0x4, 0, 0,
-    F_(echoObject), 0, W("EchoVariant(v as Variant) as Variant"), 0x4, 0, 0,
-    F_(echoObject), 0, W("EchoMemoryBlock(m as memoryblock) as memoryblock"), 0x4, 0, 0,
-    F_(echoPtr), 0, W("EchoPtr(p as ptr) as ptr"), 0x4, 0, 0,
-    F_(booleanByte), 0, W("BooleanByte(v as boolean) as integer"), 0x4, 0, 0,
-    F_(mix), 0,
+    F_(ctorEmpty),
+    0,
+    W("Constructor"),
+    0x4,
+    0,
+    0,
+    F_(ctorCount),
+    0,
+    W("Constructor(count as integer)"),
+    0x4,
+    0,
+    0,
+    F_(echoInteger),
+    0,
+    W("EchoInteger(v as integer) as integer"),
+    0x4,
+    0,
+    0,
+    F_(echoInt32),
+    0,
+    W("EchoInt32(v as int32) as int32"),
+    0x4,
+    0,
+    0,
+    F_(echoInt64),
+    0,
+    W("EchoInt64(v as Int64) as Int64"),
+    0x4,
+    0,
+    0,
+    F_(echoUInt8),
+    0,
+    W("EchoUInt8(v as UInt8) as UInt8"),
+    0x4,
+    0,
+    0,
+    F_(echoColor),
+    0,
+    W("EchoColor(v as Color) as Color"),
+    0x4,
+    0,
+    0,
+    F_(echoDouble),
+    0,
+    W("EchoDouble(v as double) as double"),
+    0x4,
+    0,
+    0,
+    F_(echoSingle),
+    0,
+    W("EchoSingle(v as single) as single"),
+    0x4,
+    0,
+    0,
+    F_(echoBoolean),
+    0,
+    W("EchoBoolean(v as boolean) as boolean"),
+    0x4,
+    0,
+    0,
+    F_(echoString),
+    0,
+    W("EchoString(s as string) as string"),
+    0x4,
+    0,
+    0,
+    F_(echoObject),
+    0,
+    W("EchoObject(o as TestBase) as TestBase"),
+    0x4,
+    0,
+    0,
+    F_(echoObject),
+    0,
+    W("EchoVariant(v as Variant) as Variant"),
+    0x4,
+    0,
+    0,
+    F_(echoObject),
+    0,
+    W("EchoMemoryBlock(m as memoryblock) as memoryblock"),
+    0x4,
+    0,
+    0,
+    F_(echoPtr),
+    0,
+    W("EchoPtr(p as ptr) as ptr"),
+    0x4,
+    0,
+    0,
+    F_(booleanByte),
+    0,
+    W("BooleanByte(v as boolean) as integer"),
+    0x4,
+    0,
+    0,
+    F_(mix),
+    0,
     W("Mix(a as integer, b as double, c as string, d as boolean, e as single, f as int32, "
       "g as int64, h as TestBase, i as uint8, j as double) as string"),
-    0x4, 0, 0,
-    F_(sum), 0, W("Sum(a as integer, b as integer = 10, c as integer = &h100) as integer"), 0x4, 0, 0,
-    F_(raiseIt), 0,
-    W("RaiseIt(className as string, message as string, number as integer = 0) as integer"), 0x4, 0, 0,
-    F_(getSetting), F_(setSetting), W("Setting(key as string) as integer"), 0x4, 0, 0,
-    F_(makeStrings), 0, W("MakeStrings(n as integer) as string()"), 0x4, 0, 0,
-    F_(makeObjects), 0, W("MakeObjects(n as integer) as TestBase()"), 0x4, 0, 0,
-    F_(countElements), 0, W("CountElements(items() as string) as integer"), 0x4, 0, 0,
-    F_(callFromThread), 0, W("CallFromThread as boolean"), 0x4, 0, 0,
-    F_(blockInfo), 0, W("BlockInfo(m as MemoryBlock) as string"), 0x4, 0, 0,
-    F_(newBlock), 0, W("NewBlock(size as integer) as MemoryBlock"), 0x4, 0, 0,
-    F_(readProps), 0, W("ReadProps(o as TestBase) as string"), 0x4, 0, 0,
-    F_(writeCount), 0, W("WriteCount(o as TestBase, n as integer) as boolean"), 0x4, 0, 0,
-    F_(isA), 0, W("IsA(o as Object, className as string) as boolean"), 0x40000, 0, 0,
-    F_(dataAddress), 0, W("DataAddress as Ptr"), 0x4, 0, 0,
+    0x4,
+    0,
+    0,
+    F_(sum),
+    0,
+    W("Sum(a as integer, b as integer = 10, c as integer = &h100) as integer"),
+    0x4,
+    0,
+    0,
+    F_(raiseIt),
+    0,
+    W("RaiseIt(className as string, message as string, number as integer = 0) as integer"),
+    0x4,
+    0,
+    0,
+    F_(getSetting),
+    F_(setSetting),
+    W("Setting(key as string) as integer"),
+    0x4,
+    0,
+    0,
+    F_(makeStrings),
+    0,
+    W("MakeStrings(n as integer) as string()"),
+    0x4,
+    0,
+    0,
+    F_(makeObjects),
+    0,
+    W("MakeObjects(n as integer) as TestBase()"),
+    0x4,
+    0,
+    0,
+    F_(countElements),
+    0,
+    W("CountElements(items() as string) as integer"),
+    0x4,
+    0,
+    0,
+    F_(callFromThread),
+    0,
+    W("CallFromThread as boolean"),
+    0x4,
+    0,
+    0,
+    F_(blockInfo),
+    0,
+    W("BlockInfo(m as MemoryBlock) as string"),
+    0x4,
+    0,
+    0,
+    F_(newBlock),
+    0,
+    W("NewBlock(size as integer) as MemoryBlock"),
+    0x4,
+    0,
+    0,
+    F_(readProps),
+    0,
+    W("ReadProps(o as TestBase) as string"),
+    0x4,
+    0,
+    0,
+    F_(writeCount),
+    0,
+    W("WriteCount(o as TestBase, n as integer) as boolean"),
+    0x4,
+    0,
+    0,
+    F_(isA),
+    0,
+    W("IsA(o as Object, className as string) as boolean"),
+    0x40000,
+    0,
+    0,
+    F_(dataAddress),
+    0,
+    W("DataAddress as Ptr"),
+    0x4,
+    0,
+    0,
 };
 
 Word gBaseConstants[] = {
-    W("kAnswer=42"), 0, 0, 0, 0,
-    W("kRatio = 1.5"), 0, 0, 0, 0,
-    W("kGreeting = \"hi, there\""), 0, 0, 0, 0,
-    W("kNegative=-3"), 0, 0, 0, 0,
+    W("kAnswer=42"),
+    0,
+    0,
+    0,
+    0,
+    W("kRatio = 1.5"),
+    0,
+    0,
+    0,
+    0,
+    W("kGreeting = \"hi, there\""),
+    0,
+    0,
+    0,
+    0,
+    W("kNegative=-3"),
+    0,
+    0,
+    0,
+    0,
 };
 
 Word gBaseShared[] = {
-    F_(sharedTrace), 0, W("Trace as String"), 0x4, 0, 0,
-    F_(sharedClearTrace), 0, W("ClearTrace"), 0x4, 0, 0,
-    F_(sharedCreate), 0, W("Create(count as integer) as TestBase"), 0x4, 0, 0,
-    F_(sharedVersion), 0, W("Version as Double"), 0x4, 0, 0,
+    F_(sharedTrace),
+    0,
+    W("Trace as String"),
+    0x4,
+    0,
+    0,
+    F_(sharedClearTrace),
+    0,
+    W("ClearTrace"),
+    0x4,
+    0,
+    0,
+    F_(sharedCreate),
+    0,
+    W("Create(count as integer) as TestBase"),
+    0x4,
+    0,
+    0,
+    F_(sharedVersion),
+    0,
+    W("Version as Double"),
+    0x4,
+    0,
+    0,
 };
 
 Word gBaseSharedProperties[] = {
@@ -316,15 +569,35 @@ Word gBaseSharedProperties[] = {
 };
 
 Word gBase[29] = {
-    13, W("TestBase"), 0, sizeof(BaseData), 0, F_(baseConstructor), F_(baseDestructor),
-    W(gBaseProperties), sizeof gBaseProperties / sizeof(Word) / 12,
-    W(gBaseMethods), sizeof gBaseMethods / sizeof(Word) / 6,
-    0, 0, 0, 0, 0, 0, 0,
-    W(gBaseConstants), sizeof gBaseConstants / sizeof(Word) / 5,
+    13,
+    W("TestBase"),
+    0,
+    sizeof(BaseData),
+    0,
+    F_(baseConstructor),
+    F_(baseDestructor),
+    W(gBaseProperties),
+    sizeof gBaseProperties / sizeof(Word) / 12,
+    W(gBaseMethods),
+    sizeof gBaseMethods / sizeof(Word) / 6,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    W(gBaseConstants),
+    sizeof gBaseConstants / sizeof(Word) / 5,
     0x4,
-    W(gBaseSharedProperties), 1,
-    W(gBaseShared), sizeof gBaseShared / sizeof(Word) / 6,
-    0, 0, 0, 0,
+    W(gBaseSharedProperties),
+    1,
+    W(gBaseShared),
+    sizeof gBaseShared / sizeof(Word) / 6,
+    0,
+    0,
+    0,
+    0,
 };
 
 Word gDerivedProperties[] = {
@@ -334,14 +607,66 @@ Word gDerivedMethods[] = {
     F_(offsets), 0, W("Offsets as String"), 0x4, 0, 0,
 };
 Word gDerived[29] = {
-    13, W("TestDerived"), W("TestBase"), sizeof(DerivedData), 0,
-    F_(derivedConstructor), F_(derivedDestructor),
-    W(gDerivedProperties), 1, W(gDerivedMethods), 1,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0x4, 0, 0, 0, 0, 0, 0, 0, 0,
+    13,
+    W("TestDerived"),
+    W("TestBase"),
+    sizeof(DerivedData),
+    0,
+    F_(derivedConstructor),
+    F_(derivedDestructor),
+    W(gDerivedProperties),
+    1,
+    W(gDerivedMethods),
+    1,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0x4,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
 };
 Word gLeaf[29] = {
-    13, W("TestLeaf"), W("TestDerived"), 0, 0, F_(leafConstructor), F_(leafDestructor),
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x4, 0, 0, 0, 0, 0, 0, 0, 0,
+    13,
+    W("TestLeaf"),
+    W("TestDerived"),
+    0,
+    0,
+    F_(leafConstructor),
+    F_(leafDestructor),
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0x4,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
 };
 
 // Records the host refuses.
@@ -353,7 +678,8 @@ Word gOutsideProperties[] = {
 };
 Word gOutside[29] = {13, W("OutsideField"), 0, 16, 0, 0, 0, W(gOutsideProperties), 1};
 Word gBadDeclarationMethods[] = {F_(ctorEmpty), 0, W("Broken(a as) as"), 0x4, 0, 0};
-Word gBadDeclaration[29] = {13, W("BadDeclaration"), 0, 0, 0, 0, 0, 0, 0, W(gBadDeclarationMethods), 1};
+Word gBadDeclaration[29] = {13, W("BadDeclaration"),       0, 0, 0, 0, 0, 0,
+                            0,  W(gBadDeclarationMethods), 1};
 
 }  // namespace
 
@@ -362,7 +688,7 @@ extern "C" __attribute__((visibility("default"))) void REALPluginMain(Resolver r
   if (auto announce = entry<void (*)(int32_t)>("RegisterPluginVersion")) announce(13);
   auto registerClass = entry<void (*)(Word*)>("PluginRegisterClass");
   if (!registerClass) return;
-  for (Word* record : {gBase, gDerived, gLeaf, gOrphan, gNullList, gDuplicate, gOutside,
-                       gBadDeclaration})
+  for (Word* record :
+       {gBase, gDerived, gLeaf, gOrphan, gNullList, gDuplicate, gOutside, gBadDeclaration})
     registerClass(record);
 }

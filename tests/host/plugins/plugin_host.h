@@ -43,8 +43,8 @@ inline REALstringStruct* buildString(const std::string& text) {
   return f ? f(text.data(), static_cast<intptr_t>(text.size())) : nullptr;
 }
 inline REALstringStruct* buildUTF8(const std::string& text) {
-  auto f = entry<REALstringStruct* (*)(const char*, intptr_t, uint32_t)>(
-      "REALBuildStringWithEncoding");
+  auto f =
+      entry<REALstringStruct* (*)(const char*, intptr_t, uint32_t)>("REALBuildStringWithEncoding");
   return f ? f(text.data(), static_cast<intptr_t>(text.size()), 0x08000100) : nullptr;
 }
 inline void lockString(REALstringStruct* s) {
