@@ -4,9 +4,6 @@
 
 #include <cstring>
 
-#include "appkit/codecs/decode_limits.h"
-#include "appkit/codecs/gif_animation.h"
-#include "appkit/codecs/pixel_convert.h"
 #include "appkit/ns_bitmap_image_rep_support.h"
 #include "appkit/ns_color.h"
 #include "appkit/ns_color_space.h"
@@ -16,10 +13,13 @@
 #include "foundation/ns_data.h"
 #include "foundation/ns_dictionary.h"
 #include "foundation/ns_string.h"
+#include "imageio/decode_limits.h"
+#include "imageio/gif_animation.h"
+#include "imageio/pixel_convert.h"
 
-using voq::codecs::ColorModel;
-using voq::codecs::PixelBuffer;
-using voq::codecs::PixelLayout;
+using voq::imageio::ColorModel;
+using voq::imageio::PixelBuffer;
+using voq::imageio::PixelLayout;
 
 VOQ_DEFINE_CLASS(NSBitmapImageRep, NSImageRep,
                  "initWithBitmapDataPlanes:pixelsWide:pixelsHigh:bitsPerSample:samplesPerPixel:"
@@ -90,7 +90,7 @@ NSBitmapImageRep* NSBitmapImageRep::
                                 NSBitmapFormatSixteenBitLittleEndian;
   if (!model || width < 1 || height < 1 || width > UINT32_MAX || height > UINT32_MAX) return fail();
   if (bps != 1 && bps != 2 && bps != 4 && bps != 8 && bps != 16) return fail();
-  if (spp != voq::codecs::colorSamplesOf(*model) + (hasAlpha ? 1 : 0)) return fail();
+  if (spp != voq::imageio::colorSamplesOf(*model) + (hasAlpha ? 1 : 0)) return fail();
   if (format & ~knownFlags) return fail();
   if ((format & NSBitmapFormatAlphaFirst) && !hasAlpha) return fail();
   if ((format & NSBitmapFormatSixteenBitLittleEndian) && bps != 16) return fail();
@@ -113,8 +113,8 @@ NSBitmapImageRep* NSBitmapImageRep::
   if (bps >= 8 && pixelBits % 8) return fail();
   l.bitsPerPixel = static_cast<uint16_t>(pixelBits);
   size_t minimumRow = 0;
-  if (!voq::codecs::fitsLimits(l.width, l.height, uint64_t(pixelBits) * (isPlanar ? spp : 1),
-                               nullptr, nullptr))
+  if (!voq::imageio::fitsLimits(l.width, l.height, uint64_t(pixelBits) * (isPlanar ? spp : 1),
+                                nullptr, nullptr))
     return fail();
   minimumRow = (size_t(l.width) * size_t(pixelBits) + 7) / 8;
   if (rowBytes == 0) rowBytes = static_cast<NSInteger>(minimumRow);
@@ -125,7 +125,7 @@ NSBitmapImageRep* NSBitmapImageRep::
   layout_ = l;
   const bool allocate = !planes || !planes[0];
   if (allocate) {
-    owned_ = voq::codecs::ByteBuffer::allocate(l.totalBytes(), true);
+    owned_ = voq::imageio::ByteBuffer::allocate(l.totalBytes(), true);
     if (!owned_) return fail();
     for (int p = 0; p < l.planes(); ++p) planes_[p] = owned_.data() + size_t(p) * l.bytesPerPlane();
   } else {
@@ -176,7 +176,7 @@ PixelBuffer NSBitmapImageRep::pixelView() const {
   for (int p = 1; p < layout_.planes(); ++p)
     contiguous = contiguous && planes_[p] == planes_[0] + size_t(p) * layout_.bytesPerPlane();
   if (contiguous) {
-    v.bytes = voq::codecs::ByteBuffer::borrow(planes_[0], layout_.totalBytes());
+    v.bytes = voq::imageio::ByteBuffer::borrow(planes_[0], layout_.totalBytes());
     return v;
   }
   if (!v.allocate(false)) return PixelBuffer{};
@@ -261,11 +261,11 @@ CGImageRef NSBitmapImageRep::CGImage() {
   auto info = bitmapInfoFor(view.layout);
   if (!info) {
     // Planar or oddly padded samples: hand over a meshed copy.
-    auto meshed = voq::codecs::meshedLayout(layout_.width, layout_.height, layout_.model,
-                                            layout_.hasAlpha, layout_.bitsPerSample, false);
+    auto meshed = voq::imageio::meshedLayout(layout_.width, layout_.height, layout_.model,
+                                             layout_.hasAlpha, layout_.bitsPerSample, false);
     if (!meshed) return nullptr;
     meshed->premultiplied = layout_.premultiplied;
-    converted = voq::codecs::convertPixels(view, *meshed);
+    converted = voq::imageio::convertPixels(view, *meshed);
     if (!converted) return nullptr;
     info = bitmapInfoFor(converted->layout);
   }
@@ -319,7 +319,7 @@ NSBitmapImageRep* NSBitmapImageRep::initWithCGImage(CGImageRef image) {
   PixelBuffer px;
   if (direct) {
     const bool alpha = cl.hasAlpha();
-    auto layout = voq::codecs::meshedLayout(uint32_t(w), uint32_t(h), *model, alpha, bpc, false);
+    auto layout = voq::imageio::meshedLayout(uint32_t(w), uint32_t(h), *model, alpha, bpc, false);
     if (!layout) direct = false;
     if (direct) {
       layout->alphaFirst =
@@ -341,7 +341,7 @@ NSBitmapImageRep* NSBitmapImageRep::initWithCGImage(CGImageRef image) {
   if (!direct) {
     // Anything else is drawn into premultiplied RGBA by Core Graphics.
     auto layout =
-        voq::codecs::meshedLayout(uint32_t(w), uint32_t(h), ColorModel::RGB, true, 8, false);
+        voq::imageio::meshedLayout(uint32_t(w), uint32_t(h), ColorModel::RGB, true, 8, false);
     layout->premultiplied = true;
     px.layout = *layout;
     if (!px.allocate(true)) {
@@ -400,7 +400,7 @@ NSBitmapImageRep* NSBitmapImageRep::bitmapImageRepByRetaggingWithColorSpace(NSCo
 
 id NSBitmapImageRep::copy() {
   PixelBuffer view = pixelView();
-  auto copied = voq::codecs::convertPixels(view, layout_);
+  auto copied = voq::imageio::convertPixels(view, layout_);
   if (!copied) return nullptr;
   NSBitmapImageRep* rep = objc::makeWithClass<NSBitmapImageRep>(class_());
   if (!rep->adoptPixels(std::move(*copied), colorSpaceName())) {
@@ -421,9 +421,9 @@ NSColor* NSBitmapImageRep::colorAtX_y(NSInteger x, NSInteger y) const {
     return nullptr;
   PixelBuffer view = pixelView();
   if (!view) return nullptr;
-  std::vector<uint16_t> row(size_t(layout_.width) * voq::codecs::wideChannels(layout_.model));
-  voq::codecs::readWideRow(view, uint32_t(y), row.data());
-  const uint16_t* px = &row[size_t(x) * voq::codecs::wideChannels(layout_.model)];
+  std::vector<uint16_t> row(size_t(layout_.width) * voq::imageio::wideChannels(layout_.model));
+  voq::imageio::readWideRow(view, uint32_t(y), row.data());
+  const uint16_t* px = &row[size_t(x) * voq::imageio::wideChannels(layout_.model)];
   auto f = [](uint16_t v) { return CGFloat(v) / 65535.0f; };
   NSString* name = colorSpaceName();
   const bool device = name && name->hasPrefix(NSString::stringWithUTF8String("NSDevice"));
@@ -451,14 +451,14 @@ void NSBitmapImageRep::setColor_atX_y(NSColor* color, NSInteger x, NSInteger y) 
   PixelBuffer view = pixelView();
   if (!view || !view.bytes.data() || view.bytes.owned())
     return;  // gathered planes: nowhere to write
-  const int wc = voq::codecs::wideChannels(layout_.model);
+  const int wc = voq::imageio::wideChannels(layout_.model);
   std::vector<uint16_t> row(size_t(layout_.width) * wc);
-  voq::codecs::readWideRow(view, uint32_t(y), row.data());
+  voq::imageio::readWideRow(view, uint32_t(y), row.data());
   CGFloat components[5];
   c->getComponents(components);
   for (int k = 0; k < wc; ++k)
     row[size_t(x) * wc + k] = uint16_t(std::clamp(components[k], 0.0f, 1.0f) * 65535.0f + 0.5f);
-  voq::codecs::writeWideRow(view, uint32_t(y), row.data());
+  voq::imageio::writeWideRow(view, uint32_t(y), row.data());
 }
 
 void NSBitmapImageRep::getPixel_atX_y(NSUInteger* pixel, NSInteger x, NSInteger y) const {
@@ -467,7 +467,7 @@ void NSBitmapImageRep::getPixel_atX_y(NSUInteger* pixel, NSInteger x, NSInteger 
   PixelBuffer view = pixelView();
   if (!view) return;
   for (int s = 0; s < layout_.samplesPerPixel; ++s)
-    pixel[s] = voq::codecs::readSample(view, uint32_t(x), uint32_t(y), s);
+    pixel[s] = voq::imageio::readSample(view, uint32_t(x), uint32_t(y), s);
 }
 
 void NSBitmapImageRep::setPixel_atX_y(const NSUInteger* pixel, NSInteger x, NSInteger y) {
@@ -476,7 +476,7 @@ void NSBitmapImageRep::setPixel_atX_y(const NSUInteger* pixel, NSInteger x, NSIn
   PixelBuffer view = pixelView();
   if (!view || view.bytes.owned()) return;
   for (int s = 0; s < layout_.samplesPerPixel; ++s)
-    voq::codecs::writeSample(view, uint32_t(x), uint32_t(y), s, uint32_t(pixel[s]));
+    voq::imageio::writeSample(view, uint32_t(x), uint32_t(y), s, uint32_t(pixel[s]));
 }
 
 // Drawing.

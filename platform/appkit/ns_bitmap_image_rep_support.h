@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "appkit/codecs/codec.h"
+#include "imageio/codec.h"
 
 class NSDictionary;
 class NSMutableDictionary;
@@ -13,14 +13,13 @@ class NSString;
 namespace voq::appkit {
 
 // The colour model of a colour-space name AppKit bitmaps use; nullopt for others.
-std::optional<codecs::ColorModel> modelForColorSpaceName(NSString* name);
+std::optional<imageio::ColorModel> modelForColorSpaceName(NSString* name);
 // The name a decoded bitmap of the model gets.
-NSString* colorSpaceNameForModel(codecs::ColorModel model);
+NSString* colorSpaceNameForModel(imageio::ColorModel model);
 
 // What a decoder found, as property keys and values, added to dict.
-void addDecodedProperties(const codecs::ImageProperties& p, codecs::FileType type,
-                          NSMutableDictionary* dict);
+void addDecodedProperties(const imageio::ImageProperties& p, NSMutableDictionary* dict);
 // The encoder settings that dict (property keys) asks for, over base.
-void applyPropertyDictionary(NSDictionary* dict, codecs::ImageProperties* base);
+void applyPropertyDictionary(NSDictionary* dict, imageio::ImageProperties* base);
 
 }  // namespace voq::appkit

@@ -8,8 +8,8 @@ namespace voq::appkit {
 
 namespace {
 
-using voq::codecs::ColorModel;
-using voq::codecs::PixelLayout;
+using voq::imageio::ColorModel;
+using voq::imageio::PixelLayout;
 
 bool bitmapInfoOf(const PixelLayout& l, CGBitmapInfo* info) {
   if (l.planar) return false;

@@ -6,8 +6,6 @@
 
 #include <cstring>
 
-#include "appkit/codecs/codec.h"
-#include "appkit/codecs/pixel_convert.h"
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_color.h"
 #include "appkit/ns_color_space.h"
@@ -17,6 +15,8 @@
 #include "foundation/ns_dictionary.h"
 #include "foundation/ns_number.h"
 #include "foundation/ns_string.h"
+#include "imageio/codec.h"
+#include "imageio/pixel_convert.h"
 #include "objc/objc.h"
 #include "oracle.h"
 #include "test_images.h"
@@ -25,7 +25,7 @@
 namespace voq::testing {
 namespace {
 
-using codecs::ColorModel;
+using imageio::ColorModel;
 
 class BitmapRepTest : public ::testing::Test {
  protected:
@@ -362,9 +362,9 @@ TEST_F(BitmapRepTest, CGImageRoundTrips) {
       {"Gray8", ColorModel::Gray, false, 8},      {"RGB16", ColorModel::RGB, false, 16},
       {"CMYK8", ColorModel::CMYK, false, 8},      {"Gray1", ColorModel::Gray, false, 1}};
   for (const LayoutCase& c : layouts) {
-    codecs::PixelBuffer px = makeImage(c, 11, 7, 5);
-    codecs::ImageProperties none;
-    auto png = codecs::encodeImage(codecs::FileType::TIFF, px, none);
+    imageio::PixelBuffer px = makeImage(c, 11, 7, 5);
+    imageio::ImageProperties none;
+    auto png = imageio::encodeImage(format("TIFF"), px, none);
     NSBitmapImageRep* rep =
         NSBitmapImageRep::imageRepWithData(NSData::dataWithBytes_length(png->data(), png->size()));
     ASSERT_TRUE(rep) << c.name;

@@ -4,15 +4,15 @@
 
 #include <map>
 
-#include "appkit/codecs/codec.h"
+#include "imageio/codec.h"
 #include "oracle.h"
 #include "testdata.h"
 
 namespace voq::testing {
 namespace {
 
-std::optional<codecs::DecodedImage> decode(const std::string& path) {
-  return codecs::decodeImage(readFile(testdataDir() + "/" + path));
+std::optional<imageio::DecodedImage> decode(const std::string& path) {
+  return imageio::decodeImage(readFile(testdataDir() + "/" + path));
 }
 
 // Files outside what the format's readers agree on, which we refuse.
@@ -134,13 +134,13 @@ TEST(BmpSuite, BlackAndWhiteStaysOneBit) {
     auto image = decode(path);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixels.layout.bitsPerSample, 1) << path;
-    EXPECT_EQ(image->pixels.layout.model, codecs::ColorModel::Gray) << path;
+    EXPECT_EQ(image->pixels.layout.model, imageio::ColorModel::Gray) << path;
   }
   auto image = decode("bmp/g/pal1.bmp");
   auto wb = decode("bmp/g/pal1wb.bmp");
   EXPECT_EQ(compare(toRgba(image->pixels, 8, false), toRgba(wb->pixels, 8, false)).maxDiff, 0u);
   // A coloured two-entry palette is expanded.
-  EXPECT_EQ(decode("bmp/g/pal1bg.bmp")->pixels.layout.model, codecs::ColorModel::RGB);
+  EXPECT_EQ(decode("bmp/g/pal1bg.bmp")->pixels.layout.model, imageio::ColorModel::RGB);
 }
 
 }  // namespace

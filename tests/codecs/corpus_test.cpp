@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "appkit/codecs/codec.h"
+#include "imageio/codec.h"
 #include "testdata.h"
 
 namespace voq::testing {
@@ -16,10 +16,10 @@ class CorpusTest : public ::testing::TestWithParam<CorpusFile> {};
 TEST_P(CorpusTest, DecodesOrRefusesCleanly) {
   const CorpusFile& f = GetParam();
   std::vector<uint8_t> bytes = readCorpusFile(f);
-  auto first = codecs::decodeImage(bytes);
-  auto all = codecs::decodeAllImages(bytes);
+  auto first = imageio::decodeImage(bytes);
+  auto all = imageio::decodeAllImages(bytes);
   if (first) {
-    const codecs::PixelLayout& l = first->pixels.layout;
+    const imageio::PixelLayout& l = first->pixels.layout;
     EXPECT_GT(l.width, 0u) << f.path;
     EXPECT_GE(first->pixels.bytes.size(), l.totalBytes()) << f.path;
     EXPECT_FALSE(all.empty()) << f.path << ": first image decodes, the list is empty";
@@ -29,7 +29,7 @@ TEST_P(CorpusTest, DecodesOrRefusesCleanly) {
   // Truncated copies of small files must not crash either.
   if (bytes.size() < 64 * 1024 && first)
     for (size_t cut : {bytes.size() / 2, bytes.size() * 9 / 10, size_t(40)})
-      if (cut < bytes.size()) codecs::decodeImage(std::span(bytes.data(), cut));
+      if (cut < bytes.size()) imageio::decodeImage(std::span(bytes.data(), cut));
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTest, ::testing::ValuesIn(corpus()),
@@ -43,8 +43,8 @@ TEST(Crashers, DecodeOrRefuseCleanly) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() == ".md") continue;
     std::vector<uint8_t> bytes = readFile(entry.path().string());
-    codecs::decodeImage(bytes);
-    codecs::decodeAllImages(bytes);
+    imageio::decodeImage(bytes);
+    imageio::decodeAllImages(bytes);
   }
 }
 

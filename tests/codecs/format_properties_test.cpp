@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "appkit/codecs/codec.h"
-#include "appkit/codecs/decode_limits.h"
-#include "appkit/codecs/exif.h"
+#include "imageio/codec.h"
+#include "imageio/decode_limits.h"
+#include "imageio/exif.h"
 #include "oracle.h"
 #include "test_images.h"
 #include "testdata.h"
@@ -14,13 +14,12 @@
 namespace voq::testing {
 namespace {
 
-using codecs::ColorModel;
-using codecs::ExifDictionary;
-using codecs::ExifValue;
-using codecs::FileType;
+using imageio::ColorModel;
+using imageio::ExifDictionary;
+using imageio::ExifValue;
 
-std::optional<codecs::DecodedImage> decodeCorpus(const std::string& path) {
-  return codecs::decodeImage(readFile(testdataDir() + "/" + path));
+std::optional<imageio::DecodedImage> decodeCorpus(const std::string& path) {
+  return imageio::decodeImage(readFile(testdataDir() + "/" + path));
 }
 
 const ExifValue* find(const ExifDictionary& d, const std::string& key) {
@@ -74,19 +73,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return testName(info.param.path); });
 
 TEST(PngProperties, GammaInterlacingProfileAndResolutionRoundTrip) {
-  codecs::PixelBuffer px = makeImage({"RGBA8", ColorModel::RGB, true, 8}, 19, 11, 4);
-  codecs::ImageProperties props;
+  imageio::PixelBuffer px = makeImage({"RGBA8", ColorModel::RGB, true, 8}, 19, 11, 4);
+  imageio::ImageProperties props;
   props.gamma = 0.45455;
   props.interlaced = true;
   props.dpiX = 144;
   props.dpiY = 300;
   auto icc = readFile(testdataDir() + "/png/other/monkey16.png");
-  auto monkey = codecs::decodeImage(icc);
+  auto monkey = imageio::decodeImage(icc);
   ASSERT_TRUE(monkey && !monkey->properties.iccProfile.empty());
   props.iccProfile = monkey->properties.iccProfile;
-  auto encoded = codecs::encodeImage(FileType::PNG, px, props);
+  auto encoded = imageio::encodeImage(format("PNG"), px, props);
   ASSERT_TRUE(encoded);
-  auto decoded = codecs::decodeImage(*encoded);
+  auto decoded = imageio::decodeImage(*encoded);
   ASSERT_TRUE(decoded);
   EXPECT_NEAR(*decoded->properties.gamma, 0.45455, 1e-5);
   EXPECT_EQ(decoded->properties.interlaced, true);
@@ -95,19 +94,19 @@ TEST(PngProperties, GammaInterlacingProfileAndResolutionRoundTrip) {
   EXPECT_EQ(decoded->properties.iccProfile, props.iccProfile);
   EXPECT_EQ(compare(toRgba(decoded->pixels, 8, false), toRgba(px, 8, false)).maxDiff, 0u);
 
-  auto plain = codecs::decodeImage(*codecs::encodeImage(FileType::PNG, px, {}));
+  auto plain = imageio::decodeImage(*imageio::encodeImage(format("PNG"), px, {}));
   EXPECT_FALSE(plain->properties.interlaced);
   EXPECT_FALSE(plain->properties.gamma);
   EXPECT_EQ(plain->properties.dpiX, 72);
 }
 
 TEST(JpegProperties, ProgressiveAndResolutionRoundTrip) {
-  codecs::PixelBuffer px = makeImage({"RGB8", ColorModel::RGB, false, 8}, 40, 30, 4);
+  imageio::PixelBuffer px = makeImage({"RGB8", ColorModel::RGB, false, 8}, 40, 30, 4);
   for (bool progressive : {false, true}) {
-    codecs::ImageProperties props;
+    imageio::ImageProperties props;
     props.progressive = progressive;
     props.dpiX = props.dpiY = 300;
-    auto decoded = codecs::decodeImage(*codecs::encodeImage(FileType::JPEG, px, props));
+    auto decoded = imageio::decodeImage(*imageio::encodeImage(format("JPEG"), px, props));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->properties.progressive, progressive);
     EXPECT_EQ(decoded->properties.dpiX, 300);
@@ -156,10 +155,10 @@ TEST(JpegProperties, ExifDictionaryRoundTrips) {
       {"ExifVersion", ExifValue{std::string("0231")}},
       {"NotATag", ExifValue{int64_t(1)}},
   };
-  codecs::ImageProperties props;
+  imageio::ImageProperties props;
   props.exif = exif;
-  codecs::PixelBuffer px = makeImage({"Gray8", ColorModel::Gray, false, 8}, 40, 30, 4);
-  auto decoded = codecs::decodeImage(*codecs::encodeImage(FileType::JPEG, px, props));
+  imageio::PixelBuffer px = makeImage({"Gray8", ColorModel::Gray, false, 8}, 40, 30, 4);
+  auto decoded = imageio::decodeImage(*imageio::encodeImage(format("JPEG"), px, props));
   ASSERT_TRUE(decoded && decoded->properties.exif);
   const ExifDictionary& back = *decoded->properties.exif;
   EXPECT_EQ(std::get<std::string>(find(back, "DateTimeOriginal")->value), "2024:01:02 03:04:05");
@@ -177,24 +176,24 @@ TEST(JpegProperties, ExifDictionaryRoundTrips) {
 TEST(ExifParser, SurvivesDamage) {
   ExifDictionary exif = {{"DateTimeOriginal", ExifValue{std::string("2024:01:02 03:04:05")}},
                          {"FNumber", ExifValue{2.8}}};
-  std::vector<uint8_t> segment = codecs::buildExifSegment(exif);
+  std::vector<uint8_t> segment = imageio::buildExifSegment(exif);
   ASSERT_GT(segment.size(), 6u);
   std::span<const uint8_t> tiff(segment.data() + 6, segment.size() - 6);
-  ASSERT_TRUE(codecs::parseExif(tiff));
+  ASSERT_TRUE(imageio::parseExif(tiff));
   // Every truncation and every single-byte change parses or refuses cleanly.
-  for (size_t n = 0; n < tiff.size(); ++n) codecs::parseExif(tiff.first(n));
+  for (size_t n = 0; n < tiff.size(); ++n) imageio::parseExif(tiff.first(n));
   std::vector<uint8_t> copy(tiff.begin(), tiff.end());
   for (size_t i = 0; i < copy.size(); ++i)
     for (uint8_t v : {uint8_t(0), uint8_t(0xFF), uint8_t(copy[i] ^ 0x80)}) {
       uint8_t old = copy[i];
       copy[i] = v;
-      codecs::parseExif(copy);
+      imageio::parseExif(copy);
       copy[i] = old;
     }
   // An IFD that points at itself ends.
   std::vector<uint8_t> loop = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x69, 0x87, 4,
                                0,   1,   0,  0, 0, 8, 0, 0, 0, 0, 0,    0,    0};
-  auto info = codecs::parseExif(loop);
+  auto info = imageio::parseExif(loop);
   ASSERT_TRUE(info);
   EXPECT_TRUE(info->exif.empty());
 }
@@ -207,19 +206,19 @@ TEST(TiffProperties, ExifOfATiffPage) {
 }
 
 TEST(TiffProperties, PagesAreCounted) {
-  EXPECT_EQ(codecs::decodeAllImages(readFile(testdataDir() + "/tiff/pillow/multipage.tiff")).size(),
-            3u);
-  EXPECT_EQ(codecs::decodeAllImages(readFile(testdataDir() + "/png/pngsuite/basn0g01.png")).size(),
+  EXPECT_EQ(
+      imageio::decodeAllImages(readFile(testdataDir() + "/tiff/pillow/multipage.tiff")).size(), 3u);
+  EXPECT_EQ(imageio::decodeAllImages(readFile(testdataDir() + "/png/pngsuite/basn0g01.png")).size(),
             1u);
 }
 
 TEST(TiffProperties, ProfileAndResolutionRoundTrip) {
-  codecs::PixelBuffer px = makeImage({"RGB16", ColorModel::RGB, false, 16}, 9, 9, 4);
-  codecs::ImageProperties props;
+  imageio::PixelBuffer px = makeImage({"RGB16", ColorModel::RGB, false, 16}, 9, 9, 4);
+  imageio::ImageProperties props;
   props.dpiX = 600;
   props.dpiY = 150;
   props.iccProfile = {1, 2, 3, 4, 5, 6, 7, 8};
-  auto decoded = codecs::decodeImage(*codecs::encodeImage(FileType::TIFF, px, props));
+  auto decoded = imageio::decodeImage(*imageio::encodeImage(format("TIFF"), px, props));
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->properties.dpiX, 600);
   EXPECT_EQ(decoded->properties.dpiY, 150);
@@ -229,20 +228,21 @@ TEST(TiffProperties, ProfileAndResolutionRoundTrip) {
 TEST(DetectFileType, BySignature) {
   struct {
     std::vector<uint8_t> bytes;
-    std::optional<FileType> type;
+    const char* format;  // null: none
   } cases[] = {
-      {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, FileType::PNG},
-      {{0xFF, 0xD8, 0xFF, 0xE0}, FileType::JPEG},
-      {{'G', 'I', 'F', '8', '9', 'a'}, FileType::GIF},
-      {{'G', 'I', 'F', '8', '7', 'a'}, FileType::GIF},
-      {{'I', 'I', 42, 0, 8, 0, 0, 0}, FileType::TIFF},
-      {{'M', 'M', 0, 42, 0, 0, 0, 8}, FileType::TIFF},
-      {{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, FileType::BMP},
-      {{'B', 'M'}, std::nullopt},
-      {{'%', 'P', 'D', 'F'}, std::nullopt},
-      {{}, std::nullopt},
+      {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, "PNG"},
+      {{0xFF, 0xD8, 0xFF, 0xE0}, "JPEG"},
+      {{'G', 'I', 'F', '8', '9', 'a'}, "GIF"},
+      {{'G', 'I', 'F', '8', '7', 'a'}, "GIF"},
+      {{'I', 'I', 42, 0, 8, 0, 0, 0}, "TIFF"},
+      {{'M', 'M', 0, 42, 0, 0, 0, 8}, "TIFF"},
+      {{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "BMP"},
+      {{'B', 'M'}, nullptr},
+      {{'%', 'P', 'D', 'F'}, nullptr},
+      {{}, nullptr},
   };
-  for (const auto& c : cases) EXPECT_EQ(codecs::detectFileType(c.bytes), c.type);
+  for (const auto& c : cases)
+    EXPECT_EQ(imageio::formatOf(c.bytes), c.format ? &format(c.format) : nullptr);
 }
 
 }  // namespace
@@ -254,27 +254,27 @@ namespace {
 // Limits on what data may ask for: a larger image is refused before anything is
 // allocated, and frames and pages together stay within one buffer's budget.
 TEST(DecodeLimits, CapPixelsAndTotals) {
-  const codecs::DecodeLimits saved = codecs::decodeLimits();
-  codecs::DecodeLimits small = saved;
+  const imageio::DecodeLimits saved = imageio::decodeLimits();
+  imageio::DecodeLimits small = saved;
   small.maxPixels = 100 * 100;
-  codecs::setDecodeLimits(small);
+  imageio::setDecodeLimits(small);
   EXPECT_FALSE(
-      codecs::decodeImage(readFile(testdataDir() + "/png/other/hopper.png")));  // 128 x 128
+      imageio::decodeImage(readFile(testdataDir() + "/png/other/hopper.png")));  // 128 x 128
   EXPECT_TRUE(
-      codecs::decodeImage(readFile(testdataDir() + "/png/pngsuite/basn2c08.png")));  // 32 x 32
-  codecs::setDecodeLimits(saved);
+      imageio::decodeImage(readFile(testdataDir() + "/png/pngsuite/basn2c08.png")));  // 32 x 32
+  imageio::setDecodeLimits(saved);
   const auto gif = readFile(testdataDir() + "/gif/image-gif/moon_impact.gif");
-  auto all = codecs::decodeAllImages(gif);
+  auto all = imageio::decodeAllImages(gif);
   ASSERT_EQ(all.size(), 14u);
   small = saved;
   small.maxBytes = all[0].pixels.layout.totalBytes() * 3;  // room for three frames
-  codecs::setDecodeLimits(small);
-  EXPECT_EQ(codecs::decodeAllImages(gif).size(), 3u);
-  codecs::setDecodeLimits(saved);
-  EXPECT_FALSE(codecs::fitsLimits(uint64_t(1) << 20, uint64_t(1) << 20, 32));
-  EXPECT_FALSE(codecs::fitsLimits(0, 10, 8));
+  imageio::setDecodeLimits(small);
+  EXPECT_EQ(imageio::decodeAllImages(gif).size(), 3u);
+  imageio::setDecodeLimits(saved);
+  EXPECT_FALSE(imageio::fitsLimits(uint64_t(1) << 20, uint64_t(1) << 20, 32));
+  EXPECT_FALSE(imageio::fitsLimits(0, 10, 8));
   size_t row = 0, total = 0;
-  EXPECT_TRUE(codecs::fitsLimits(3, 5, 12, &row, &total));
+  EXPECT_TRUE(imageio::fitsLimits(3, 5, 12, &row, &total));
   EXPECT_EQ(row, 5u);
   EXPECT_EQ(total, 25u);
 }

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "appkit/codecs/gif_animation.h"
+#include "imageio/gif_animation.h"
 #include "oracle.h"
 #include "testdata.h"
 
@@ -28,7 +28,7 @@ class GifAnimationTest : public ::testing::TestWithParam<AnimationCase> {};
 
 TEST_P(GifAnimationTest, ReportsFramesLoopsAndDurations) {
   const AnimationCase& c = GetParam();
-  auto image = codecs::decodeImage(corpusBytes(c.path));
+  auto image = imageio::decodeImage(corpusBytes(c.path));
   ASSERT_TRUE(image);
   EXPECT_EQ(image->properties.frameCount, c.frames);
   EXPECT_EQ(image->properties.currentFrame, 0);
@@ -60,7 +60,7 @@ TEST(GifFrames, MatchStbFrameByFrame) {
     if (f.format != "gif" || f.validity == "broken" || f.path.rfind("gif/", 0) != 0) continue;
     if (restorePrevious.count(f.path)) continue;
     auto bytes = corpusBytes(f.path);
-    auto ours = codecs::decodeAllImages(bytes);
+    auto ours = imageio::decodeAllImages(bytes);
     auto theirs = stbDecodeGifFrames(bytes);
     if (ours.size() < 2 || ours.size() != theirs.size()) continue;
     for (size_t i = 0; i < ours.size(); ++i) {
@@ -120,7 +120,7 @@ TEST(GifFrames, DisposalMethods) {
       {DISPOSE_PREVIOUS, {255, 0, 0, 255}},  // back to frame 1
   };
   for (const auto& c : cases) {
-    auto frames = codecs::decodeAllImages(threeFrames(c.disposal));
+    auto frames = imageio::decodeAllImages(threeFrames(c.disposal));
     ASSERT_EQ(frames.size(), 3u);
     Rgba third = toRgba(frames[2].pixels, 8, false);
     EXPECT_EQ(third.at(0, 0)[2], 255) << c.disposal;  // the new blue pixel
@@ -132,33 +132,33 @@ TEST(GifFrames, DisposalMethods) {
 }
 
 TEST(GifFrames, SelectingFramesInAnyOrderGivesTheSamePixels) {
-  auto anim = codecs::GifAnimation::decode(corpusBytes("gif/pillow/dispose_prev.gif"));
+  auto anim = imageio::GifAnimation::decode(corpusBytes("gif/pillow/dispose_prev.gif"));
   ASSERT_TRUE(anim);
   std::vector<Rgba> forward;
   for (int i = 0; i < anim->frameCount(); ++i) {
-    codecs::PixelBuffer px;
+    imageio::PixelBuffer px;
     ASSERT_TRUE(anim->renderFrame(i, &px));
     forward.push_back(toRgba(px, 8, false));
   }
   for (int i : {4, 1, 3, 0, 2, 2}) {
-    codecs::PixelBuffer px;
+    imageio::PixelBuffer px;
     ASSERT_TRUE(anim->renderFrame(i, &px));
     EXPECT_EQ(compare(toRgba(px, 8, false), forward[i], false).maxDiff, 0u) << i;
   }
-  codecs::PixelBuffer px;
+  imageio::PixelBuffer px;
   EXPECT_FALSE(anim->renderFrame(-1, &px));
   EXPECT_FALSE(anim->renderFrame(anim->frameCount(), &px));
 }
 
 TEST(GifFrames, InterlacedRowsLandInPlace) {
-  auto interlaced = codecs::decodeImage(corpusBytes("gif/image-gif/interlaced.gif"));
+  auto interlaced = imageio::decodeImage(corpusBytes("gif/image-gif/interlaced.gif"));
   auto oracle = stbDecode(corpusBytes("gif/image-gif/interlaced.gif"));
   ASSERT_TRUE(interlaced && oracle);
   EXPECT_EQ(compare(toRgba(interlaced->pixels, 8, false), *oracle).maxDiff, 0u);
 }
 
 TEST(GifFrames, ColourTableIsReported) {
-  auto image = codecs::decodeImage(corpusBytes("gif/pillow/text_mono.gif"));
+  auto image = imageio::decodeImage(corpusBytes("gif/pillow/text_mono.gif"));
   ASSERT_TRUE(image);
   EXPECT_EQ(image->properties.rgbColorTable.size() % 3, 0u);
   EXPECT_GE(image->properties.rgbColorTable.size(), 6u);

@@ -8,7 +8,7 @@
 #include <memory>
 #include <sstream>
 
-#include "appkit/codecs/pixel_convert.h"
+#include "imageio/pixel_convert.h"
 
 namespace voq::testing {
 namespace {
@@ -119,11 +119,11 @@ std::optional<Rgba> libtiffRGBA(Bytes bytes) {
   return result;
 }
 
-Rgba toRgba(const codecs::PixelBuffer& px, int bits, bool premultiplied) {
-  auto layout = codecs::meshedLayout(px.layout.width, px.layout.height, codecs::ColorModel::RGB,
-                                     true, bits, false);
+Rgba toRgba(const imageio::PixelBuffer& px, int bits, bool premultiplied) {
+  auto layout = imageio::meshedLayout(px.layout.width, px.layout.height, imageio::ColorModel::RGB,
+                                      true, bits, false);
   layout->premultiplied = premultiplied;
-  auto converted = codecs::convertPixels(px, *layout);
+  auto converted = imageio::convertPixels(px, *layout);
   Rgba out;
   out.w = px.layout.width;
   out.h = px.layout.height;

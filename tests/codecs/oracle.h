@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "appkit/codecs/pixel_buffer.h"
+#include "imageio/pixel_buffer.h"
 
 namespace voq::testing {
 
@@ -31,7 +31,7 @@ std::vector<Rgba> stbDecodeGifFrames(Bytes bytes);
 std::optional<Rgba> libtiffRGBA(Bytes bytes);
 
 // Our buffer in the common form.
-Rgba toRgba(const codecs::PixelBuffer& px, int bits, bool premultiplied);
+Rgba toRgba(const imageio::PixelBuffer& px, int bits, bool premultiplied);
 // 16-bit values to 8: rounded, or (as libtiff does) truncated.
 Rgba to8Bits(const Rgba& image, bool truncate = false);
 

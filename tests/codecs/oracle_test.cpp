@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "appkit/codecs/codec.h"
+#include "imageio/codec.h"
 #include "oracle.h"
 #include "testdata.h"
 
@@ -68,7 +68,7 @@ TEST_P(OracleTest, MatchesIndependentDecoder) {
     GTEST_SKIP() << it->second;
   std::vector<uint8_t> bytes = readCorpusFile(f);
   ASSERT_FALSE(bytes.empty()) << f.path;
-  auto ours = codecs::decodeImage(bytes);
+  auto ours = imageio::decodeImage(bytes);
   const bool tiff = f.format == "tiff";
   const bool sixteen = f.format == "png" && ours && ours->pixels.layout.bitsPerSample == 16;
   std::optional<Rgba> oracle = tiff ? libtiffRGBA(bytes) : stbDecode(bytes, sixteen);
@@ -77,7 +77,7 @@ TEST_P(OracleTest, MatchesIndependentDecoder) {
     GTEST_SKIP() << "the oracle does not read it";
   }
   ASSERT_TRUE(ours) << f.path << ": refused, but the oracle reads it";
-  const codecs::PixelLayout& l = ours->pixels.layout;
+  const imageio::PixelLayout& l = ours->pixels.layout;
   ASSERT_GE(ours->pixels.bytes.size(), l.totalBytes());
   Diff d;
   uint32_t maxAllowed = 0;
@@ -85,13 +85,13 @@ TEST_P(OracleTest, MatchesIndependentDecoder) {
   if (tiff) {
     // libtiff truncates 16-bit samples and CMYK products to 8 bits where we round;
     // re-premultiplying a layout other than RGBA may also round one level off.
-    Rgba mine = l.bitsPerSample == 16 && l.model == codecs::ColorModel::Gray
+    Rgba mine = l.bitsPerSample == 16 && l.model == imageio::ColorModel::Gray
                     ? to8Bits(toRgba(ours->pixels, 16, true), true)
                     : toRgba(ours->pixels, 8, true);
     d = compare(mine, *oracle, false);
-    if (l.model == codecs::ColorModel::CMYK || l.bitsPerSample == 16 ||
+    if (l.model == imageio::ColorModel::CMYK || l.bitsPerSample == 16 ||
         (l.hasAlpha &&
-         !(l.model == codecs::ColorModel::RGB && l.premultiplied && l.bitsPerSample == 8)))
+         !(l.model == imageio::ColorModel::RGB && l.premultiplied && l.bitsPerSample == 8)))
       maxAllowed = 1;
   } else if (f.format == "jpeg") {
     d = compare(toRgba(ours->pixels, 8, false), *oracle);

@@ -4,15 +4,15 @@
 
 #include <cstring>
 
-#include "appkit/codecs/pixel_convert.h"
+#include "imageio/pixel_convert.h"
 #include "oracle.h"
 #include "test_images.h"
 
 namespace voq::testing {
 namespace {
 
-using codecs::ColorModel;
-using codecs::PixelBuffer;
+using imageio::ColorModel;
+using imageio::PixelBuffer;
 
 const LayoutCase kLayouts[] = {
     {"Gray1", ColorModel::Gray, false, 1},        {"Gray2", ColorModel::Gray, false, 2},
@@ -30,15 +30,15 @@ TEST_P(PixelConvertTest, SurvivesAWiderLayoutAndPlanes) {
   const LayoutCase& c = GetParam();
   PixelBuffer src = makeImage(c, 13, 5, 11);
   // Wider: the same model at 16 bits with unpremultiplied alpha; and planar.
-  auto wide = *codecs::meshedLayout(13, 5, c.model, true, 16, false);
+  auto wide = *imageio::meshedLayout(13, 5, c.model, true, 16, false);
   auto planar = wide;
   planar.planar = true;
   planar.bitsPerPixel = 16;
   planar.bytesPerRow = 13 * 2 + 6;  // padded rows
-  for (const codecs::PixelLayout& via : {wide, planar}) {
-    auto there = codecs::convertPixels(src, via);
+  for (const imageio::PixelLayout& via : {wide, planar}) {
+    auto there = imageio::convertPixels(src, via);
     ASSERT_TRUE(there);
-    auto back = codecs::convertPixels(*there, src.layout);
+    auto back = imageio::convertPixels(*there, src.layout);
     ASSERT_TRUE(back);
     for (uint32_t y = 0; y < 5; ++y)
       EXPECT_EQ(std::memcmp(back->row(y), src.row(y), (13u * src.layout.bitsPerPixel) / 8), 0) << y;
@@ -51,12 +51,12 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PixelConvertTest, ::testing::ValuesIn(kLayouts
 PixelBuffer single(ColorModel model, bool alpha, int bits, std::initializer_list<uint16_t> wide,
                    bool premultiplied = false, bool alphaFirst = false) {
   PixelBuffer px;
-  px.layout = *codecs::meshedLayout(1, 1, model, alpha, bits, false);
+  px.layout = *imageio::meshedLayout(1, 1, model, alpha, bits, false);
   px.layout.premultiplied = premultiplied;
   px.layout.alphaFirst = alphaFirst;
   px.allocate(true);
   std::vector<uint16_t> v(wide);
-  codecs::writeWideRow(px, 0, v.data());
+  imageio::writeWideRow(px, 0, v.data());
   return px;
 }
 
@@ -84,34 +84,34 @@ TEST(PixelConvert, KnownSamples) {
 TEST(PixelConvert, ColourModels) {
   uint16_t cmyk[] = {65535, 0, 0, 0, 65535};  // full cyan
   uint16_t rgb[4];
-  codecs::convertWideRow(cmyk, ColorModel::CMYK, rgb, ColorModel::RGB, 1);
+  imageio::convertWideRow(cmyk, ColorModel::CMYK, rgb, ColorModel::RGB, 1);
   EXPECT_EQ(rgb[0], 0);
   EXPECT_EQ(rgb[1], 65535);
   EXPECT_EQ(rgb[2], 65535);
   uint16_t white[] = {65535, 65535, 65535, 1000};
   uint16_t gray[2];
-  codecs::convertWideRow(white, ColorModel::RGB, gray, ColorModel::Gray, 1);
+  imageio::convertWideRow(white, ColorModel::RGB, gray, ColorModel::Gray, 1);
   EXPECT_EQ(gray[0], 65535);
   EXPECT_EQ(gray[1], 1000);
   uint16_t back[5];
-  codecs::convertWideRow(rgb, ColorModel::RGB, back, ColorModel::CMYK, 1);
+  imageio::convertWideRow(rgb, ColorModel::RGB, back, ColorModel::CMYK, 1);
   EXPECT_EQ(back[0], 65535);
   EXPECT_EQ(back[3], 0);
 }
 
 TEST(PixelConvert, FlattensOntoWhite) {
   uint16_t px[] = {0, 0, 0, 32768, 65535, 0, 0, 0};
-  codecs::flattenWideRowOnWhite(px, ColorModel::RGB, 2);
+  imageio::flattenWideRowOnWhite(px, ColorModel::RGB, 2);
   EXPECT_NEAR(px[0], 32767, 1);
   EXPECT_EQ(px[3], 65535);
   EXPECT_EQ(px[4], 65535);  // fully transparent red becomes white
   EXPECT_EQ(px[5], 65535);
   PixelBuffer rgba = single(ColorModel::RGB, true, 8, {0, 0, 0, 0});
   auto opaque =
-      codecs::convertPixels(rgba, *codecs::meshedLayout(1, 1, ColorModel::RGB, false, 8, false));
+      imageio::convertPixels(rgba, *imageio::meshedLayout(1, 1, ColorModel::RGB, false, 8, false));
   EXPECT_EQ(opaque->row(0)[0], 255);
-  EXPECT_FALSE(codecs::isFullyOpaque(rgba));
-  EXPECT_TRUE(codecs::isFullyOpaque(*opaque));
+  EXPECT_FALSE(imageio::isFullyOpaque(rgba));
+  EXPECT_TRUE(imageio::isFullyOpaque(*opaque));
 }
 
 }  // namespace

@@ -5,16 +5,15 @@
 
 #include <cmath>
 
-#include "appkit/codecs/codec.h"
-#include "appkit/codecs/pixel_convert.h"
+#include "imageio/pixel_convert.h"
+#include "imageio/tiff_codec.h"
 #include "oracle.h"
 #include "test_images.h"
 
 namespace voq::testing {
 namespace {
 
-using codecs::ColorModel;
-using codecs::FileType;
+using imageio::ColorModel;
 
 const LayoutCase kLayouts[] = {
     {"Gray1", ColorModel::Gray, false, 1},
@@ -37,37 +36,21 @@ const LayoutCase kLayouts[] = {
 };
 
 struct Case {
-  FileType type;
+  const imageio::Format* format;
   LayoutCase layout;
 };
 
-std::string typeName(FileType t) {
-  switch (t) {
-    case FileType::TIFF:
-      return "TIFF";
-    case FileType::BMP:
-      return "BMP";
-    case FileType::GIF:
-      return "GIF";
-    case FileType::JPEG:
-      return "JPEG";
-    case FileType::PNG:
-      return "PNG";
-  }
-  return "?";
-}
-
 std::vector<Case> cases() {
   std::vector<Case> out;
-  for (FileType t : {FileType::TIFF, FileType::BMP, FileType::GIF, FileType::JPEG, FileType::PNG})
-    for (const LayoutCase& l : kLayouts) out.push_back({t, l});
+  for (const imageio::Format& f : imageio::formats())
+    for (const LayoutCase& l : kLayouts) out.push_back({&f, l});
   return out;
 }
 
 // A smooth image (JPEG's kind of content) in the layout.
-codecs::PixelBuffer smoothImage(const LayoutCase& c, uint32_t w, uint32_t h) {
-  codecs::PixelBuffer px = makeImage(c, w, h, 1);
-  const int wc = codecs::wideChannels(c.model);
+imageio::PixelBuffer smoothImage(const LayoutCase& c, uint32_t w, uint32_t h) {
+  imageio::PixelBuffer px = makeImage(c, w, h, 1);
+  const int wc = imageio::wideChannels(c.model);
   std::vector<uint16_t> row(size_t(w) * wc);
   for (uint32_t y = 0; y < h; ++y) {
     for (uint32_t x = 0; x < w; ++x)
@@ -76,7 +59,7 @@ codecs::PixelBuffer smoothImage(const LayoutCase& c, uint32_t w, uint32_t h) {
             uint16_t(32767 + 30000 * std::sin(0.07 * (x + 3 * k) + 0.05 * y * (k + 1)));
     if (!c.alpha)
       for (uint32_t x = 0; x < w; ++x) row[size_t(x) * wc + wc - 1] = 65535;
-    codecs::writeWideRow(px, y, row.data());
+    imageio::writeWideRow(px, y, row.data());
   }
   return px;
 }
@@ -85,24 +68,24 @@ class RoundTripTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RoundTripTest, DecodesBackWhatTheFormatHolds) {
   const Case& c = GetParam();
-  const bool jpeg = c.type == FileType::JPEG, gif = c.type == FileType::GIF;
+  const bool jpeg = c.format == &format("JPEG"), gif = c.format == &format("GIF");
   const uint32_t w = 37, h = 23;
-  codecs::PixelBuffer source =
+  imageio::PixelBuffer source =
       jpeg ? smoothImage(c.layout, w, h) : makeImage(c.layout, w, h, 7, gif ? 200 : 0);
   if (gif && c.layout.alpha) makeAlphaBinary(source);
-  codecs::ImageProperties props;
+  imageio::ImageProperties props;
   if (jpeg) props.compressionFactor = 1.0;
-  auto encoded = codecs::encodeImage(c.type, source, props);
+  auto encoded = imageio::encodeImage(*c.format, source, props);
   ASSERT_TRUE(encoded);
-  ASSERT_EQ(codecs::detectFileType(*encoded), c.type);
-  auto decoded = codecs::decodeImage(*encoded);
+  ASSERT_EQ(imageio::formatOf(*encoded), c.format);
+  auto decoded = imageio::decodeImage(*encoded);
   ASSERT_TRUE(decoded);
-  const codecs::PixelLayout& l = decoded->pixels.layout;
+  const imageio::PixelLayout& l = decoded->pixels.layout;
   ASSERT_EQ(l.width, w);
   ASSERT_EQ(l.height, h);
 
   // What the decoded layout should show: the source converted into it.
-  auto expected = codecs::convertPixels(source, l);
+  auto expected = imageio::convertPixels(source, l);
   ASSERT_TRUE(expected);
   const int bits = l.bitsPerSample == 16 ? 16 : 8;
   Diff own = compare(toRgba(decoded->pixels, bits, true), toRgba(*expected, bits, true), false);
@@ -111,7 +94,7 @@ TEST_P(RoundTripTest, DecodesBackWhatTheFormatHolds) {
   } else {
     EXPECT_EQ(own.maxDiff, 0u) << own.describe();
   }
-  if (c.type == FileType::TIFF) {
+  if (c.format == &format("TIFF")) {
     EXPECT_EQ(l.model, c.layout.model);
     EXPECT_EQ(l.bitsPerSample, c.layout.bits);
     EXPECT_EQ(l.hasAlpha, c.layout.alpha);
@@ -121,7 +104,7 @@ TEST_P(RoundTripTest, DecodesBackWhatTheFormatHolds) {
   std::optional<Rgba> oracle;
   Rgba mine;
   uint32_t tolerance = 0;
-  if (c.type == FileType::TIFF) {
+  if (c.format == &format("TIFF")) {
     // libtiff's RGBA reader takes no 4-bit RGB, does not premultiply grey with
     // unassociated alpha and drops the alpha of CMYK: nothing to compare there.
     if ((l.model != ColorModel::RGB && l.hasAlpha) ||
@@ -133,19 +116,20 @@ TEST_P(RoundTripTest, DecodesBackWhatTheFormatHolds) {
         (l.hasAlpha && l.model != ColorModel::RGB) || (l.hasAlpha && !l.premultiplied))
       tolerance = 1;
   } else {
-    const bool sixteen = c.type == FileType::PNG && bits == 16;
+    const bool sixteen = c.format == &format("PNG") && bits == 16;
     oracle = stbDecode(*encoded, sixteen);
     mine = toRgba(decoded->pixels, sixteen ? 16 : 8, false);
     if (jpeg) tolerance = 12;
   }
-  ASSERT_TRUE(oracle) << "the independent decoder refuses our " << typeName(c.type);
-  Diff other = compare(mine, *oracle, c.type != FileType::TIFF);
+  ASSERT_TRUE(oracle) << "the independent decoder refuses our " << c.format->name;
+  Diff other = compare(mine, *oracle, c.format != &format("TIFF"));
   EXPECT_LE(other.maxDiff, tolerance) << other.describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RoundTripTest, ::testing::ValuesIn(cases()),
                          [](const auto& info) {
-                           return typeName(info.param.type) + "_" + info.param.layout.name;
+                           return std::string(info.param.format->name) + "_" +
+                                  info.param.layout.name;
                          });
 
 struct TiffCompressionCase {
@@ -159,14 +143,14 @@ class TiffCompressionTest : public ::testing::TestWithParam<TiffCompressionCase>
 
 TEST_P(TiffCompressionTest, WritesAndReadsBack) {
   const auto& c = GetParam();
-  codecs::PixelBuffer source =
+  imageio::PixelBuffer source =
       c.lossless ? makeImage(c.layout, 45, 31, 3) : smoothImage(c.layout, 45, 31);
-  codecs::ImageProperties props;
+  imageio::ImageProperties props;
   props.tiffCompression = c.compression;
   props.compressionFactor = 0.9;
-  auto encoded = codecs::encodeImage(FileType::TIFF, source, props);
+  auto encoded = imageio::encodeImage(format("TIFF"), source, props);
   ASSERT_TRUE(encoded);
-  auto decoded = codecs::decodeImage(*encoded);
+  auto decoded = imageio::decodeImage(*encoded);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->properties.tiffCompression, c.compression);
   Diff d = compare(toRgba(decoded->pixels, 8, true), toRgba(source, 8, true), false);
@@ -199,19 +183,19 @@ INSTANTIATE_TEST_SUITE_P(Compressions, TiffCompressionTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TiffCompression, FallsBackToNoneWhereTheSchemeDoesNotFit) {
-  codecs::PixelBuffer rgb = makeImage(kRGB8, 16, 16, 1);
-  codecs::PixelBuffer gray16 = makeImage(kGray16, 16, 16, 1);
+  imageio::PixelBuffer rgb = makeImage(kRGB8, 16, 16, 1);
+  imageio::PixelBuffer gray16 = makeImage(kGray16, 16, 16, 1);
   for (auto [px, compression] : {std::pair{&rgb, 3u},
                                  {&rgb, 4u},
                                  {&gray16, 6u},
                                  {&rgb, 32766u},
                                  {&rgb, 2u},
                                  {&rgb, 12345u}}) {
-    codecs::ImageProperties props;
+    imageio::ImageProperties props;
     props.tiffCompression = compression;
-    auto encoded = codecs::encodeImage(FileType::TIFF, *px, props);
+    auto encoded = imageio::encodeImage(format("TIFF"), *px, props);
     ASSERT_TRUE(encoded) << compression;
-    auto decoded = codecs::decodeImage(*encoded);
+    auto decoded = imageio::decodeImage(*encoded);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->properties.tiffCompression, 1u) << compression;
     EXPECT_EQ(compare(toRgba(decoded->pixels, 16, true), toRgba(*px, 16, true)).maxDiff, 0u);
@@ -219,16 +203,16 @@ TEST(TiffCompression, FallsBackToNoneWhereTheSchemeDoesNotFit) {
 }
 
 TEST(TiffPages, SeveralPagesComeBackInOrder) {
-  codecs::PixelBuffer a = makeImage(kRGBA8, 20, 10, 1), b = makeImage(kGray1, 33, 7, 2),
-                      c = makeImage(kGray16, 5, 9, 3);
-  codecs::ImageProperties lzw;
+  imageio::PixelBuffer a = makeImage(kRGBA8, 20, 10, 1), b = makeImage(kGray1, 33, 7, 2),
+                       c = makeImage(kGray16, 5, 9, 3);
+  imageio::ImageProperties lzw;
   lzw.tiffCompression = 5;
-  std::vector<codecs::TiffPage> pages = {{&a, lzw}, {&b, {}}, {&c, lzw}};
-  auto encoded = codecs::encodeTIFF(pages);
+  std::vector<imageio::TiffPage> pages = {{&a, lzw}, {&b, {}}, {&c, lzw}};
+  auto encoded = imageio::encodeTIFF(pages);
   ASSERT_TRUE(encoded);
-  auto decoded = codecs::decodeAllImages(*encoded);
+  auto decoded = imageio::decodeAllImages(*encoded);
   ASSERT_EQ(decoded.size(), 3u);
-  const codecs::PixelBuffer* sources[] = {&a, &b, &c};
+  const imageio::PixelBuffer* sources[] = {&a, &b, &c};
   for (size_t i = 0; i < 3; ++i)
     EXPECT_EQ(compare(toRgba(decoded[i].pixels, 16, true), toRgba(*sources[i], 16, true)).maxDiff,
               0u)
@@ -237,10 +221,10 @@ TEST(TiffPages, SeveralPagesComeBackInOrder) {
 }
 
 TEST(GifEncoding, ManyColoursAreQuantisedAndDithered) {
-  codecs::PixelBuffer photo = smoothImage(kRGB8, 64, 48);
-  auto encoded = codecs::encodeImage(FileType::GIF, photo, {});
+  imageio::PixelBuffer photo = smoothImage(kRGB8, 64, 48);
+  auto encoded = imageio::encodeImage(format("GIF"), photo, {});
   ASSERT_TRUE(encoded);
-  auto decoded = codecs::decodeImage(*encoded);
+  auto decoded = imageio::decodeImage(*encoded);
   ASSERT_TRUE(decoded);
   EXPECT_LE(compare(toRgba(decoded->pixels, 8, false), toRgba(photo, 8, false)).meanDiff, 4.0);
   ASSERT_GE(decoded->properties.rgbColorTable.size(), 3u);
@@ -248,24 +232,24 @@ TEST(GifEncoding, ManyColoursAreQuantisedAndDithered) {
 }
 
 TEST(GifEncoding, TransparencyIsCutAtHalfOrDithered) {
-  codecs::PixelBuffer half = makeImage(kRGBA8, 40, 40, 5, 4);
+  imageio::PixelBuffer half = makeImage(kRGBA8, 40, 40, 5, 4);
   // Every pixel 40% covered.
   std::vector<uint16_t> row(40 * 4);
   for (uint32_t y = 0; y < 40; ++y) {
-    codecs::readWideRow(half, y, row.data());
+    imageio::readWideRow(half, y, row.data());
     for (int x = 0; x < 40; ++x) row[x * 4 + 3] = 26214;
-    codecs::writeWideRow(half, y, row.data());
+    imageio::writeWideRow(half, y, row.data());
   }
-  auto countOpaque = [](const codecs::PixelBuffer& px) {
+  auto countOpaque = [](const imageio::PixelBuffer& px) {
     Rgba r = toRgba(px, 8, false);
     int n = 0;
     for (size_t i = 0; i < r.px.size(); i += 4) n += r.px[i + 3] == 255;
     return n;
   };
-  codecs::ImageProperties cut, dither;
+  imageio::ImageProperties cut, dither;
   dither.ditherTransparency = true;
-  auto plain = codecs::decodeImage(*codecs::encodeImage(FileType::GIF, half, cut));
-  auto dithered = codecs::decodeImage(*codecs::encodeImage(FileType::GIF, half, dither));
+  auto plain = imageio::decodeImage(*imageio::encodeImage(format("GIF"), half, cut));
+  auto dithered = imageio::decodeImage(*imageio::encodeImage(format("GIF"), half, dither));
   ASSERT_TRUE(plain && dithered);
   EXPECT_EQ(countOpaque(plain->pixels), 0);
   int opaque = countOpaque(dithered->pixels);
@@ -273,10 +257,10 @@ TEST(GifEncoding, TransparencyIsCutAtHalfOrDithered) {
 }
 
 TEST(GifEncoding, UsesTheGivenColourTable) {
-  codecs::PixelBuffer px = makeImage(kRGB8, 10, 10, 9);
-  codecs::ImageProperties props;
+  imageio::PixelBuffer px = makeImage(kRGB8, 10, 10, 9);
+  imageio::ImageProperties props;
   props.rgbColorTable = {0, 0, 0, 255, 255, 255};
-  auto decoded = codecs::decodeImage(*codecs::encodeImage(FileType::GIF, px, props));
+  auto decoded = imageio::decodeImage(*imageio::encodeImage(format("GIF"), px, props));
   ASSERT_TRUE(decoded);
   Rgba r = toRgba(decoded->pixels, 8, false);
   for (size_t i = 0; i < r.px.size(); i += 4) {
@@ -286,15 +270,15 @@ TEST(GifEncoding, UsesTheGivenColourTable) {
 }
 
 TEST(JpegEncoding, FactorTradesSizeForFidelity) {
-  codecs::PixelBuffer px = smoothImage(kRGB8, 96, 64);
+  imageio::PixelBuffer px = smoothImage(kRGB8, 96, 64);
   size_t previous = 0;
   double previousError = 1e9;
   for (double factor : {0.0, 0.3, 0.6, 0.9, 1.0}) {
-    codecs::ImageProperties props;
+    imageio::ImageProperties props;
     props.compressionFactor = factor;
-    auto encoded = codecs::encodeImage(FileType::JPEG, px, props);
+    auto encoded = imageio::encodeImage(format("JPEG"), px, props);
     ASSERT_TRUE(encoded);
-    auto decoded = codecs::decodeImage(*encoded);
+    auto decoded = imageio::decodeImage(*encoded);
     ASSERT_TRUE(decoded);
     double error = compare(toRgba(decoded->pixels, 8, false), toRgba(px, 8, false)).meanDiff;
     EXPECT_GT(encoded->size(), previous) << factor;
@@ -309,17 +293,17 @@ TEST(JpegEncoding, FactorTradesSizeForFidelity) {
 }
 
 TEST(JpegEncoding, AlphaIsFlattenedOntoWhite) {
-  codecs::PixelBuffer px = makeImage(kRGBA8, 16, 16, 1, 1);
+  imageio::PixelBuffer px = makeImage(kRGBA8, 16, 16, 1, 1);
   std::vector<uint16_t> row(16 * 4);
   for (uint32_t y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
       row[x * 4] = 0, row[x * 4 + 1] = 0, row[x * 4 + 2] = 0, row[x * 4 + 3] = 0;  // clear
     }
-    codecs::writeWideRow(px, y, row.data());
+    imageio::writeWideRow(px, y, row.data());
   }
-  codecs::ImageProperties props;
+  imageio::ImageProperties props;
   props.compressionFactor = 1.0;
-  auto decoded = codecs::decodeImage(*codecs::encodeImage(FileType::JPEG, px, props));
+  auto decoded = imageio::decodeImage(*imageio::encodeImage(format("JPEG"), px, props));
   ASSERT_TRUE(decoded);
   EXPECT_FALSE(decoded->pixels.layout.hasAlpha);
   Rgba r = toRgba(decoded->pixels, 8, false);

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <ostream>
 
-#include "appkit/codecs/pixel_buffer.h"
+#include "imageio/formats.h"
+#include "imageio/pixel_buffer.h"
 
 namespace voq::testing {
 
 struct LayoutCase {
   const char* name;
-  codecs::ColorModel model;
+  imageio::ColorModel model;
   bool alpha;
   int bits;
   bool premultiplied = false;
@@ -20,11 +21,15 @@ struct LayoutCase {
 
 // A w x h buffer of the layout with pseudo-random samples (premultiplied data keeps
 // colour <= alpha). colors > 0 limits the image to that many distinct pixels.
-codecs::PixelBuffer makeImage(const LayoutCase& c, uint32_t w, uint32_t h, uint32_t seed,
-                              int colors = 0);
+imageio::PixelBuffer makeImage(const LayoutCase& c, uint32_t w, uint32_t h, uint32_t seed,
+                               int colors = 0);
 
 // Alpha only 0 or full, for formats with one-bit transparency.
-void makeAlphaBinary(codecs::PixelBuffer& px);
+void makeAlphaBinary(imageio::PixelBuffer& px);
+
+// The row of the format table with that name ("PNG"); aborts the test program when
+// there is none.
+const imageio::Format& format(const char* name);
 
 }  // namespace voq::testing
 
