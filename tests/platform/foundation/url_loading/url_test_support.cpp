@@ -1,4 +1,4 @@
-#include "url_loading/url_test_support.h"
+#include "platform/foundation/url_loading/url_test_support.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "books.h"
 #include "foundation/ns_exception.h"
 #include "foundation/ns_string.h"
 #include "objc/objc.h"
+#include "platform/books.h"
 
 namespace {
 

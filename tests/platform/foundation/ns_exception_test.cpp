@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "books.h"
 #include "corefoundation/cf_string.h"
 #include "foundation/ns_exception.h"
 #include "foundation/ns_log.h"
 #include "foundation/ns_string.h"
+#include "platform/books.h"
 
 namespace {
 

@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTest, ::testing::ValuesIn(corpus()),
 TEST(Crashers, DecodeOrRefuseCleanly) {
   const std::filesystem::path dir =
       std::filesystem::path(std::getenv("VOQ_SOURCE_DIR") ? std::getenv("VOQ_SOURCE_DIR") : ".") /
-      "tests/codecs/crashers";
+      "tests/platform/imageio/crashers";
   ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() == ".md") continue;

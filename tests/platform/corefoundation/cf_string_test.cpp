@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "books.h"
 #include "corefoundation/cf_string.h"
 #include "foundation/ns_string.h"
+#include "platform/books.h"
 
 namespace {
 

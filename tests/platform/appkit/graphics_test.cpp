@@ -6,10 +6,10 @@
 #include "appkit/ns_color_space.h"
 #include "appkit/ns_graphics.h"
 #include "appkit/ns_graphics_context.h"
-#include "cg_test_support.h"
 #include "foundation/ns_exception.h"
 #include "foundation/ns_string.h"
 #include "objc/message.h"
+#include "platform/coregraphics/cg_test_support.h"
 
 using namespace cgtest;
 

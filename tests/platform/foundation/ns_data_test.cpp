@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "books.h"
 #include "foundation/foundation.h"
+#include "platform/books.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "books.h"
 #include "foundation/foundation.h"
+#include "platform/books.h"
 
 namespace {
 

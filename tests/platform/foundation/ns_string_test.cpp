@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "books.h"
 #include "corefoundation/cf_string.h"
 #include "foundation/ns_exception.h"
 #include "foundation/ns_string.h"
+#include "platform/books.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "foundation/ns_url.h"
 #include "foundation/ns_url_loading.h"
 #include "objc/objc.h"
-#include "url_loading/url_test_support.h"
+#include "platform/foundation/url_loading/url_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "url_loading/loopback_server.h"
+#include "platform/foundation/url_loading/loopback_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -6,16 +6,16 @@
 
 #include "appkit/ns_application.h"
 #include "appkit/ns_image_names.h"
-#include "books.h"
 #include "carbon/icons.h"
 #include "foundation/ns_string.h"
 #include "objc/objc.h"
+#include "platform/books.h"
 
 namespace {
 
 std::string text(NSString* s) { return s ? s->utf8() : "<null>"; }
 
-class AppKitTest : public voq::test::BooksTest {};
+class AppKitTest : public BooksTest {};
 
 TEST_F(AppKitTest, ApplicationObject) {
   EXPECT_EQ(NSApplicationLoad(), YES);

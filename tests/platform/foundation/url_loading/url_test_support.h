@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/ns_url.h"
-#include "url_loading/loopback_server.h"
+#include "platform/foundation/url_loading/loopback_server.h"
 
 namespace urltest {
 

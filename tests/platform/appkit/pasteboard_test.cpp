@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "appkit/ns_pasteboard.h"
-#include "books.h"
 #include "foundation/ns_array.h"
 #include "foundation/ns_data.h"
 #include "foundation/ns_string.h"
 #include "objc/objc.h"
+#include "platform/books.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ std::vector<std::string> texts(NSArray* array) {
 }
 
 // The general pasteboard is process-wide: each test starts and ends with it empty.
-class PasteboardTest : public voq::test::BooksTest {
+class PasteboardTest : public BooksTest {
  protected:
   void SetUp() override {
     NSPasteboard::generalPasteboard()->clearContents();

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "books.h"
 #include "coregraphics/cg_geometry.h"
 #include "foundation/foundation.h"
+#include "platform/books.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <ctime>
 #include <string>
 
-#include "books.h"
 #include "corefoundation/cf_base.h"
 #include "foundation/ns_calendar_date.h"
 #include "foundation/ns_date.h"
 #include "foundation/ns_string.h"
 #include "foundation/ns_time_zone.h"
 #include "objc/objc.h"
+#include "platform/books.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::string tzSetting() {
   return tz ? tz : "";
 }
 
-class DatesTest : public voq::test::BooksTest {};
+class DatesTest : public BooksTest {};
 
 TEST_F(DatesTest, ReferenceDateAndCoreFoundationBridge) {
   NSDate* epoch = NSDate::dateWithTimeIntervalSince1970(kSince1970);

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "books.h"
 #include "carbon/folders.h"
 #include "corefoundation/cf_bundle.h"
 #include "foundation/ns_string.h"
 #include "objc/objc.h"
+#include "platform/books.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -27,7 +27,7 @@ objc::Ref<NSURL> folderURL(const std::string& path) {
 
 const std::string kBundles = VOQ_TEST_BUNDLES;
 
-class BundleTest : public voq::test::BooksTest {
+class BundleTest : public BooksTest {
  protected:
   void TearDown() override {
     BooksTest::TearDown();
