@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "appkit/ns_bitmap_image_rep_support.h"
+#include "appkit/ns_cg_geometry.h"
 #include "appkit/ns_color.h"
 #include "appkit/ns_color_space.h"
 #include "appkit/ns_graphics_context.h"

@@ -7,6 +7,7 @@
 #include "carbon/folders.h"
 #include "corefoundation/cf_bundle.h"
 #include "foundation/ns_string.h"
+#include "foundation/ns_url.h"
 #include "objc/objc.h"
 #include "platform/books.h"
 #include "support/temp_folder.h"

@@ -4,6 +4,7 @@
 
 #include "carbon/utf16_name.h"
 #include "foundation/ns_string.h"
+#include "foundation/ns_url.h"
 
 // Create and Copy results are made with one reference and never autoreleased, so
 // these functions work without an autorelease pool.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "foundation/ns_string.h"
+#include "foundation/ns_url.h"
 
 VOQ_DEFINE_CF_CLASS(CFBundle, NSObject, cf::newTypeID())
 
