@@ -62,6 +62,46 @@ NSString* colorSpaceNameForModel(ColorModel model) {
   return NSCalibratedRGBColorSpace;
 }
 
+bool isDeviceColorSpaceName(NSString* name) {
+  return name && name->hasPrefix(NSString::stringWithUTF8String("NSDevice"));
+}
+
+std::optional<CGBitmapInfo> bitmapInfoForLayout(const PixelLayout& l) {
+  if (l.planar) return std::nullopt;
+  const int used = l.bitsPerSample * l.samplesPerPixel;
+  CGImageAlphaInfo alpha;
+  if (l.hasAlpha) {
+    if (l.bitsPerPixel != used) return std::nullopt;
+    alpha = l.premultiplied
+                ? (l.alphaFirst ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaPremultipliedLast)
+                : (l.alphaFirst ? kCGImageAlphaFirst : kCGImageAlphaLast);
+  } else if (l.bitsPerPixel == used) {
+    alpha = kCGImageAlphaNone;
+  } else if (l.bitsPerPixel == used + l.bitsPerSample) {
+    alpha = kCGImageAlphaNoneSkipLast;
+  } else {
+    return std::nullopt;
+  }
+  CGBitmapInfo info = alpha;
+  if (l.bitsPerSample == 16) info |= kCGBitmapByteOrder16Host;
+  return info;
+}
+
+CGColorSpaceRef createColorSpaceForBitmap(ColorModel model, NSString* colorSpaceName) {
+  const bool device = isDeviceColorSpaceName(colorSpaceName);
+  switch (model) {
+    case ColorModel::Gray:
+      return device ? CGColorSpaceCreateDeviceGray()
+                    : CGColorSpaceCreateWithName(kCGColorSpaceGenericGray);
+    case ColorModel::RGB:
+      return device ? CGColorSpaceCreateDeviceRGB()
+                    : CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
+    case ColorModel::CMYK:
+      return CGColorSpaceCreateDeviceCMYK();
+  }
+  return nullptr;
+}
+
 }  // namespace voq::appkit
 
 using voq::appkit::modelForColorSpaceName;
@@ -202,7 +242,7 @@ NSBitmapFormat NSBitmapImageRep::bitmapFormat() const {
 NSColorSpace* NSBitmapImageRep::colorSpace() const {
   NSString* name = colorSpaceName();
   auto model = modelForColorSpaceName(name);
-  const bool device = name && name->hasPrefix(NSString::stringWithUTF8String("NSDevice"));
+  const bool device = voq::appkit::isDeviceColorSpaceName(name);
   switch (model.value_or(layout_.model)) {
     case ColorModel::Gray:
       return device ? NSColorSpace::deviceGrayColorSpace() : NSColorSpace::genericGrayColorSpace();
@@ -214,52 +254,11 @@ NSColorSpace* NSBitmapImageRep::colorSpace() const {
   return nullptr;
 }
 
-namespace {
-
-CGColorSpaceRef createSpaceFor(ColorModel model, NSString* name) {
-  const bool device = name && name->hasPrefix(NSString::stringWithUTF8String("NSDevice"));
-  switch (model) {
-    case ColorModel::Gray:
-      return device ? CGColorSpaceCreateDeviceGray()
-                    : CGColorSpaceCreateWithName(kCGColorSpaceGenericGray);
-    case ColorModel::RGB:
-      return device ? CGColorSpaceCreateDeviceRGB()
-                    : CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
-    case ColorModel::CMYK:
-      return CGColorSpaceCreateDeviceCMYK();
-  }
-  return nullptr;
-}
-
-// Bitmap info for a meshed layout, or nullopt when Core Graphics has no name for it.
-std::optional<CGBitmapInfo> bitmapInfoFor(const PixelLayout& l) {
-  if (l.planar) return std::nullopt;
-  const int used = l.bitsPerSample * l.samplesPerPixel;
-  CGImageAlphaInfo alpha;
-  if (l.hasAlpha) {
-    if (l.bitsPerPixel != used) return std::nullopt;
-    alpha = l.premultiplied
-                ? (l.alphaFirst ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaPremultipliedLast)
-                : (l.alphaFirst ? kCGImageAlphaFirst : kCGImageAlphaLast);
-  } else if (l.bitsPerPixel == used) {
-    alpha = kCGImageAlphaNone;
-  } else if (l.bitsPerPixel == used + l.bitsPerSample) {
-    alpha = kCGImageAlphaNoneSkipLast;
-  } else {
-    return std::nullopt;
-  }
-  CGBitmapInfo info = alpha;
-  if (l.bitsPerSample == 16) info |= kCGBitmapByteOrder16Host;
-  return info;
-}
-
-}  // namespace
-
 CGImageRef NSBitmapImageRep::CGImage() {
   PixelBuffer view = pixelView();
   if (!view) return nullptr;
   std::optional<PixelBuffer> converted;
-  auto info = bitmapInfoFor(view.layout);
+  auto info = voq::appkit::bitmapInfoForLayout(view.layout);
   if (!info) {
     // Planar or oddly padded samples: hand over a meshed copy.
     auto meshed = voq::imageio::meshedLayout(layout_.width, layout_.height, layout_.model,
@@ -268,15 +267,15 @@ CGImageRef NSBitmapImageRep::CGImage() {
     meshed->premultiplied = layout_.premultiplied;
     converted = voq::imageio::convertPixels(view, *meshed);
     if (!converted) return nullptr;
-    info = bitmapInfoFor(converted->layout);
+    info = voq::appkit::bitmapInfoForLayout(converted->layout);
   }
   const PixelBuffer& px = converted ? *converted : view;
   const PixelLayout& l = px.layout;
   NSData* bytes = NSData::dataWithBytes_length(px.bytes.data(), l.totalBytes());
   objc::Ref<CGDataProvider> provider = objc::Ref<CGDataProvider>::adopt(
       CGDataProvider::alloc()->initWithBytes_owner(bytes->bytes(), bytes->length(), bytes));
-  objc::Ref<CGColorSpace> space =
-      objc::Ref<CGColorSpace>::adopt(createSpaceFor(l.model, colorSpaceName()));
+  objc::Ref<CGColorSpace> space = objc::Ref<CGColorSpace>::adopt(
+      voq::appkit::createColorSpaceForBitmap(l.model, colorSpaceName()));
   CGImageRef image =
       CGImageCreate(l.width, l.height, l.bitsPerSample, l.bitsPerPixel, l.bytesPerRow, space.get(),
                     *info, provider.get(), nullptr, true, kCGRenderingIntentDefault);
@@ -426,8 +425,7 @@ NSColor* NSBitmapImageRep::colorAtX_y(NSInteger x, NSInteger y) const {
   voq::imageio::readWideRow(view, uint32_t(y), row.data());
   const uint16_t* px = &row[size_t(x) * voq::imageio::wideChannels(layout_.model)];
   auto f = [](uint16_t v) { return CGFloat(v) / 65535.0f; };
-  NSString* name = colorSpaceName();
-  const bool device = name && name->hasPrefix(NSString::stringWithUTF8String("NSDevice"));
+  const bool device = voq::appkit::isDeviceColorSpaceName(colorSpaceName());
   switch (layout_.model) {
     case ColorModel::Gray:
       return device ? NSColor::colorWithDeviceWhite_alpha(f(px[0]), f(px[1]))
@@ -527,10 +525,10 @@ bool NSBitmapImageRep::drawInRect_fromRect_operation_fraction_respectFlipped_hin
 NSGraphicsContext* NSGraphicsContext::graphicsContextWithBitmapImageRep(NSBitmapImageRep* rep) {
   if (!rep) return nullptr;
   const PixelLayout& l = rep->pixelLayout();
-  auto info = bitmapInfoFor(l);
+  auto info = voq::appkit::bitmapInfoForLayout(l);
   if (!info || (l.hasAlpha && !l.premultiplied) || l.model == ColorModel::CMYK) return nullptr;
-  objc::Ref<CGColorSpace> space =
-      objc::Ref<CGColorSpace>::adopt(createSpaceFor(l.model, rep->colorSpaceName()));
+  objc::Ref<CGColorSpace> space = objc::Ref<CGColorSpace>::adopt(
+      voq::appkit::createColorSpaceForBitmap(l.model, rep->colorSpaceName()));
   CGContextRef ctx = CGBitmapContextCreate(rep->bitmapData(), l.width, l.height, l.bitsPerSample,
                                            l.bytesPerRow, space.get(), *info);
   if (!ctx) return nullptr;

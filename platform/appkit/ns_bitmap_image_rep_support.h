@@ -1,9 +1,12 @@
-// Helpers shared by the NSBitmapImageRep sources: colour-space names and the
-// translation between the rep's property dictionary and the codecs' properties.
+// Helpers shared by the NSBitmapImageRep sources: colour-space names, the Core
+// Graphics view of a bitmap's layout, and the translation between the rep's property
+// dictionary and the codecs' properties.
 #pragma once
 
 #include <optional>
 
+#include "coregraphics/cg_bitmap_info.h"
+#include "coregraphics/cg_color_space.h"
 #include "imageio/codec.h"
 
 class NSDictionary;
@@ -16,6 +19,15 @@ namespace voq::appkit {
 std::optional<imageio::ColorModel> modelForColorSpaceName(NSString* name);
 // The name a decoded bitmap of the model gets.
 NSString* colorSpaceNameForModel(imageio::ColorModel model);
+// True for the device colour-space names (NSDeviceRGBColorSpace, ...).
+bool isDeviceColorSpaceName(NSString* name);
+
+// The bitmap info Core Graphics reads a meshed layout with; nullopt when it has no name
+// for the layout (planar, or padding besides alpha).
+std::optional<CGBitmapInfo> bitmapInfoForLayout(const imageio::PixelLayout& layout);
+// The space a bitmap's CGImage or context uses (the caller releases it): the device
+// spaces for the device colour-space names, the generic ones otherwise.
+CGColorSpaceRef createColorSpaceForBitmap(imageio::ColorModel model, NSString* colorSpaceName);
 
 // What a decoder found, as property keys and values, added to dict.
 void addDecodedProperties(const imageio::ImageProperties& p, NSMutableDictionary* dict);
