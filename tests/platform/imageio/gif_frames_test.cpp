@@ -1,13 +1,17 @@
 // Animated GIFs: frame count, loop count, durations, and each frame composited as
-// its predecessors' disposal methods leave the screen.
+// its predecessors' disposal methods leave the screen; and the limit on the frames of
+// a GIF and the pages of a TIFF that one file may make a decoder read.
 #include <gtest/gtest.h>
 
 #include <gif_lib.h>
 
 #include <set>
 
+#include "imageio/decode_limits.h"
 #include "imageio/gif_animation.h"
+#include "imageio/tiff_codec.h"
 #include "oracle.h"
+#include "test_images.h"
 #include "testdata.h"
 
 namespace voq::testing {
@@ -129,6 +133,44 @@ TEST(GifFrames, DisposalMethods) {
     Rgba second = toRgba(frames[1].pixels, 8, false);
     EXPECT_EQ(second.at(1, 0)[1], 255);
   }
+}
+
+// A TIFF of three 2x2 grey pages.
+std::vector<uint8_t> threePages() {
+  const LayoutCase gray{"Gray8", imageio::ColorModel::Gray, false, 8};
+  imageio::PixelBuffer pages[3] = {makeImage(gray, 2, 2, 1), makeImage(gray, 2, 2, 2),
+                                   makeImage(gray, 2, 2, 3)};
+  std::vector<imageio::TiffPage> list;
+  for (const imageio::PixelBuffer& p : pages) list.push_back({&p, {}});
+  auto tiff = imageio::encodeTIFF(list);
+  return tiff ? std::vector<uint8_t>(tiff->begin(), tiff->end()) : std::vector<uint8_t>{};
+}
+
+// Frames and pages past DecodeLimits::maxFrames are not read; those before it are.
+TEST(FrameLimits, GifFramesAndTiffPagesStopAtTheLimit) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } files[] = {{"GIF", threeFrames(DISPOSE_DO_NOT)}, {"TIFF", threePages()}};
+  const imageio::DecodeLimits saved = imageio::decodeLimits();
+  for (const auto& file : files) {
+    ASSERT_EQ(imageio::decodeAllImages(file.bytes).size(), 3u) << file.name;
+    for (uint32_t limit : {1u, 2u, 3u}) {
+      imageio::DecodeLimits limits = saved;
+      limits.maxFrames = limit;
+      imageio::setDecodeLimits(limits);
+      EXPECT_EQ(imageio::decodeAllImages(file.bytes).size(), limit) << file.name << " " << limit;
+      EXPECT_TRUE(imageio::decodeImage(file.bytes)) << file.name << " " << limit;
+    }
+    imageio::setDecodeLimits(saved);
+  }
+  imageio::DecodeLimits two = saved;
+  two.maxFrames = 2;
+  imageio::setDecodeLimits(two);
+  auto anim = imageio::GifAnimation::decode(threeFrames(DISPOSE_DO_NOT));
+  imageio::setDecodeLimits(saved);
+  ASSERT_TRUE(anim);
+  EXPECT_EQ(anim->frameCount(), 2);
 }
 
 TEST(GifFrames, SelectingFramesInAnyOrderGivesTheSamePixels) {
