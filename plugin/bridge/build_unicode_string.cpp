@@ -4,8 +4,8 @@
 #include "bridge/clear_memory.h"
 #include "bridge/rb_strings.h"
 #include "bridge/utf32_to_utf16.h"
-#include "frame/host/host_refs.h"
 #include "frame/host_version.h"
+#include "frame/rb/host_refs.h"
 #include "frame/standard_exceptions.h"
 
 namespace voq {

@@ -14,7 +14,7 @@
 #include "foundation/ns_date.h"
 #include "foundation/ns_time_zone.h"
 #include "frame/companion.h"
-#include "frame/host/host_refs.h"
+#include "frame/rb/host_refs.h"
 
 // Type-ID functions that not every system has: null where the platform lacks them,
 // and their rows are skipped.

@@ -5,7 +5,7 @@
 
 #include "bridge/wrapper_data.h"
 #include "frame/companion.h"
-#include "frame/host/host_refs.h"
+#include "frame/rb/host_refs.h"
 
 namespace voq {
 

@@ -6,8 +6,8 @@
 
 #include "bridge/wrapper_data.h"
 #include "frame/companion.h"
-#include "frame/host/host_refs.h"
 #include "frame/instance_registry.h"
+#include "frame/rb/host_refs.h"
 #include "objc/object.h"
 
 namespace voq {

@@ -4,8 +4,8 @@
 
 #include "foundation/ns_calendar_date.h"
 #include "foundation/ns_time_zone.h"
-#include "frame/host/host_refs.h"
-#include "frame/host/rb_entry_points.h"
+#include "frame/rb/host_refs.h"
+#include "frame/rb/rb_entry_points.h"
 
 namespace voq {
 

@@ -8,8 +8,8 @@
 #include "corefoundation/cf_string.h"
 #include "foundation/ns_string.h"
 #include "foundation/ns_url.h"
-#include "frame/host/host_refs.h"
-#include "frame/host/rb_entry_points.h"
+#include "frame/rb/host_refs.h"
+#include "frame/rb/rb_entry_points.h"
 
 namespace voq {
 

@@ -2,7 +2,7 @@
 #include "bridge/rb_strings.h"
 #include "foundation/ns_array.h"
 #include "foundation/ns_string.h"
-#include "frame/host/host_refs.h"
+#include "frame/rb/host_refs.h"
 
 namespace voq {
 

@@ -10,7 +10,7 @@
 #include "foundation/ns_exception.h"
 #include "foundation/ns_log.h"
 #include "frame/companion.h"
-#include "frame/host/host_refs.h"
+#include "frame/rb/host_refs.h"
 
 namespace voq {
 

@@ -21,9 +21,9 @@
 
 #include "bridge/rb_strings.h"
 #include "foundation/ns_string.h"
-#include "frame/host/rb_records.h"
 #include "frame/nsexception_guard.h"
 #include "frame/plugin_classes.h"
+#include "frame/rb/rb_records.h"
 #include "frame/standard_exceptions.h"
 
 class NSImage;

@@ -2,8 +2,8 @@
 // instance registry kept in step.
 #pragma once
 
-#include "frame/host/rb_types.h"
 #include "frame/plugin_classes.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

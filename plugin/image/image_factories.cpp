@@ -16,9 +16,9 @@
 #include "foundation/ns_url.h"
 #include "frame/cocoa_init.h"
 #include "frame/companion.h"
-#include "frame/host/rb_entry_points.h"
 #include "frame/host_exceptions.h"
 #include "frame/nsexception_guard.h"
+#include "frame/rb/rb_entry_points.h"
 #include "frame/standard_exceptions.h"
 
 namespace voq {

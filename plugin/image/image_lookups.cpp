@@ -6,8 +6,8 @@
 #include "bridge/rb_strings.h"
 #include "foundation/ns_array.h"
 #include "frame/cocoa_init.h"
-#include "frame/host/host_refs.h"
 #include "frame/nsexception_guard.h"
+#include "frame/rb/host_refs.h"
 #include "frame/standard_exceptions.h"
 #include "image/image_factories.h"
 

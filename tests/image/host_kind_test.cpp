@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/host/host_function.h"
 #include "frame/host_kind.h"
+#include "frame/rb/host_function.h"
 #include "host/host.h"
 #include "host/isolated_process.h"
 

@@ -16,8 +16,8 @@
 #include "foundation/ns_string.h"
 #include "frame/class_registration.h"
 #include "frame/cocoa_init.h"
-#include "frame/host/rb_entry_points.h"
 #include "frame/instance_registry.h"
+#include "frame/rb/rb_entry_points.h"
 #include "image/image_test_support.h"
 
 namespace {

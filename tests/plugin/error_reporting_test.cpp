@@ -12,9 +12,9 @@
 #include "corefoundation/cf_string.h"
 #include "foundation/ns_exception.h"
 #include "frame/companion.h"
-#include "frame/host/rb_entry_points.h"
 #include "frame/host_exceptions.h"
 #include "frame/nsexception_guard.h"
+#include "frame/rb/rb_entry_points.h"
 #include "frame/standard_exceptions.h"
 #include "plugin/test_host.h"
 

@@ -13,8 +13,8 @@
 #include "corefoundation/cf_string.h"
 #include "foundation/ns_array.h"
 #include "foundation/ns_string.h"
-#include "frame/host/host_refs.h"
 #include "frame/host_version.h"
+#include "frame/rb/host_refs.h"
 #include "plugin/test_host.h"
 
 namespace {

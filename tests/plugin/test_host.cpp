@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "frame/host/host_function.h"
 #include "frame/host_version.h"
+#include "frame/rb/host_function.h"
 #include "objc/class.h"
 
 namespace voqtest {

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

@@ -1,4 +1,4 @@
-#include "frame/host/host_function.h"
+#include "frame/rb/host_function.h"
 
 namespace voq {
 

@@ -6,8 +6,8 @@
 
 #include "corefoundation/cf_base.h"
 #include "corefoundation/cf_string.h"
-#include "frame/host/host_function.h"
-#include "frame/host/rb_records.h"
+#include "frame/rb/host_function.h"
+#include "frame/rb/rb_records.h"
 
 struct REALpictureDescription;
 struct FSRef;

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstddef>
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 // A getter or setter of all ones makes the host read or write the instance-data field
 // at the byte offset held in the property's parameter word.
