@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "bridge/clear_memory.h"
 #include "bridge/rb_data.h"
 #include "foundation/ns_string.h"
+#include "frame/clear_memory.h"
 #include "frame/host_version.h"
 #include "frame/rb/rb_entry_points.h"
 

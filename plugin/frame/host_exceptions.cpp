@@ -5,10 +5,10 @@
 #include <memory>
 #include <new>
 
-#include "bridge/clear_memory.h"
 #include "bridge/rb_strings.h"
 #include "foundation/ns_exception.h"
 #include "foundation/ns_log.h"
+#include "frame/clear_memory.h"
 #include "frame/companion.h"
 #include "frame/rb/host_refs.h"
 

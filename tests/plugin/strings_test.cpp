@@ -6,15 +6,15 @@
 #include <cstring>
 #include <string>
 
-#include "bridge/clear_memory.h"
 #include "bridge/rb_data.h"
 #include "bridge/rb_strings.h"
-#include "bridge/utf32_to_utf16.h"
 #include "corefoundation/cf_string.h"
 #include "foundation/ns_array.h"
 #include "foundation/ns_string.h"
+#include "frame/clear_memory.h"
 #include "frame/host_version.h"
 #include "frame/rb/host_refs.h"
+#include "frame/utf32_to_utf16.h"
 #include "plugin/test_host.h"
 
 namespace {

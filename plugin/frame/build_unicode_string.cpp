@@ -1,12 +1,12 @@
 // Host strings from raw bytes in an encoding.
 #include <cstdint>
 
-#include "bridge/clear_memory.h"
 #include "bridge/rb_strings.h"
-#include "bridge/utf32_to_utf16.h"
+#include "frame/clear_memory.h"
 #include "frame/host_version.h"
 #include "frame/rb/host_refs.h"
 #include "frame/standard_exceptions.h"
+#include "frame/utf32_to_utf16.h"
 
 namespace voq {
 

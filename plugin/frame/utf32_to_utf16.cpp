@@ -1,4 +1,4 @@
-#include "bridge/utf32_to_utf16.h"
+#include "frame/utf32_to_utf16.h"
 
 #include <cstring>
 

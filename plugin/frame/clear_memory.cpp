@@ -1,4 +1,4 @@
-#include "bridge/clear_memory.h"
+#include "frame/clear_memory.h"
 
 #include <cstdlib>
 
