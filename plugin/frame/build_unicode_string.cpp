@@ -1,7 +1,7 @@
-// Host strings from raw bytes in an encoding.
+#include "frame/build_unicode_string.h"
+
 #include <cstdint>
 
-#include "bridge/rb_strings.h"
 #include "frame/clear_memory.h"
 #include "frame/host_version.h"
 #include "frame/rb/host_refs.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <new>
 
-#include "bridge/rb_strings.h"
 #include "foundation/ns_exception.h"
 #include "foundation/ns_log.h"
+#include "frame/build_unicode_string.h"
 #include "frame/clear_memory.h"
 #include "frame/companion.h"
 #include "frame/rb/host_refs.h"
