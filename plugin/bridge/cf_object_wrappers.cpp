@@ -94,8 +94,8 @@ void writeTag(RBWord* words) { std::memcpy(&words[2], &kRBCFTag, sizeof kRBCFTag
 
 REALobject NewCFObjectVOQ(CFTypeRef reference) {
   if (!reference) return nullptr;
-  HostObject wrapper(REALnewInstance(hostClassForType(CFGetTypeID(reference))));
-  if (!wrapper) wrapper = HostObject(REALnewInstance(kCFObjectVOQ));
+  ObjectRef wrapper(REALnewInstance(hostClassForType(CFGetTypeID(reference))));
+  if (!wrapper) wrapper = ObjectRef(REALnewInstance(kCFObjectVOQ));
   RBWord* words = WrapperWords(wrapper.get());
   if (!words || tagOf(words) != kRBCFTag) return nullptr;
   words[0] = reinterpret_cast<RBWord>(CFRetain(reference));
@@ -104,7 +104,7 @@ REALobject NewCFObjectVOQ(CFTypeRef reference) {
 
 REALobject NewCGImageVOQ(CGImage* image) {
   if (!image) return nullptr;
-  HostObject wrapper(REALnewInstance(kCGImageVOQ));
+  ObjectRef wrapper(REALnewInstance(kCGImageVOQ));
   RBWord* words = WrapperWords(wrapper.get());
   if (!words) return nullptr;
   words[0] = reinterpret_cast<RBWord>(CGImageRetain(image));

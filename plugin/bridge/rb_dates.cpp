@@ -59,7 +59,7 @@ REALobject NSDateRB(NSDate* date) {
 
 REALobject NewDate(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
                    int32_t second) {
-  HostObject date(REALnewInstance("Date"));
+  ObjectRef date(REALnewInstance("Date"));
   if (!date) return nullptr;
   if (auto construct =
           reinterpret_cast<DateConstructor>(REALLoadObjectMethod(date.get(), kDateConstructor))) {

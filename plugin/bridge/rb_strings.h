@@ -2,7 +2,7 @@
 // come with them (frame/build_unicode_string.h). Every host string returned here
 // carries one host reference for the caller (a plug-in function hands it to host code
 // as its result; internal users give it back with REALUnlockString, or hold it in a
-// voq::HostString).
+// voq::StringRef).
 #pragma once
 
 #include "corefoundation/cf_string.h"

@@ -44,10 +44,10 @@ RBEncoding withASCIIShortcut(const uint8_t* data, long long length, RBEncoding e
 REALstring REALBuildUnicodeStringUTF16(const void* data, long long length) {
   return CatchStandardExceptions([&]() -> REALstring {
     if (rbversion() >= 2012.0) {
-      HostString intermediate(REALBuildStringWithEncoding(data, length, kEncodingUTF16));
+      StringRef intermediate(REALBuildStringWithEncoding(data, length, kEncodingUTF16));
       return REALConvertString(intermediate.get(), kEncodingUTF8);
     }
-    HostString intermediate(REALBuildString(data, length));
+    StringRef intermediate(REALBuildString(data, length));
     if (!intermediate) return nullptr;
     REALSetStringEncoding(intermediate.get(), kEncodingUTF16);
     return REALConvertString(intermediate.get(), kEncodingUTF8);
@@ -60,14 +60,14 @@ REALstring REALBuildUnicodeString(const void* data, long long length, RBEncoding
   return CatchStandardExceptions([&]() -> REALstring {
     if (encoding == kEncodingUTF32) {
       if (rbversion() >= 2012.0) {
-        HostString intermediate(REALBuildStringWithEncoding(data, length, kEncodingUTF32));
+        StringRef intermediate(REALBuildStringWithEncoding(data, length, kEncodingUTF32));
         return REALConvertString(intermediate.get(), kEncodingUTF8);
       }
       return buildFromUTF32OnOlderHost(bytes, length);
     }
     if (encoding == kEncodingUTF16) return REALBuildUnicodeStringUTF16(data, length);
     RBEncoding used = withASCIIShortcut(bytes, length, encoding);
-    HostString made(REALBuildString(data, length));
+    StringRef made(REALBuildString(data, length));
     if (!made) return nullptr;
     REALSetStringEncoding(made.get(), used);
     return made.release();

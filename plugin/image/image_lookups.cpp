@@ -22,7 +22,7 @@ constexpr int32_t kStringElements = 3;
 REALarray TypeList(NSArray* (*types)()) noexcept {
   return CatchStandardExceptions([&]() -> REALarray {
     REALarray array = REALCreateArray(kStringElements, -1);
-    HostObject held(array);
+    ObjectRef held(array);
     if (!array) return nullptr;
     CocoaInit();
     // A local pool, unlike AppKit's own callers: a console host may have none around

@@ -8,51 +8,33 @@
 
 namespace voq {
 
-class HostString {
+template <class Reference, const HostFunction<void(Reference)>& Unlock>
+class HostRef {
  public:
-  HostString() = default;
-  // Adopts a reference the caller owns (a string the host just built).
-  explicit HostString(REALstring adopted) : string_(adopted) {}
-  HostString(HostString&& other) noexcept : string_(std::exchange(other.string_, nullptr)) {}
-  HostString& operator=(HostString&& other) noexcept {
-    std::swap(string_, other.string_);
+  HostRef() = default;
+  // Adopts a reference the caller owns (a string the host just built, an object from
+  // REALnewInstance or a host factory).
+  explicit HostRef(Reference adopted) : reference_(adopted) {}
+  HostRef(HostRef&& other) noexcept : reference_(std::exchange(other.reference_, nullptr)) {}
+  HostRef& operator=(HostRef&& other) noexcept {
+    std::swap(reference_, other.reference_);
     return *this;
   }
-  HostString(const HostString&) = delete;
-  HostString& operator=(const HostString&) = delete;
-  ~HostString() {
-    if (string_) REALUnlockString(string_);
+  HostRef(const HostRef&) = delete;
+  HostRef& operator=(const HostRef&) = delete;
+  ~HostRef() {
+    if (reference_) Unlock(reference_);
   }
-  REALstring get() const { return string_; }
-  explicit operator bool() const { return string_ != nullptr; }
+  Reference get() const { return reference_; }
+  explicit operator bool() const { return reference_ != nullptr; }
   // Hands the reference on (to host code, as a function result).
-  REALstring release() { return std::exchange(string_, nullptr); }
+  Reference release() { return std::exchange(reference_, nullptr); }
 
  private:
-  REALstring string_ = nullptr;
+  Reference reference_ = nullptr;
 };
 
-class HostObject {
- public:
-  HostObject() = default;
-  // Adopts a reference the caller owns (from REALnewInstance or a host factory).
-  explicit HostObject(REALobject adopted) : object_(adopted) {}
-  HostObject(HostObject&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-  HostObject& operator=(HostObject&& other) noexcept {
-    std::swap(object_, other.object_);
-    return *this;
-  }
-  HostObject(const HostObject&) = delete;
-  HostObject& operator=(const HostObject&) = delete;
-  ~HostObject() {
-    if (object_) REALUnlockObject(object_);
-  }
-  REALobject get() const { return object_; }
-  explicit operator bool() const { return object_ != nullptr; }
-  REALobject release() { return std::exchange(object_, nullptr); }
-
- private:
-  REALobject object_ = nullptr;
-};
+using StringRef = HostRef<REALstring, REALUnlockString>;
+using ObjectRef = HostRef<REALobject, REALUnlockObject>;
 
 }  // namespace voq
