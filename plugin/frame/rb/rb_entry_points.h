@@ -33,24 +33,23 @@ inline constinit voq::HostFunction<void(REALclassDefinition*)> REALRegisterClass
     "PluginRegisterClass"};
 
 // Properties by name; the getters report success.
-inline constinit voq::HostFunction<RBBoolean(REALobject, const char*, RBInteger*)>
-    REALGetPropValueInteger{"REALGetPropValueInteger", "REALGetPropValueInt"};
-inline constinit voq::HostFunction<RBBoolean(REALobject, const char*, int32_t*)>
-    REALGetPropValueInt32{"REALGetPropValueInt"};
-inline constinit voq::HostFunction<RBBoolean(REALobject, const char*, int64_t*)>
-    REALGetPropValueInt64{"REALGetPropValueInt64"};
-inline constinit voq::HostFunction<RBBoolean(REALobject, const char*, float*)>
-    REALGetPropValueSingle{"REALGetPropValueSingle"};
-inline constinit voq::HostFunction<RBBoolean(REALobject, const char*, double*)>
-    REALGetPropValueDouble{"REALGetPropValueDouble"};
-inline constinit voq::HostFunction<RBBoolean(REALobject, const char*, REALstring*)>
-    REALGetPropValueString{"REALGetPropValueString"};
-inline constinit voq::HostFunction<RBBoolean(REALobject, const char*, REALobject*)>
-    REALGetPropValueObject{"REALGetPropValueObject"};
-inline constinit voq::HostFunction<RBBoolean(REALobject, const char*, RBInteger)>
-    REALSetPropValueInteger{"REALSetPropValueInteger", "REALSetPropValueInt"};
-inline constinit voq::HostFunction<RBBoolean(REALobject, const char*, REALstring)>
-    REALSetPropValueString{"REALSetPropValueString"};
+namespace voq {
+template <class Value>
+using PropertyGetter = HostFunction<RBBoolean(REALobject, const char* name, Value*)>;
+template <class Value>
+using PropertySetter = HostFunction<RBBoolean(REALobject, const char* name, Value)>;
+}  // namespace voq
+inline constinit voq::PropertyGetter<RBInteger> REALGetPropValueInteger{"REALGetPropValueInteger",
+                                                                        "REALGetPropValueInt"};
+inline constinit voq::PropertyGetter<int32_t> REALGetPropValueInt32{"REALGetPropValueInt"};
+inline constinit voq::PropertyGetter<int64_t> REALGetPropValueInt64{"REALGetPropValueInt64"};
+inline constinit voq::PropertyGetter<float> REALGetPropValueSingle{"REALGetPropValueSingle"};
+inline constinit voq::PropertyGetter<double> REALGetPropValueDouble{"REALGetPropValueDouble"};
+inline constinit voq::PropertyGetter<REALstring> REALGetPropValueString{"REALGetPropValueString"};
+inline constinit voq::PropertyGetter<REALobject> REALGetPropValueObject{"REALGetPropValueObject"};
+inline constinit voq::PropertySetter<RBInteger> REALSetPropValueInteger{"REALSetPropValueInteger",
+                                                                        "REALSetPropValueInt"};
+inline constinit voq::PropertySetter<REALstring> REALSetPropValueString{"REALSetPropValueString"};
 
 // Variants: each makes a new variant object holding the value, one reference for the
 // caller.
