@@ -17,4 +17,9 @@ void AdoptHandle(REALobject hostObject, HandleData* data, id object);
 // so it runs inside the caller's NSException guard.
 void ReleaseHandle(REALobject hostObject, HandleData* data);
 
+// The host-called destructor of either class, for an object of `cls`: CocoaInit, then
+// ReleaseHandle inside the NSException guard, with a local pool when `withPool`.
+void DestroyHandleObject(REALobject hostObject, const REALclassDefinition& cls,
+                         bool withPool) noexcept;
+
 }  // namespace voq
