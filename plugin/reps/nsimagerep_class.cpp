@@ -1,5 +1,6 @@
 // The NSImageRepVOQ host class, superclass of the four representation classes: its
-// record and declaration tables, and the destructor the host calls.
+// record with its one property, Handle, and the constructor and destructor the host
+// calls (for the subclasses too).
 #include <iterator>
 
 #include "frame/cocoa_init.h"
