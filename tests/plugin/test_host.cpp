@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "frame/class_registration.h"
 #include "frame/host_version.h"
+#include "frame/plugin_classes.h"
 #include "frame/rb/host_function.h"
 #include "objc/class.h"
 
@@ -80,6 +82,20 @@ voqhost::Host& HostForInternals() {
     }
     voq::setHostResolver(voqhost::Host::resolver());
     voq::setHostVersion(h.options().version.value_or(0.0));
+    return h;
+  }();
+  return host;
+}
+
+voqhost::Host& HostWithStaticPlugin() {
+  static voqhost::Host& host = []() -> voqhost::Host& {
+    voqhost::Host& h = HostForInternals();
+    voq::FixConsoleFlags(&voq::NSImageVOQClass);
+    voq::FixConsoleFlags(&voq::NSImageRepVOQClass);
+    voq::FixConsoleFlags(&voq::NSBitmapImageRepVOQClass);
+    for (REALclassDefinition* cls : voq::ClassesInRegistrationOrder()) {
+      if (!voq::MyREALRegisterClass(cls)) ADD_FAILURE() << "cannot register " << cls->name;
+    }
     return h;
   }();
   return host;

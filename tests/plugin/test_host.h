@@ -31,6 +31,10 @@ std::optional<voqhost::LoadResult> LoadOf(const std::string& path);
 // plug-in's static library to the host's resolver and version, as the entry does.
 voqhost::Host& HostForInternals();
 
+// HostForInternals with the six classes of the plug-in's static library registered, so
+// that its functions meet their own records; the shared library is not loaded.
+voqhost::Host& HostWithStaticPlugin();
+
 // Every test: no host reference, host string or platform object left behind, no
 // exception left untaken, no misuse of the host. Each test runs inside an autorelease
 // pool of its own, drained before the books are read.
@@ -57,6 +61,11 @@ class PluginTest : public BookKeeping {
 class InternalsTest : public BookKeeping {
  protected:
   voqhost::Host& host() override { return HostForInternals(); }
+};
+
+class StaticPluginTest : public BookKeeping {
+ protected:
+  voqhost::Host& host() override { return HostWithStaticPlugin(); }
 };
 
 }  // namespace voqtest

@@ -1,4 +1,4 @@
-#include "image/image_test_support.h"
+#include "plugin/test_images.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -8,24 +8,8 @@
 #include "coregraphics/cg_bitmap_context.h"
 #include "coregraphics/cg_color_space.h"
 #include "coregraphics/cg_context.h"
-#include "frame/class_registration.h"
-#include "frame/plugin_classes.h"
 
-namespace imagetest {
-
-voqhost::Host& HostWithStaticPlugin() {
-  static voqhost::Host& host = []() -> voqhost::Host& {
-    voqhost::Host& h = voqtest::HostForInternals();
-    voq::FixConsoleFlags(&voq::NSImageVOQClass);
-    voq::FixConsoleFlags(&voq::NSImageRepVOQClass);
-    voq::FixConsoleFlags(&voq::NSBitmapImageRepVOQClass);
-    for (REALclassDefinition* cls : voq::ClassesInRegistrationOrder()) {
-      if (!voq::MyREALRegisterClass(cls)) ADD_FAILURE() << "cannot register " << cls->name;
-    }
-    return h;
-  }();
-  return host;
-}
+namespace voqtest {
 
 std::string TestPath(const std::string& relative) {
   const char* root = std::getenv("VOQ_TESTDATA");
@@ -55,4 +39,4 @@ voqhost::HostObject NewCGImageObject(voqhost::Host& host, CGImageRef image) {
   return object;
 }
 
-}  // namespace imagetest
+}  // namespace voqtest

@@ -15,7 +15,7 @@
 #include "image/accessor.h"
 #include "image/handle_ownership.h"
 #include "image/image_names.h"
-#include "image/image_test_support.h"
+#include "plugin/test_host.h"
 
 REALclassDefinition gAccessorTestClass;
 
@@ -61,7 +61,7 @@ bool RegisterAccessorTestClass() {
   return registered;
 }
 
-class Accessors : public imagetest::StaticPluginTest {
+class Accessors : public voqtest::StaticPluginTest {
  protected:
   void SetUp() override {
     StaticPluginTest::SetUp();

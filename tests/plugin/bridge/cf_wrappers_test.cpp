@@ -17,7 +17,8 @@
 #include "coregraphics/cg_color.h"
 #include "foundation/ns_date.h"
 #include "foundation/ns_time_zone.h"
-#include "image/image_test_support.h"
+#include "plugin/test_host.h"
+#include "plugin/test_images.h"
 
 // The system of this test has UUIDs, which the platform lacks: the plug-in's weak
 // reference to the type-ID function meets this definition.
@@ -42,7 +43,7 @@ uint32_t Tag(const HostObject& object) {
   return tag;
 }
 
-class CFWrappers : public imagetest::StaticPluginTest {};
+class CFWrappers : public voqtest::StaticPluginTest {};
 
 struct CFCase {
   const char* what;
@@ -130,7 +131,7 @@ TEST_F(CFWrappers, EachTypeGetsItsHostClass) {
 
 TEST_F(CFWrappers, CGImagesGetTheirTag) {
   EXPECT_EQ(voq::NewCGImageVOQ(nullptr), nullptr);
-  CGImageRef image = imagetest::NewTestCGImage(3, 2);
+  CGImageRef image = voqtest::NewTestCGImage(3, 2);
   {
     HostObject wrapper = Adopt(voq::NewCGImageVOQ(image));
     if (voqtest::WithCompanion()) {

@@ -12,7 +12,7 @@
 
 #include "corefoundation/cf_string.h"
 #include "frame/framework_bundle.h"
-#include "image/image_test_support.h"
+#include "plugin/test_host.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ void Write(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-class FrameworkBundles : public imagetest::StaticPluginTest {};
+class FrameworkBundles : public voqtest::StaticPluginTest {};
 
 TEST_F(FrameworkBundles, ABundleOfTheFolderIsLoaded) {
   FrameworksFolder folder(VOQ_IMAGE_TEST_FRAMEWORKS);
@@ -88,7 +88,7 @@ TEST_F(FrameworkBundles, WhatIsNotThereGivesNull) {
 
 // The bundle lives as long as the process, so this test keeps no books.
 TEST(ApplicationServices, IsLoadedOnceFoundAndKept) {
-  imagetest::HostWithStaticPlugin();
+  voqtest::HostWithStaticPlugin();
   TemporaryFolder temporary;
   FrameworksFolder folder(temporary.path());
   EXPECT_EQ(voq::ApplicationServicesFramework(), nullptr);

@@ -10,7 +10,7 @@
 #include "corefoundation/cf_string.h"
 #include "corefoundation/cf_url.h"
 #include "frame/class_registration.h"
-#include "image/image_test_support.h"
+#include "plugin/test_host.h"
 
 // UUIDs, which the platform lacks, through the plug-in's weak reference.
 CFTypeID CFUUIDGetTypeID() {
@@ -47,11 +47,11 @@ REALclassDefinition gUntagged{.version = kPreparedRecordVersion,
                               .destructor = ReleaseWord0,
                               .flags = kFlagConsole};
 
-class CFFallback : public imagetest::StaticPluginTest {
+class CFFallback : public voqtest::StaticPluginTest {
  protected:
   static void SetUpTestSuite() {
     ASSERT_FALSE(voqtest::WithCompanion()) << "the test brings its own classes";
-    imagetest::HostWithStaticPlugin();
+    voqtest::HostWithStaticPlugin();
     ASSERT_TRUE(voq::MyREALRegisterClass(&gTagged));
     ASSERT_TRUE(voq::MyREALRegisterClass(&gUntagged));
   }

@@ -11,7 +11,8 @@
 #include "appkit/ns_pasteboard.h"
 #include "corefoundation/cf_string.h"
 #include "foundation/ns_data.h"
-#include "image/image_test_support.h"
+#include "plugin/test_host.h"
+#include "plugin/test_images.h"
 
 namespace {
 
@@ -138,8 +139,8 @@ TEST_F(ImageClass, EveryNilArgumentRaisesItsMessage) {
 
 TEST_F(ImageClass, ImageWithCGImageTakesThePixelSizeForSizesNotAboveZero) {
   if (!voqtest::WithCompanion()) GTEST_SKIP() << "CGImageVOQ belongs to the companion";
-  CGImageRef pixels = imagetest::NewTestCGImage(40, 30);
-  HostObject cgImage = imagetest::NewCGImageObject(host(), pixels);
+  CGImageRef pixels = voqtest::NewTestCGImage(40, 30);
+  HostObject cgImage = voqtest::NewCGImageObject(host(), pixels);
   struct Case {
     double width, height;
     float expectedWidth, expectedHeight;
@@ -176,7 +177,7 @@ TEST_F(ImageClass, ImageWithCGImageWantsACGImageVOQWithAnImage) {
 }
 
 TEST_F(ImageClass, PNGBytesInAHostStringDecode) {
-  const std::string png = imagetest::TestFile(kPNG);
+  const std::string png = voqtest::TestFile(kPNG);
   ASSERT_NE(png.find('\0'), std::string::npos) << "the bytes hold zeros";
   for (voqhost::HostString text : {host().stringWithoutEncoding(png), host().string(png)}) {
     Value image = shared("imageWithData(data as string) as NSImageVOQ", {std::move(text)});
@@ -188,8 +189,8 @@ TEST_F(ImageClass, PNGBytesInAHostStringDecode) {
 }
 
 TEST_F(ImageClass, ImagesFromMemoryBlocksFilesPathsAndURLs) {
-  const std::string path = imagetest::TestPath(kPNG);
-  HostObject block = host().memoryBlock(imagetest::TestFile(kPNG));
+  const std::string path = voqtest::TestPath(kPNG);
+  HostObject block = host().memoryBlock(voqtest::TestFile(kPNG));
   HostObject file = host().folderItem(path);
   const std::string url = "file://" + path;
   const std::pair<const char*, Value> loads[] = {
@@ -243,7 +244,7 @@ TEST_F(ImageClass, CanInitWithThePasteboard) {
   NSPasteboard* board = NSPasteboard::generalPasteboard();
   board->clearContents();
   EXPECT_FALSE(shared("canInitWithPasteboard").boolean());
-  const std::string png = imagetest::TestFile(kPNG);
+  const std::string png = voqtest::TestFile(kPNG);
   board->setData_forType(NSData::dataWithBytes_length(png.data(), png.size()), NSPasteboardTypePNG);
   EXPECT_TRUE(shared("canInitWithPasteboard").boolean());
   board->clearContents();

@@ -18,7 +18,7 @@
 #include "frame/cocoa_init.h"
 #include "frame/instance_registry.h"
 #include "frame/rb/rb_entry_points.h"
-#include "image/image_test_support.h"
+#include "plugin/test_host.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ struct TestWrapperClass {
   bool registered = false;
 };
 
-class ObjectWrappers : public imagetest::StaticPluginTest {
+class ObjectWrappers : public voqtest::StaticPluginTest {
  protected:
   void SetUp() override {
     StaticPluginTest::SetUp();
