@@ -10,17 +10,8 @@
 #include "corefoundation/cf_string.h"
 #include "corefoundation/cf_url.h"
 #include "frame/class_registration.h"
+#include "plugin/bridge/test_uuid.h"
 #include "plugin/test_host.h"
-
-// UUIDs, which the platform lacks, through the plug-in's weak reference.
-CFTypeID CFUUIDGetTypeID() {
-  static const CFTypeID type = [] {
-    CFTypeID made = cf::newTypeID();
-    cf::registerType(objc::registerClass("VOQTestUUID", NSObject::classObject()), made);
-    return made;
-  }();
-  return type;
-}
 
 namespace {
 
@@ -71,8 +62,7 @@ TEST_F(CFFallback, ATypeWithoutItsClassBecomesACFObjectVOQ) {
 }
 
 TEST_F(CFFallback, AUUIDWithoutItsClassBecomesACFObjectVOQ) {
-  CFUUIDGetTypeID();
-  id uuid = objc::makeWithClass<NSObject>(objc_getClass("VOQTestUUID"));
+  id uuid = voqtest::NewTestUUID();
   {
     HostObject wrapper = HostObject::adopt(voq::NewCFObjectVOQ(uuid));
     ASSERT_TRUE(wrapper);

@@ -17,19 +17,9 @@
 #include "coregraphics/cg_color.h"
 #include "foundation/ns_date.h"
 #include "foundation/ns_time_zone.h"
+#include "plugin/bridge/test_uuid.h"
 #include "plugin/test_host.h"
 #include "plugin/test_images.h"
-
-// The system of this test has UUIDs, which the platform lacks: the plug-in's weak
-// reference to the type-ID function meets this definition.
-CFTypeID CFUUIDGetTypeID() {
-  static const CFTypeID type = [] {
-    CFTypeID made = cf::newTypeID();
-    cf::registerType(objc::registerClass("VOQTestUUID", NSObject::classObject()), made);
-    return made;
-  }();
-  return type;
-}
 
 namespace {
 
@@ -94,11 +84,7 @@ const CFCase kCases[] = {
     {"colour, a type without a row",
      []() -> CFTypeRef { return CGColorCreateGenericGray(0.5f, 1); }, "CFObjectVOQ"},
     {"UUID, a type of a weakly linked function",
-     []() -> CFTypeRef {
-       CFUUIDGetTypeID();
-       return objc::makeWithClass<NSObject>(objc_getClass("VOQTestUUID"));
-     },
-     "CFUUIDVOQ"},
+     []() -> CFTypeRef { return voqtest::NewTestUUID(); }, "CFUUIDVOQ"},
     {"plain object", []() -> CFTypeRef { return NSObject::alloc()->init(); }, "CFObjectVOQ"},
 };
 
