@@ -7,7 +7,6 @@
 #include "frame/host_version.h"
 #include "frame/plugin_classes.h"
 #include "frame/rb/host_function.h"
-#include "objc/class.h"
 
 namespace voqtest {
 
@@ -16,12 +15,6 @@ namespace {
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\n";
-  return out;
 }
 
 }  // namespace
@@ -99,31 +92,6 @@ voqhost::Host& HostWithStaticPlugin() {
     return h;
   }();
   return host;
-}
-
-void BookKeeping::SetUp() {
-  host().clearFaults();
-  before_ = host().books();
-  liveObjectsBefore_ = objc::totalLiveObjects();
-  pool_.emplace();
-}
-
-void BookKeeping::TearDown() {
-  pool_.reset();
-  if (auto e = host().takeException())
-    ADD_FAILURE() << "untaken " << e->className << ": " << e->message;
-  EXPECT_EQ(voqhost::Host::unbalanced(before_, host().books()), "");
-  EXPECT_EQ(objc::totalLiveObjects(), liveObjectsBefore_) << objc::liveObjectReport();
-  EXPECT_TRUE(host().faults().empty()) << joined(host().faults());
-}
-
-voqhost::RaisedException BookKeeping::takeException() {
-  std::optional<voqhost::RaisedException> raised = host().takeException();
-  if (!raised) {
-    ADD_FAILURE() << "no exception was raised";
-    return {};
-  }
-  return std::move(*raised);
 }
 
 }  // namespace voqtest
