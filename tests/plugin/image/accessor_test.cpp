@@ -99,6 +99,23 @@ TEST_F(Accessors, AFullHandleForwardsBothWays) {
   EXPECT_FALSE(image->isFlipped());
 }
 
+// A Boolean getter reads what AppKit answers: false as 0, any true as the host's 1.
+TEST_F(Accessors, ABooleanGetterReadsFalseAndTrue) {
+  HostObject object = host().newInstance("VOQAccessorTest");
+  NSImage* image = NSImage::alloc()->init();
+  object.set("Handle", static_cast<long>(reinterpret_cast<intptr_t>(image)));
+  struct Row {
+    BOOL inAppKit;
+    int read;
+  };
+  const Row rows[] = {{NO, 0}, {YES, 1}, {NO, 0}, {static_cast<BOOL>(2), 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.inAppKit));
+    image->setFlipped(row.inAppKit);
+    EXPECT_EQ(object.get("flipped").rawBoolean(), row.read);
+  }
+}
+
 TEST_F(Accessors, ExceptionsBecomeHostExceptions) {
   HostObject object = host().newInstance("VOQAccessorTest");
   NSImage* image = NSImage::alloc()->init();

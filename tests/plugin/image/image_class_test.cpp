@@ -4,7 +4,9 @@
 // with it, the same NSImage always comes back as the same host object.
 #include <gmock/gmock.h>
 
+#include <cfloat>
 #include <cstring>
+#include <limits>
 
 #include "appkit/ns_image.h"
 #include "appkit/ns_image_names.h"
@@ -137,7 +139,9 @@ TEST_F(ImageClass, EveryNilArgumentRaisesItsMessage) {
   expectRaised("NilObjectException", "String is empty");
 }
 
-TEST_F(ImageClass, ImageWithCGImageTakesThePixelSizeForSizesNotAboveZero) {
+// Sizes not above zero take the pixel size; sizes beyond the float range of a size in
+// points become the largest float, not infinity.
+TEST_F(ImageClass, ImageWithCGImageSizes) {
   if (!voqtest::WithCompanion()) GTEST_SKIP() << "CGImageVOQ belongs to the companion";
   CGImageRef pixels = voqtest::NewTestCGImage(40, 30);
   HostObject cgImage = voqtest::NewCGImageObject(host(), pixels);
@@ -146,8 +150,14 @@ TEST_F(ImageClass, ImageWithCGImageTakesThePixelSizeForSizesNotAboveZero) {
     float expectedWidth, expectedHeight;
   };
   const Case cases[] = {
-      {0, 0, 40, 30},   {50, 0, 50, 30},          {0, 12.5, 40, 12.5},
-      {-3, -1, 40, 30}, {20.25, 7.5, 20.25, 7.5},
+      {0, 0, 40, 30},
+      {50, 0, 50, 30},
+      {0, 12.5, 40, 12.5},
+      {-3, -1, 40, 30},
+      {20.25, 7.5, 20.25, 7.5},
+      {1e300, 3.5e38, FLT_MAX, FLT_MAX},
+      {std::numeric_limits<double>::infinity(), FLT_MAX, FLT_MAX, FLT_MAX},
+      {std::numeric_limits<double>::quiet_NaN(), 8, 40, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
