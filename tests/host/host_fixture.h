@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/host.h"
+#include "host/api/host.h"
 
 namespace voqhost::testing {
 
