@@ -7,6 +7,7 @@
 
 #include "host/api/invoke.h"
 #include "host/runtime/files/folder_items.h"
+#include "host/runtime/host_modules.h"
 #include "host/runtime/objects/property_access.h"
 #include "host/runtime/runtime.h"
 #include "host/runtime/values/arrays.h"
@@ -31,19 +32,7 @@ void buildRuntime(const Options& options) {
   // call it from their static destructors.
   Runtime* r = std::make_unique<Runtime>(options).release();
   setRuntime(r);
-  addObjectEntries(*r);
-  addClassEntries(*r);
-  addPropertyEntries(*r);
-  addStringEntries(*r);
-  addStringConversionEntries(*r);
-  addExceptionEntries(*r);
-  addMemoryBlockEntries(*r);
-  addArrayEntries(*r);
-  addVariantEntries(*r);
-  addFolderItemEntries(*r);
-  addDateEntries(*r);
-  addDictionaryEntries(*r);
-  addRunTimeEntries(*r);
+  setUpHostModules(*r);
 }
 
 const HostClass& needClass(std::string_view name) {

@@ -185,21 +185,6 @@ void setRuntime(Runtime* rt);
 // Raises a host exception of the named class with a UTF-8 message, from host code.
 void raiseHostException(const char* className, const std::string& message);
 
-// Host modules put their entry points into a new run time with these.
-void addObjectEntries(Runtime& rt);
-void addClassEntries(Runtime& rt);
-void addPropertyEntries(Runtime& rt);
-void addStringEntries(Runtime& rt);
-void addStringConversionEntries(Runtime& rt);
-void addMemoryBlockEntries(Runtime& rt);
-void addExceptionEntries(Runtime& rt);
-void addArrayEntries(Runtime& rt);
-void addVariantEntries(Runtime& rt);
-void addFolderItemEntries(Runtime& rt);
-void addDateEntries(Runtime& rt);
-void addDictionaryEntries(Runtime& rt);
-void addRunTimeEntries(Runtime& rt);
-
 // Counts a call of a host entry point and refuses it off the host thread; the
 // statement after the macro runs for refused calls (return the zero value there).
 #define VOQ_HOST_ENTRY(name)                                                        \

@@ -1,5 +1,6 @@
 // Entry points about the run time itself: its version, the plug-in's record version,
 // the cooperative yield, and the application class of this kind of host.
+#include "host/runtime/host_modules.h"
 #include "host/runtime/objects/class_builder.h"
 
 namespace voqhost {
@@ -29,15 +30,21 @@ void REALYieldToRB() {
   runtime()->yield();
 }
 
-}  // namespace
+bool hasVersion(const Options& options) { return options.version.has_value(); }
 
-void addRunTimeEntries(Runtime& rt) {
-  if (rt.options().version)
-    rt.addEntry("REALGetRBVersion", reinterpret_cast<void*>(&REALGetRBVersion));
-  rt.addEntry("RegisterPluginVersion", reinterpret_cast<void*>(&RegisterPluginVersion));
-  rt.addEntry("REALYieldToRB", reinterpret_cast<void*>(&REALYieldToRB));
+void registerApplicationClasses(Runtime& rt) {
   for (const std::string& name : applicationClassesFor(rt.options()))
     ClassBuilder(rt, name).registerClass();
 }
+
+const EntryPoint kEntries[] = {
+    {"REALGetRBVersion", REALGetRBVersion, hasVersion},
+    {"RegisterPluginVersion", RegisterPluginVersion},
+    {"REALYieldToRB", REALYieldToRB},
+};
+
+}  // namespace
+
+const HostModule kRunTimeModule{.entries = kEntries, .setUp = registerApplicationClasses};
 
 }  // namespace voqhost

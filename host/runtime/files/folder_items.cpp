@@ -20,6 +20,7 @@
 #include "carbon/files.h"
 #include "carbon/utf16_name.h"
 #include "host/runtime/files/folder_paths.h"
+#include "host/runtime/host_modules.h"
 #include "host/runtime/objects/class_builder.h"
 #include "host/runtime/strings/string_conversion.h"
 
@@ -255,6 +256,33 @@ REALobjectStruct* GetTrueFolderItem(REALstringStruct* path, intptr_t pathMode) {
   return posix ? makeFolderItem(*posix) : nullptr;
 }
 
+void registerClasses(Runtime& rt) {
+  gFolderItemClass = ClassBuilder(rt, "FolderItem")
+                         .constructor(&construct)
+                         .property("NativePath", "String", getNativePath, nullptr)
+                         .property("ShellPath", "String", getShellPath, nullptr)
+                         .property("URLPath", "String", getURLPath, nullptr)
+                         .property("Name", "String", getName, nullptr)
+                         .property("Exists", "Boolean", getExists, nullptr)
+                         .property("Directory", "Boolean", getDirectory, nullptr)
+                         .property("Count", "Integer", getCount, nullptr)
+                         .property("Parent", "FolderItem", getParent, nullptr)
+                         .method("TrueItem(Index as integer) as Folderitem", TrueItem)
+                         .method("Child(name as String) as FolderItem", Child)
+                         .registerClass();
+  rt.setHooks(gFolderItemClass, ClassHooks{&forgetPath});
+}
+
+const EntryPoint kEntries[] = {
+    {"REALFSRefFromFolderItem", REALFSRefFromFolderItem},
+    {"REALFolderItemFromParentFSRef", REALFolderItemFromParentFSRef},
+    {"FolderItemFromFSSpec", FolderItemFromFSSpec},
+};
+
+const GlobalMethodEntry kGlobalMethods[] = {
+    {"GetTrueFolderItem(path As String, pathMode As Integer) As FolderItem", GetTrueFolderItem},
+};
+
 }  // namespace
 
 REALobjectStruct* makeFolderItem(std::string_view path) {
@@ -275,28 +303,7 @@ bool folderItemPath(REALobjectStruct* item, std::string* path) {
   return true;
 }
 
-void addFolderItemEntries(Runtime& rt) {
-#define VOQ_FN(f) reinterpret_cast<void*>(&f)
-  gFolderItemClass = ClassBuilder(rt, "FolderItem")
-                         .constructor(&construct)
-                         .property("NativePath", "String", VOQ_FN(getNativePath), nullptr)
-                         .property("ShellPath", "String", VOQ_FN(getShellPath), nullptr)
-                         .property("URLPath", "String", VOQ_FN(getURLPath), nullptr)
-                         .property("Name", "String", VOQ_FN(getName), nullptr)
-                         .property("Exists", "Boolean", VOQ_FN(getExists), nullptr)
-                         .property("Directory", "Boolean", VOQ_FN(getDirectory), nullptr)
-                         .property("Count", "Integer", VOQ_FN(getCount), nullptr)
-                         .property("Parent", "FolderItem", VOQ_FN(getParent), nullptr)
-                         .method("TrueItem(Index as integer) as Folderitem", VOQ_FN(TrueItem))
-                         .method("Child(name as String) as FolderItem", VOQ_FN(Child))
-                         .registerClass();
-  rt.setHooks(gFolderItemClass, ClassHooks{&forgetPath});
-  rt.addEntry("REALFSRefFromFolderItem", VOQ_FN(REALFSRefFromFolderItem));
-  rt.addEntry("REALFolderItemFromParentFSRef", VOQ_FN(REALFolderItemFromParentFSRef));
-  rt.addEntry("FolderItemFromFSSpec", VOQ_FN(FolderItemFromFSSpec));
-  rt.addGlobalMethod("", "GetTrueFolderItem(path As String, pathMode As Integer) As FolderItem",
-                     VOQ_FN(GetTrueFolderItem));
-#undef VOQ_FN
-}
+const HostModule kFolderItemModule{
+    .entries = kEntries, .globalMethods = kGlobalMethods, .setUp = registerClasses};
 
 }  // namespace voqhost

@@ -28,14 +28,14 @@ ClassBuilder& ClassBuilder::destructor(ObjectFunction f) {
   return *this;
 }
 
-ClassBuilder& ClassBuilder::property(const std::string& name, const std::string& type, void* getter,
-                                     void* setter, Word param) {
+ClassBuilder& ClassBuilder::property(const std::string& name, const std::string& type,
+                                     FunctionRef getter, FunctionRef setter, Word param) {
   std::vector<Word> p(kModernLayout.propertyWords, 0);
   p[kPropName] = w(rt_.keepText(name));
   p[kPropType] = w(rt_.keepText(type));
   p[kPropFlags] = kPropertyFlags;
-  p[kPropGetter] = w(getter);
-  p[kPropSetter] = w(setter);
+  p[kPropGetter] = w(getter.address());
+  p[kPropSetter] = w(setter.address());
   p[kPropParam] = param;
   properties_.insert(properties_.end(), p.begin(), p.end());
   return *this;
@@ -53,19 +53,20 @@ ClassBuilder& ClassBuilder::field(const std::string& name, const std::string& ty
   return *this;
 }
 
-ClassBuilder& ClassBuilder::method(const std::string& declaration, void* function, void* setter) {
+ClassBuilder& ClassBuilder::method(const std::string& declaration, FunctionRef function,
+                                   FunctionRef setter) {
   std::vector<Word> m(kModernLayout.methodWords, 0);
-  m[kMethodFunction] = w(function);
-  m[kMethodSetter] = w(setter);
+  m[kMethodFunction] = w(function.address());
+  m[kMethodSetter] = w(setter.address());
   m[kMethodDeclaration] = w(rt_.keepText(declaration));
   m[kMethodFlags] = kMemberFlags;
   methods_.insert(methods_.end(), m.begin(), m.end());
   return *this;
 }
 
-ClassBuilder& ClassBuilder::sharedMethod(const std::string& declaration, void* function) {
+ClassBuilder& ClassBuilder::sharedMethod(const std::string& declaration, FunctionRef function) {
   std::vector<Word> m(kModernLayout.methodWords, 0);
-  m[kMethodFunction] = w(function);
+  m[kMethodFunction] = w(function.address());
   m[kMethodDeclaration] = w(rt_.keepText(declaration));
   m[kMethodFlags] = kMemberFlags;
   sharedMethods_.insert(sharedMethods_.end(), m.begin(), m.end());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime/host_modules.h"
 #include "host/runtime/runtime.h"
 
 namespace voqhost {
@@ -19,12 +20,13 @@ class ClassBuilder {
   ClassBuilder& destructor(ObjectFunction f);
   // Getter (object, parameter) -> value; setter (object, parameter, value); null for
   // read-only or write-only properties.
-  ClassBuilder& property(const std::string& name, const std::string& type, void* getter,
-                         void* setter, Word param = 0);
+  ClassBuilder& property(const std::string& name, const std::string& type, FunctionRef getter,
+                         FunctionRef setter, Word param = 0);
   // A field of the instance data read and written by the host itself.
   ClassBuilder& field(const std::string& name, const std::string& type, size_t offset);
-  ClassBuilder& method(const std::string& declaration, void* function, void* setter = nullptr);
-  ClassBuilder& sharedMethod(const std::string& declaration, void* function);
+  ClassBuilder& method(const std::string& declaration, FunctionRef function,
+                       FunctionRef setter = nullptr);
+  ClassBuilder& sharedMethod(const std::string& declaration, FunctionRef function);
   ClassBuilder& constant(const std::string& declaration);
 
   const HostClass* registerClass();

@@ -1,5 +1,6 @@
 // Host exception classes and raising: an exception raised during a plug-in function
 // waits until that function has returned and the caller takes it.
+#include "host/runtime/host_modules.h"
 #include "host/runtime/objects/class_builder.h"
 
 namespace voqhost {
@@ -14,6 +15,20 @@ void RuntimeRaiseException(REALobjectStruct* exception) {
   VOQ_HOST_ENTRY("RuntimeRaiseException") return;
   runtime()->raise(exception);
 }
+
+void registerClasses(Runtime& rt) {
+  ClassBuilder(rt, "RuntimeException", nullptr, 2 * sizeof(Word))
+      .field("Message", "String", kMessageOffset)
+      .field("ErrorNumber", "Integer", kErrorNumberOffset)
+      .registerClass();
+  for (const char* name :
+       {"NilObjectException", "IllegalCastException", "OutOfBoundsException",
+        "OutOfMemoryException", "UnsupportedOperationException", "TypeMismatchException",
+        "KeyNotFoundException", "InvalidArgumentException"})
+    ClassBuilder(rt, name, "RuntimeException").registerClass();
+}
+
+const EntryPoint kEntries[] = {{"RuntimeRaiseException", RuntimeRaiseException}};
 
 }  // namespace
 
@@ -44,18 +59,7 @@ REALobjectStruct* Runtime::takePending() {
   return e;
 }
 
-void addExceptionEntries(Runtime& rt) {
-  ClassBuilder(rt, "RuntimeException", nullptr, 2 * sizeof(Word))
-      .field("Message", "String", kMessageOffset)
-      .field("ErrorNumber", "Integer", kErrorNumberOffset)
-      .registerClass();
-  for (const char* name :
-       {"NilObjectException", "IllegalCastException", "OutOfBoundsException",
-        "OutOfMemoryException", "UnsupportedOperationException", "TypeMismatchException",
-        "KeyNotFoundException", "InvalidArgumentException"})
-    ClassBuilder(rt, name, "RuntimeException").registerClass();
-  rt.addEntry("RuntimeRaiseException", reinterpret_cast<void*>(&RuntimeRaiseException));
-}
+const HostModule kExceptionModule{.entries = kEntries, .setUp = registerClasses};
 
 // Raises a host exception from host code (arrays, memory blocks) as a plug-in would.
 void raiseHostException(const char* className, const std::string& message) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/runtime/host_modules.h"
 #include "host/runtime/runtime.h"
 
 namespace voqhost {
@@ -167,20 +168,15 @@ void PluginRegisterClass(Word* record) {
   runtime()->registerRecord(record, false);
 }
 
+const EntryPoint kEntries[] = {
+    {"PluginNewInstance", PluginNewInstance},       {"REALLockObject", REALLockObject},
+    {"REALUnlockObject", REALUnlockObject},         {"pluginObjectType", pluginObjectType},
+    {"RuntimeObjectIsa", RuntimeObjectIsa},         {"REALLoadObjectMethod", REALLoadObjectMethod},
+    {"REALLoadGlobalMethod", REALLoadGlobalMethod}, {"PluginRegisterClass", PluginRegisterClass},
+};
+
 }  // namespace
 
-void addObjectEntries(Runtime& rt) {
-  rt.addEntry("PluginNewInstance", reinterpret_cast<void*>(&PluginNewInstance));
-  rt.addEntry("REALLockObject", reinterpret_cast<void*>(&REALLockObject));
-  rt.addEntry("REALUnlockObject", reinterpret_cast<void*>(&REALUnlockObject));
-  rt.addEntry("pluginObjectType", reinterpret_cast<void*>(&pluginObjectType));
-  rt.addEntry("RuntimeObjectIsa", reinterpret_cast<void*>(&RuntimeObjectIsa));
-  rt.addEntry("REALLoadObjectMethod", reinterpret_cast<void*>(&REALLoadObjectMethod));
-  rt.addEntry("REALLoadGlobalMethod", reinterpret_cast<void*>(&REALLoadGlobalMethod));
-}
-
-void addClassEntries(Runtime& rt) {
-  rt.addEntry("PluginRegisterClass", reinterpret_cast<void*>(&PluginRegisterClass));
-}
+const HostModule kObjectModule{.entries = kEntries};
 
 }  // namespace voqhost

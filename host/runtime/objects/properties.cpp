@@ -2,6 +2,7 @@
 // REALSetPropValue* entry points.
 #include <cstring>
 
+#include "host/runtime/host_modules.h"
 #include "host/runtime/objects/property_access.h"
 #include "host/runtime/runtime.h"
 
@@ -287,35 +288,35 @@ signed char REALSetPropValuePtr(REALobjectStruct* obj, const char* name, void* v
   return 1;
 }
 
+const EntryPoint kEntries[] = {
+    {"REALGetPropValueInteger", REALGetPropValueInteger},
+    {"REALGetPropValueInt", REALGetPropValueInt},
+    {"REALGetPropValueInt64", REALGetPropValueInt64},
+    {"REALGetPropValueUInt32", REALGetPropValueUInt32},
+    {"REALGetPropValueUInt64", REALGetPropValueUInt64},
+    {"REALGetPropValueColor", REALGetPropValueColor},
+    {"REALGetPropValueSingle", REALGetPropValueSingle},
+    {"REALGetPropValueDouble", REALGetPropValueDouble},
+    {"REALGetPropValueBoolean", REALGetPropValueBoolean},
+    {"REALGetPropValueString", REALGetPropValueString},
+    {"REALGetPropValueObject", REALGetPropValueObject},
+    {"REALGetPropValuePtr", REALGetPropValuePtr},
+    {"REALSetPropValueInteger", REALSetPropValueInteger},
+    {"REALSetPropValueInt", REALSetPropValueInt},
+    {"REALSetPropValueInt64", REALSetPropValueInt64},
+    {"REALSetPropValueUInt32", REALSetPropValueUInt32},
+    {"REALSetPropValueUInt64", REALSetPropValueUInt64},
+    {"REALSetPropValueColor", REALSetPropValueColor},
+    {"REALSetPropValueSingle", REALSetPropValueSingle},
+    {"REALSetPropValueDouble", REALSetPropValueDouble},
+    {"REALSetPropValueBoolean", REALSetPropValueBoolean},
+    {"REALSetPropValueString", REALSetPropValueString},
+    {"REALSetPropValueObject", REALSetPropValueObject},
+    {"REALSetPropValuePtr", REALSetPropValuePtr},
+};
+
 }  // namespace
 
-void addPropertyEntries(Runtime& rt) {
-#define VOQ_ADD(name) rt.addEntry(#name, reinterpret_cast<void*>(&name))
-  VOQ_ADD(REALGetPropValueInteger);
-  VOQ_ADD(REALGetPropValueInt);
-  VOQ_ADD(REALGetPropValueInt64);
-  VOQ_ADD(REALGetPropValueUInt32);
-  VOQ_ADD(REALGetPropValueUInt64);
-  VOQ_ADD(REALGetPropValueColor);
-  VOQ_ADD(REALGetPropValueSingle);
-  VOQ_ADD(REALGetPropValueDouble);
-  VOQ_ADD(REALGetPropValueBoolean);
-  VOQ_ADD(REALGetPropValueString);
-  VOQ_ADD(REALGetPropValueObject);
-  VOQ_ADD(REALGetPropValuePtr);
-  VOQ_ADD(REALSetPropValueInteger);
-  VOQ_ADD(REALSetPropValueInt);
-  VOQ_ADD(REALSetPropValueInt64);
-  VOQ_ADD(REALSetPropValueUInt32);
-  VOQ_ADD(REALSetPropValueUInt64);
-  VOQ_ADD(REALSetPropValueColor);
-  VOQ_ADD(REALSetPropValueSingle);
-  VOQ_ADD(REALSetPropValueDouble);
-  VOQ_ADD(REALSetPropValueBoolean);
-  VOQ_ADD(REALSetPropValueString);
-  VOQ_ADD(REALSetPropValueObject);
-  VOQ_ADD(REALSetPropValuePtr);
-#undef VOQ_ADD
-}
+const HostModule kPropertyModule{.entries = kEntries};
 
 }  // namespace voqhost

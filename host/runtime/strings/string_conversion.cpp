@@ -1,6 +1,7 @@
 #include "host/runtime/strings/string_conversion.h"
 
 #include "corefoundation/cf_string.h"
+#include "host/runtime/host_modules.h"
 #include "host/runtime/runtime.h"
 
 namespace voqhost {
@@ -98,6 +99,11 @@ CFStringRef REALGetStringCFString(REALstringStruct* s, signed char stripMarkers)
   return createFromBytes(stripAmpersands(utf8), kEncodingUTF8);
 }
 
+const EntryPoint kEntries[] = {
+    {"REALConvertString", REALConvertString},
+    {"REALGetStringCFString", REALGetStringCFString},
+};
+
 }  // namespace
 
 bool convertBytes(std::string_view bytes, uint32_t from, uint32_t to, std::string& out) {
@@ -110,9 +116,6 @@ bool convertBytes(std::string_view bytes, uint32_t from, uint32_t to, std::strin
   return getBytes(s.s, to, out);
 }
 
-void addStringConversionEntries(Runtime& rt) {
-  rt.addEntry("REALConvertString", reinterpret_cast<void*>(&REALConvertString));
-  rt.addEntry("REALGetStringCFString", reinterpret_cast<void*>(&REALGetStringCFString));
-}
+const HostModule kStringConversionModule{.entries = kEntries};
 
 }  // namespace voqhost

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/runtime/host_modules.h"
 #include "host/runtime/runtime.h"
 
 namespace voqhost {
@@ -102,15 +103,17 @@ void REALSetStringEncoding(REALstringStruct* s, uint32_t encoding) {
   s->words[kStringEncoding] = encoding;
 }
 
+const EntryPoint kEntries[] = {
+    {"REALBuildString", REALBuildString},
+    {"REALBuildStringWithEncoding", REALBuildStringWithEncoding},
+    {"REALLockString", REALLockString},
+    {"REALUnlockString", REALUnlockString},
+    {"REALGetStringEncoding", REALGetStringEncoding},
+    {"REALSetStringEncoding", REALSetStringEncoding},
+};
+
 }  // namespace
 
-void addStringEntries(Runtime& rt) {
-  rt.addEntry("REALBuildString", reinterpret_cast<void*>(&REALBuildString));
-  rt.addEntry("REALBuildStringWithEncoding", reinterpret_cast<void*>(&REALBuildStringWithEncoding));
-  rt.addEntry("REALLockString", reinterpret_cast<void*>(&REALLockString));
-  rt.addEntry("REALUnlockString", reinterpret_cast<void*>(&REALUnlockString));
-  rt.addEntry("REALGetStringEncoding", reinterpret_cast<void*>(&REALGetStringEncoding));
-  rt.addEntry("REALSetStringEncoding", reinterpret_cast<void*>(&REALSetStringEncoding));
-}
+const HostModule kStringModule{.entries = kEntries};
 
 }  // namespace voqhost

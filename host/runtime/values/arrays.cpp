@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "host/runtime/host_modules.h"
 #include "host/runtime/objects/class_builder.h"
 
 namespace voqhost {
@@ -168,6 +169,23 @@ void* RuntimeArrayDirectGetGetterProc(REALobjectStruct* array) {
                                            : reinterpret_cast<void*>(&getObject);
 }
 
+void registerClasses(Runtime& rt) {
+  // Arrays are objects of a class that host code cannot name.
+  gArrayClass = ClassBuilder(rt, "<array>").registerClass();
+  rt.setHooks(gArrayClass, ClassHooks{&destroyArray});
+}
+
+const EntryPoint kEntries[] = {
+    {"RuntimeArrayCreateSingleDimBoundedArray", RuntimeArrayCreateSingleDimBoundedArray},
+    {"RuntimeUBound", RuntimeUBound},
+    {"PluginStringArrayInsertProc", PluginStringArrayInsertProc},
+    {"PluginObjectArrayInsertProc", PluginObjectArrayInsertProc},
+    {"PluginStringArrayGetProc", PluginStringArrayGetProc},
+    {"PluginObjectArrayGetProc", PluginObjectArrayGetProc},
+    {"RuntimeArrayDirectGetInsertProc", RuntimeArrayDirectGetInsertProc},
+    {"RuntimeArrayDirectGetGetterProc", RuntimeArrayDirectGetGetterProc},
+};
+
 }  // namespace
 
 REALobjectStruct* makeArray(int32_t elementType, intptr_t ubound) {
@@ -200,20 +218,6 @@ void arrayAppend(REALobjectStruct* array, void* element) {
   s->items.push_back(element);
 }
 
-void addArrayEntries(Runtime& rt) {
-  // Arrays are objects of a class that host code cannot name.
-  gArrayClass = ClassBuilder(rt, "<array>").registerClass();
-  rt.setHooks(gArrayClass, ClassHooks{&destroyArray});
-#define VOQ_ADD(name) rt.addEntry(#name, reinterpret_cast<void*>(&name))
-  VOQ_ADD(RuntimeArrayCreateSingleDimBoundedArray);
-  VOQ_ADD(RuntimeUBound);
-  VOQ_ADD(PluginStringArrayInsertProc);
-  VOQ_ADD(PluginObjectArrayInsertProc);
-  VOQ_ADD(PluginStringArrayGetProc);
-  VOQ_ADD(PluginObjectArrayGetProc);
-  VOQ_ADD(RuntimeArrayDirectGetInsertProc);
-  VOQ_ADD(RuntimeArrayDirectGetGetterProc);
-#undef VOQ_ADD
-}
+const HostModule kArrayModule{.entries = kEntries, .setUp = registerClasses};
 
 }  // namespace voqhost

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "host/runtime/host_modules.h"
 #include "host/runtime/objects/class_builder.h"
 
 namespace voqhost {
@@ -192,26 +193,26 @@ void Constructor(REALobjectStruct* date, intptr_t year, intptr_t month, intptr_t
     d->totalSeconds = seconds;
 }
 
-}  // namespace
-
-void addDateEntries(Runtime& rt) {
-#define VOQ_FN(f) reinterpret_cast<void*>(&f)
+void registerClasses(Runtime& rt) {
   ClassBuilder date(rt, "Date", nullptr, sizeof(DateData));
   date.constructor(&construct);
   const std::pair<const char*, FieldIndex> fields[] = {{"Year", kYear},     {"Month", kMonth},
                                                        {"Day", kDay},       {"Hour", kHour},
                                                        {"Minute", kMinute}, {"Second", kSecond}};
   for (const auto& [name, which] : fields)
-    date.property(name, "Integer", VOQ_FN(getField), VOQ_FN(setField), static_cast<Word>(which));
-  date.property("TotalSeconds", "Double", VOQ_FN(getTotalSeconds), VOQ_FN(setTotalSeconds))
-      .property("SQLDateTime", "String", VOQ_FN(getSQLDateTime), nullptr)
-      .property("DateValue", "Date", VOQ_FN(getDateValue), nullptr)
+    date.property(name, "Integer", getField, setField, static_cast<Word>(which));
+  date.property("TotalSeconds", "Double", getTotalSeconds, setTotalSeconds)
+      .property("SQLDateTime", "String", getSQLDateTime, nullptr)
+      .property("DateValue", "Date", getDateValue, nullptr)
       .method(
           "Constructor(Year as Integer, Month as Integer = 1, Day as Integer = 1, "
           "hour as Integer = 0, minute as Integer = 0, second as Integer = 0)",
-          VOQ_FN(Constructor));
+          Constructor);
   gDateClass = date.registerClass();
-#undef VOQ_FN
 }
+
+}  // namespace
+
+const HostModule kDateModule{.setUp = registerClasses};
 
 }  // namespace voqhost

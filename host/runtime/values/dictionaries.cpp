@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/runtime/host_modules.h"
 #include "host/runtime/objects/class_builder.h"
 #include "host/runtime/strings/string_conversion.h"
 #include "host/runtime/values/arrays.h"
@@ -244,24 +245,24 @@ REALobjectStruct* Values(REALobjectStruct* dictionary) {
   return listOf(dictionary, false, "Dictionary.Values");
 }
 
-}  // namespace
-
-void addDictionaryEntries(Runtime& rt) {
-#define VOQ_FN(f) reinterpret_cast<void*>(&f)
+void registerClasses(Runtime& rt) {
   gDictionaryClass =
       ClassBuilder(rt, "Dictionary")
-          .property("Count", "Integer", VOQ_FN(getCount), nullptr)
-          .method("Value(key As Variant) As Variant", VOQ_FN(Value), VOQ_FN(setValue))
-          .method("HasKey(key As Variant) As Boolean", VOQ_FN(HasKey))
-          .method("Lookup(key As Variant, defaultValue As Variant) As Variant", VOQ_FN(Lookup))
-          .method("Key(index As Integer) As Variant", VOQ_FN(Key))
-          .method("Remove(key As Variant)", VOQ_FN(Remove))
-          .method("Clear", VOQ_FN(Clear))
-          .method("Keys As Variant()", VOQ_FN(Keys))
-          .method("Values As Variant()", VOQ_FN(Values))
+          .property("Count", "Integer", getCount, nullptr)
+          .method("Value(key As Variant) As Variant", Value, setValue)
+          .method("HasKey(key As Variant) As Boolean", HasKey)
+          .method("Lookup(key As Variant, defaultValue As Variant) As Variant", Lookup)
+          .method("Key(index As Integer) As Variant", Key)
+          .method("Remove(key As Variant)", Remove)
+          .method("Clear", Clear)
+          .method("Keys As Variant()", Keys)
+          .method("Values As Variant()", Values)
           .registerClass();
   rt.setHooks(gDictionaryClass, ClassHooks{&destroyDictionary});
-#undef VOQ_FN
 }
+
+}  // namespace
+
+const HostModule kDictionaryModule{.setUp = registerClasses};
 
 }  // namespace voqhost

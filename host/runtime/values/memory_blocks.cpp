@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/runtime/host_modules.h"
 #include "host/runtime/objects/class_builder.h"
 #include "host/runtime/values/memory_blocks.h"
 
@@ -86,6 +87,20 @@ intptr_t memoryBlockGetSize(REALobjectStruct* block) {
   return d ? d->size : 0;
 }
 
+void registerClasses(Runtime& rt) {
+  gMemoryBlockClass = ClassBuilder(rt, "MemoryBlock", nullptr, sizeof(BlockData))
+                          .property("Size", "Integer", getSize, setSize)
+                          .method("Constructor(Size as Integer)", Constructor)
+                          .registerClass();
+  rt.setHooks(gMemoryBlockClass, ClassHooks{&destroyBlock});
+}
+
+const EntryPoint kEntries[] = {
+    {"newMemoryBlock", newMemoryBlock},
+    {"memoryBlockGetPtr", memoryBlockGetPtr},
+    {"memoryBlockGetSize", memoryBlockGetSize},
+};
+
 }  // namespace
 
 REALobjectStruct* makeMemoryBlock(intptr_t size) {
@@ -110,17 +125,6 @@ bool memoryBlockContents(REALobjectStruct* block, void** bytes, intptr_t* size) 
   return true;
 }
 
-void addMemoryBlockEntries(Runtime& rt) {
-  gMemoryBlockClass =
-      ClassBuilder(rt, "MemoryBlock", nullptr, sizeof(BlockData))
-          .property("Size", "Integer", reinterpret_cast<void*>(&getSize),
-                    reinterpret_cast<void*>(&setSize))
-          .method("Constructor(Size as Integer)", reinterpret_cast<void*>(&Constructor))
-          .registerClass();
-  rt.setHooks(gMemoryBlockClass, ClassHooks{&destroyBlock});
-  rt.addEntry("newMemoryBlock", reinterpret_cast<void*>(&newMemoryBlock));
-  rt.addEntry("memoryBlockGetPtr", reinterpret_cast<void*>(&memoryBlockGetPtr));
-  rt.addEntry("memoryBlockGetSize", reinterpret_cast<void*>(&memoryBlockGetSize));
-}
+const HostModule kMemoryBlockModule{.entries = kEntries, .setUp = registerClasses};
 
 }  // namespace voqhost

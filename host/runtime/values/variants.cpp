@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/runtime/host_modules.h"
 #include "host/runtime/objects/class_builder.h"
 #include "host/runtime/values/arrays.h"
 #include "host/runtime/values/variants.h"
@@ -181,6 +182,32 @@ float propSingle(REALobjectStruct* v, intptr_t) { return static_cast<float>(toRe
 double propDouble(REALobjectStruct* v, intptr_t) { return toReal(v); }
 signed char propBoolean(REALobjectStruct* v, intptr_t) { return toInteger(v) != 0; }
 
+void registerClasses(Runtime& rt) {
+  gVariantClass = ClassBuilder(rt, "Variant", nullptr, sizeof(VariantData))
+                      .property("Type", "Integer", propType, nullptr)
+                      .property("StringValue", "String", propString, nullptr)
+                      .property("Int32Value", "Int32", propInt32, nullptr)
+                      .property("LongValue", "Int64", propLong, nullptr)
+                      .property("IntegerValue", "Integer", propInteger, nullptr)
+                      .property("SingleValue", "Single", propSingle, nullptr)
+                      .property("DoubleValue", "Double", propDouble, nullptr)
+                      .property("BooleanValue", "Boolean", propBoolean, nullptr)
+                      .registerClass();
+  rt.setHooks(gVariantClass, ClassHooks{&releaseBox});
+}
+
+const EntryPoint kEntries[] = {
+    {"StringToVariant", StringToVariant},   {"IntegerToVariant", IntegerToVariant},
+    {"Int32ToVariant", Int32ToVariant},     {"UInt32ToVariant", UInt32ToVariant},
+    {"Int64ToVariant", Int64ToVariant},     {"UInt64ToVariant", UInt64ToVariant},
+    {"SingleToVariant", SingleToVariant},   {"DoubleToVariant", DoubleToVariant},
+    {"BooleanToVariant", BooleanToVariant}, {"VariantToString", VariantToString},
+    {"VariantToInt32", VariantToInt32},     {"VariantToInt64", VariantToInt64},
+    {"VariantToSingle", VariantToSingle},   {"VariantToDouble", VariantToDouble},
+};
+
+const GlobalMethodEntry kGlobalMethods[] = {{"VarType(value As Variant) As Integer", VarType}};
+
 }  // namespace
 
 intptr_t variantType(REALobjectStruct* v) {
@@ -225,35 +252,7 @@ bool readVariant(REALobjectStruct* v, VariantValue& out) {
   return true;
 }
 
-void addVariantEntries(Runtime& rt) {
-#define VOQ_FN(f) reinterpret_cast<void*>(&f)
-  gVariantClass = ClassBuilder(rt, "Variant", nullptr, sizeof(VariantData))
-                      .property("Type", "Integer", VOQ_FN(propType), nullptr)
-                      .property("StringValue", "String", VOQ_FN(propString), nullptr)
-                      .property("Int32Value", "Int32", VOQ_FN(propInt32), nullptr)
-                      .property("LongValue", "Int64", VOQ_FN(propLong), nullptr)
-                      .property("IntegerValue", "Integer", VOQ_FN(propInteger), nullptr)
-                      .property("SingleValue", "Single", VOQ_FN(propSingle), nullptr)
-                      .property("DoubleValue", "Double", VOQ_FN(propDouble), nullptr)
-                      .property("BooleanValue", "Boolean", VOQ_FN(propBoolean), nullptr)
-                      .registerClass();
-  rt.setHooks(gVariantClass, ClassHooks{&releaseBox});
-  rt.addEntry("StringToVariant", VOQ_FN(StringToVariant));
-  rt.addEntry("IntegerToVariant", VOQ_FN(IntegerToVariant));
-  rt.addEntry("Int32ToVariant", VOQ_FN(Int32ToVariant));
-  rt.addEntry("UInt32ToVariant", VOQ_FN(UInt32ToVariant));
-  rt.addEntry("Int64ToVariant", VOQ_FN(Int64ToVariant));
-  rt.addEntry("UInt64ToVariant", VOQ_FN(UInt64ToVariant));
-  rt.addEntry("SingleToVariant", VOQ_FN(SingleToVariant));
-  rt.addEntry("DoubleToVariant", VOQ_FN(DoubleToVariant));
-  rt.addEntry("BooleanToVariant", VOQ_FN(BooleanToVariant));
-  rt.addEntry("VariantToString", VOQ_FN(VariantToString));
-  rt.addEntry("VariantToInt32", VOQ_FN(VariantToInt32));
-  rt.addEntry("VariantToInt64", VOQ_FN(VariantToInt64));
-  rt.addEntry("VariantToSingle", VOQ_FN(VariantToSingle));
-  rt.addEntry("VariantToDouble", VOQ_FN(VariantToDouble));
-  rt.addGlobalMethod("", "VarType(value As Variant) As Integer", VOQ_FN(VarType));
-#undef VOQ_FN
-}
+const HostModule kVariantModule{
+    .entries = kEntries, .globalMethods = kGlobalMethods, .setUp = registerClasses};
 
 }  // namespace voqhost
