@@ -10,6 +10,7 @@
 //   const HostModule kRunTimeModule{.entries = kEntries, .setUp = registerApplicationClasses};
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 
@@ -29,6 +30,14 @@ class FunctionRef {
 
  private:
   void* address_ = nullptr;
+};
+
+// An entry point's name as a template argument, for entry points one template
+// implements: getProperty<"REALGetPropValueInt", int32_t> counts its calls under that name.
+template <size_t N>
+struct EntryName {
+  constexpr EntryName(const char (&name)[N]) { std::copy_n(name, N, text); }
+  char text[N];
 };
 
 // A name the resolver hands out.

@@ -132,6 +132,38 @@ bool isIntegerType(CType t) {
   }
 }
 
+size_t sizeOfType(CType t) {
+  switch (t) {
+    case CType::Void:
+      return 0;
+    case CType::Int8:
+    case CType::UInt8:
+      return sizeof(int8_t);
+    case CType::Bool:
+      return sizeof(signed char);
+    case CType::Int16:
+    case CType::UInt16:
+      return sizeof(int16_t);
+    case CType::Int32:
+    case CType::UInt32:
+      return sizeof(int32_t);
+    case CType::Float:
+      return sizeof(float);
+    case CType::Int64:
+    case CType::UInt64:
+      return sizeof(int64_t);
+    case CType::Double:
+      return sizeof(double);
+    case CType::IntPtr:
+      return sizeof(intptr_t);
+    case CType::String:
+    case CType::Object:
+    case CType::Pointer:
+      return sizeof(void*);
+  }
+  return 0;
+}
+
 int64_t normalizeInteger(CType t, int64_t v) {
   switch (t) {
     case CType::Int8:

@@ -2,6 +2,7 @@
 // through libffi: arguments and the result travel as RawValues of a CType.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct RawValue {
 };
 
 bool isIntegerType(CType t);
+// Bytes a value of type `t` occupies in memory, as in an instance-data field.
+size_t sizeOfType(CType t);
 // Integers narrowed or widened to the width of `t`, as C converts them.
 int64_t normalizeInteger(CType t, int64_t v);
 

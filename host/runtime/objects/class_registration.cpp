@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/runtime/calls/native_call.h"
 #include "host/runtime/runtime.h"
 
 namespace voqhost {
@@ -23,25 +24,6 @@ bool parseTypeText(const char* raw, TypeRef& type) {
   if (!parsed || !parsed->returnType) return false;
   type = *parsed->returnType;
   return true;
-}
-
-// Bytes a directly accessed field of this type occupies in the instance data.
-size_t fieldSize(CType t) {
-  switch (t) {
-    case CType::Int8:
-    case CType::UInt8:
-    case CType::Bool:
-      return 1;
-    case CType::Int16:
-    case CType::UInt16:
-      return 2;
-    case CType::Int32:
-    case CType::UInt32:
-    case CType::Float:
-      return 4;
-    default:
-      return sizeof(Word);
-  }
 }
 
 struct ListRef {
@@ -295,7 +277,7 @@ const HostClass* Runtime::registerRecord(Word* record, bool builtIn) {
           error = "shared property " + p.name + " asks for direct field access";
           return false;
         }
-        if (p.param + fieldSize(p.type.cType()) > cls->dataSize) {
+        if (p.param + sizeOfType(p.type.cType()) > cls->dataSize) {
           error = "property " + p.name + ": field at offset " + std::to_string(p.param) +
                   " lies outside the instance data (" + std::to_string(cls->dataSize) + " bytes)";
           return false;

@@ -1,6 +1,7 @@
 // Property access by name, for the tests and for the REALGetPropValue* and
 // REALSetPropValue* entry points.
 #include <cstring>
+#include <type_traits>
 
 #include "host/runtime/host_modules.h"
 #include "host/runtime/objects/property_access.h"
@@ -9,24 +10,6 @@
 namespace voqhost {
 
 namespace {
-
-size_t width(CType t) {
-  switch (t) {
-    case CType::Int8:
-    case CType::UInt8:
-    case CType::Bool:
-      return 1;
-    case CType::Int16:
-    case CType::UInt16:
-      return 2;
-    case CType::Int32:
-    case CType::UInt32:
-    case CType::Float:
-      return 4;
-    default:
-      return 8;
-  }
-}
 
 char* field(REALobjectStruct* obj, const PropertyDef& p) {
   return static_cast<char*>(runtime()->instanceData(obj, p.owner)) + p.param;
@@ -58,7 +41,7 @@ RawValue readField(REALobjectStruct* obj, const PropertyDef& p) {
       break;
     default: {
       uint64_t bits = 0;
-      std::memcpy(&bits, f, width(t));  // little-endian: the low bytes
+      std::memcpy(&bits, f, sizeOfType(t));  // little-endian: the low bytes
       v.i = normalizeInteger(t, static_cast<int64_t>(bits));
       break;
     }
@@ -98,7 +81,7 @@ void writeField(REALobjectStruct* obj, const PropertyDef& p, const RawValue& v) 
       break;
     default: {
       int64_t x = normalizeInteger(t, v.i);
-      std::memcpy(f, &x, width(t));
+      std::memcpy(f, &x, sizeOfType(t));
       break;
     }
   }
@@ -176,143 +159,104 @@ const PropertyDef* findFor(REALobjectStruct* obj, const char* name, Family f, bo
   return p;
 }
 
+// Which family of properties an entry point of value type T reads and writes.
 template <class T>
-signed char getNumber(REALobjectStruct* obj, const char* name, T* out, Family f, const char* who) {
-  const PropertyDef* p = findFor(obj, name, f, false, who);
+constexpr Family familyOf() {
+  if constexpr (std::is_same_v<T, REALstringStruct*>)
+    return Family::String;
+  else if constexpr (std::is_same_v<T, REALobjectStruct*>)
+    return Family::Object;
+  else if constexpr (std::is_same_v<T, void*>)
+    return Family::Pointer;
+  else if constexpr (std::is_same_v<T, signed char>)
+    return Family::Boolean;
+  else if constexpr (std::is_floating_point_v<T>)
+    return Family::Real;
+  else
+    return Family::Integer;
+}
+
+// "REALGetPropValue...": (object, name, T* out). A String or object value carries one
+// reference for the caller.
+template <EntryName Name, class T>
+signed char getProperty(REALobjectStruct* obj, const char* name, T* out) {
+  VOQ_HOST_ENTRY(Name.text) return 0;
+  constexpr Family family = familyOf<T>();
+  const PropertyDef* p = findFor(obj, name, family, false, Name.text);
   if (!p || !out) return 0;
   RawValue v = readProperty(obj, *p);
-  if (f == Family::Real)
+  if constexpr (std::is_pointer_v<T>)
+    *out = static_cast<T>(v.p);
+  else if constexpr (family == Family::Real)
     *out = static_cast<T>(v.d);
   else
     *out = static_cast<T>(v.i);
   return 1;
 }
 
-template <class T>
-signed char setNumber(REALobjectStruct* obj, const char* name, T value, Family f, const char* who) {
-  const PropertyDef* p = findFor(obj, name, f, true, who);
+// "REALSetPropValue...": (object, name, T value). A String or object value is borrowed
+// and must be alive.
+template <EntryName Name, class T>
+signed char setProperty(REALobjectStruct* obj, const char* name, T value) {
+  VOQ_HOST_ENTRY(Name.text) return 0;
+  constexpr Family family = familyOf<T>();
+  const PropertyDef* p = findFor(obj, name, family, true, Name.text);
   if (!p) return 0;
+  const CType type = p->type.cType();
   RawValue v;
-  v.type = p->type.cType();
-  if (f == Family::Real)
-    v.d = static_cast<double>(value);
-  else
-    v.i = normalizeInteger(v.type, static_cast<int64_t>(value));
+  if constexpr (family == Family::String) {
+    if (value && !runtime()->checkString(value, Name.text)) return 0;
+    v = RawValue::pointer(type, value);
+  } else if constexpr (family == Family::Object) {
+    if (value && !runtime()->checkedHeader(value, Name.text)) return 0;
+    v = RawValue::pointer(type, value);
+  } else if constexpr (family == Family::Pointer) {
+    v = RawValue::pointer(type, value);
+  } else if constexpr (family == Family::Real) {
+    v = RawValue::real(type, static_cast<double>(value));
+  } else {
+    v = RawValue::integer(type, normalizeInteger(type, static_cast<int64_t>(value)));
+  }
   writeProperty(obj, *p, v);
   return 1;
 }
 
-#define VOQ_NUMBER_GETTER(entry, T, family)                            \
-  signed char entry(REALobjectStruct* obj, const char* name, T* out) { \
-    VOQ_HOST_ENTRY(#entry) return 0;                                   \
-    return getNumber<T>(obj, name, out, family, #entry);               \
-  }
-#define VOQ_NUMBER_SETTER(entry, T, family)                             \
-  signed char entry(REALobjectStruct* obj, const char* name, T value) { \
-    VOQ_HOST_ENTRY(#entry) return 0;                                    \
-    return setNumber<T>(obj, name, value, family, #entry);              \
-  }
-
-VOQ_NUMBER_GETTER(REALGetPropValueInteger, intptr_t, Family::Integer)
-VOQ_NUMBER_GETTER(REALGetPropValueInt, int32_t, Family::Integer)
-VOQ_NUMBER_GETTER(REALGetPropValueInt64, int64_t, Family::Integer)
-VOQ_NUMBER_GETTER(REALGetPropValueUInt32, uint32_t, Family::Integer)
-VOQ_NUMBER_GETTER(REALGetPropValueUInt64, uint64_t, Family::Integer)
-VOQ_NUMBER_GETTER(REALGetPropValueColor, uint32_t, Family::Integer)
-VOQ_NUMBER_GETTER(REALGetPropValueSingle, float, Family::Real)
-VOQ_NUMBER_GETTER(REALGetPropValueDouble, double, Family::Real)
-VOQ_NUMBER_GETTER(REALGetPropValueBoolean, signed char, Family::Boolean)
-VOQ_NUMBER_SETTER(REALSetPropValueInteger, intptr_t, Family::Integer)
-VOQ_NUMBER_SETTER(REALSetPropValueInt, int32_t, Family::Integer)
-VOQ_NUMBER_SETTER(REALSetPropValueInt64, int64_t, Family::Integer)
-VOQ_NUMBER_SETTER(REALSetPropValueUInt32, uint32_t, Family::Integer)
-VOQ_NUMBER_SETTER(REALSetPropValueUInt64, uint64_t, Family::Integer)
-VOQ_NUMBER_SETTER(REALSetPropValueColor, uint32_t, Family::Integer)
-VOQ_NUMBER_SETTER(REALSetPropValueSingle, float, Family::Real)
-VOQ_NUMBER_SETTER(REALSetPropValueDouble, double, Family::Real)
-VOQ_NUMBER_SETTER(REALSetPropValueBoolean, signed char, Family::Boolean)
-
-// The string and object getters hand one reference to the caller.
-signed char REALGetPropValueString(REALobjectStruct* obj, const char* name,
-                                   REALstringStruct** out) {
-  VOQ_HOST_ENTRY("REALGetPropValueString") return 0;
-  const PropertyDef* p = findFor(obj, name, Family::String, false, "REALGetPropValueString");
-  if (!p || !out) return 0;
-  *out = static_cast<REALstringStruct*>(readProperty(obj, *p).p);
-  return 1;
+// Rows of the table.
+template <EntryName Name, class T>
+EntryPoint getter() {
+  return {Name.text, getProperty<Name, T>};
 }
 
-signed char REALGetPropValueObject(REALobjectStruct* obj, const char* name,
-                                   REALobjectStruct** out) {
-  VOQ_HOST_ENTRY("REALGetPropValueObject") return 0;
-  const PropertyDef* p = findFor(obj, name, Family::Object, false, "REALGetPropValueObject");
-  if (!p || !out) return 0;
-  *out = static_cast<REALobjectStruct*>(readProperty(obj, *p).p);
-  return 1;
-}
-
-signed char REALGetPropValuePtr(REALobjectStruct* obj, const char* name, void** out) {
-  VOQ_HOST_ENTRY("REALGetPropValuePtr") return 0;
-  const PropertyDef* p = findFor(obj, name, Family::Pointer, false, "REALGetPropValuePtr");
-  if (!p || !out) return 0;
-  *out = readProperty(obj, *p).p;
-  return 1;
-}
-
-// The string and object setters borrow the caller's reference.
-signed char REALSetPropValueString(REALobjectStruct* obj, const char* name,
-                                   REALstringStruct* value) {
-  VOQ_HOST_ENTRY("REALSetPropValueString") return 0;
-  const PropertyDef* p = findFor(obj, name, Family::String, true, "REALSetPropValueString");
-  if (!p) return 0;
-  if (value && !runtime()->checkString(value, "REALSetPropValueString")) return 0;
-  writeProperty(obj, *p, RawValue::pointer(CType::String, value));
-  return 1;
-}
-
-signed char REALSetPropValueObject(REALobjectStruct* obj, const char* name,
-                                   REALobjectStruct* value) {
-  VOQ_HOST_ENTRY("REALSetPropValueObject") return 0;
-  const PropertyDef* p = findFor(obj, name, Family::Object, true, "REALSetPropValueObject");
-  if (!p) return 0;
-  if (value && !runtime()->checkedHeader(value, "REALSetPropValueObject")) return 0;
-  writeProperty(obj, *p, RawValue::pointer(CType::Object, value));
-  return 1;
-}
-
-signed char REALSetPropValuePtr(REALobjectStruct* obj, const char* name, void* value) {
-  VOQ_HOST_ENTRY("REALSetPropValuePtr") return 0;
-  const PropertyDef* p = findFor(obj, name, Family::Pointer, true, "REALSetPropValuePtr");
-  if (!p) return 0;
-  writeProperty(obj, *p, RawValue::pointer(CType::Pointer, value));
-  return 1;
+template <EntryName Name, class T>
+EntryPoint setter() {
+  return {Name.text, setProperty<Name, T>};
 }
 
 const EntryPoint kEntries[] = {
-    {"REALGetPropValueInteger", REALGetPropValueInteger},
-    {"REALGetPropValueInt", REALGetPropValueInt},
-    {"REALGetPropValueInt64", REALGetPropValueInt64},
-    {"REALGetPropValueUInt32", REALGetPropValueUInt32},
-    {"REALGetPropValueUInt64", REALGetPropValueUInt64},
-    {"REALGetPropValueColor", REALGetPropValueColor},
-    {"REALGetPropValueSingle", REALGetPropValueSingle},
-    {"REALGetPropValueDouble", REALGetPropValueDouble},
-    {"REALGetPropValueBoolean", REALGetPropValueBoolean},
-    {"REALGetPropValueString", REALGetPropValueString},
-    {"REALGetPropValueObject", REALGetPropValueObject},
-    {"REALGetPropValuePtr", REALGetPropValuePtr},
-    {"REALSetPropValueInteger", REALSetPropValueInteger},
-    {"REALSetPropValueInt", REALSetPropValueInt},
-    {"REALSetPropValueInt64", REALSetPropValueInt64},
-    {"REALSetPropValueUInt32", REALSetPropValueUInt32},
-    {"REALSetPropValueUInt64", REALSetPropValueUInt64},
-    {"REALSetPropValueColor", REALSetPropValueColor},
-    {"REALSetPropValueSingle", REALSetPropValueSingle},
-    {"REALSetPropValueDouble", REALSetPropValueDouble},
-    {"REALSetPropValueBoolean", REALSetPropValueBoolean},
-    {"REALSetPropValueString", REALSetPropValueString},
-    {"REALSetPropValueObject", REALSetPropValueObject},
-    {"REALSetPropValuePtr", REALSetPropValuePtr},
+    getter<"REALGetPropValueInteger", intptr_t>(),
+    getter<"REALGetPropValueInt", int32_t>(),
+    getter<"REALGetPropValueInt64", int64_t>(),
+    getter<"REALGetPropValueUInt32", uint32_t>(),
+    getter<"REALGetPropValueUInt64", uint64_t>(),
+    getter<"REALGetPropValueColor", uint32_t>(),
+    getter<"REALGetPropValueSingle", float>(),
+    getter<"REALGetPropValueDouble", double>(),
+    getter<"REALGetPropValueBoolean", signed char>(),
+    getter<"REALGetPropValueString", REALstringStruct*>(),
+    getter<"REALGetPropValueObject", REALobjectStruct*>(),
+    getter<"REALGetPropValuePtr", void*>(),
+    setter<"REALSetPropValueInteger", intptr_t>(),
+    setter<"REALSetPropValueInt", int32_t>(),
+    setter<"REALSetPropValueInt64", int64_t>(),
+    setter<"REALSetPropValueUInt32", uint32_t>(),
+    setter<"REALSetPropValueUInt64", uint64_t>(),
+    setter<"REALSetPropValueColor", uint32_t>(),
+    setter<"REALSetPropValueSingle", float>(),
+    setter<"REALSetPropValueDouble", double>(),
+    setter<"REALSetPropValueBoolean", signed char>(),
+    setter<"REALSetPropValueString", REALstringStruct*>(),
+    setter<"REALSetPropValueObject", REALobjectStruct*>(),
+    setter<"REALSetPropValuePtr", void*>(),
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 #include "host/runtime/host_modules.h"
 #include "host/runtime/objects/class_builder.h"
@@ -119,20 +120,31 @@ double toReal(REALobjectStruct* v) {
   }
 }
 
-#define VOQ_MAKER(entry, T, code, asInteger)                              \
-  REALobjectStruct* entry(T value) {                                      \
-    VOQ_HOST_ENTRY(#entry) return nullptr;                                \
-    return asInteger ? box(code, static_cast<int64_t>(value), 0, nullptr) \
-                     : box(code, 0, static_cast<double>(value), nullptr); \
-  }
-VOQ_MAKER(IntegerToVariant, intptr_t, kVarInteger, true)
-VOQ_MAKER(Int32ToVariant, int32_t, kVarInteger, true)
-VOQ_MAKER(UInt32ToVariant, uint32_t, kVarInt64, true)
-VOQ_MAKER(Int64ToVariant, int64_t, kVarInt64, true)
-VOQ_MAKER(UInt64ToVariant, uint64_t, kVarInt64, true)
-VOQ_MAKER(SingleToVariant, float, kVarSingle, false)
-VOQ_MAKER(DoubleToVariant, double, kVarDouble, false)
-#undef VOQ_MAKER
+// A variant's value as a number of type T, converted the way host code converts it.
+template <class T>
+T numberOf(REALobjectStruct* v) {
+  if constexpr (std::is_floating_point_v<T>)
+    return static_cast<T>(toReal(v));
+  else
+    return static_cast<T>(toInteger(v));
+}
+
+// "...ToVariant": a new box of type `Code` holding the number, one reference.
+template <EntryName Name, class T, VarTypeCode Code>
+REALobjectStruct* numberToVariant(T value) {
+  VOQ_HOST_ENTRY(Name.text) return nullptr;
+  if constexpr (std::is_floating_point_v<T>)
+    return box(Code, 0, static_cast<double>(value), nullptr);
+  else
+    return box(Code, static_cast<int64_t>(value), 0, nullptr);
+}
+
+// "VariantTo...": the number a variant holds.
+template <EntryName Name, class T>
+T variantToNumber(REALobjectStruct* v) {
+  VOQ_HOST_ENTRY(Name.text) return T{};
+  return numberOf<T>(v);
+}
 
 REALobjectStruct* BooleanToVariant(signed char value) {
   VOQ_HOST_ENTRY("BooleanToVariant") return nullptr;
@@ -150,22 +162,6 @@ REALstringStruct* VariantToString(REALobjectStruct* v) {
   VOQ_HOST_ENTRY("VariantToString") return nullptr;
   return toString(v);
 }
-int32_t VariantToInt32(REALobjectStruct* v) {
-  VOQ_HOST_ENTRY("VariantToInt32") return 0;
-  return static_cast<int32_t>(toInteger(v));
-}
-int64_t VariantToInt64(REALobjectStruct* v) {
-  VOQ_HOST_ENTRY("VariantToInt64") return 0;
-  return toInteger(v);
-}
-float VariantToSingle(REALobjectStruct* v) {
-  VOQ_HOST_ENTRY("VariantToSingle") return 0;
-  return static_cast<float>(toReal(v));
-}
-double VariantToDouble(REALobjectStruct* v) {
-  VOQ_HOST_ENTRY("VariantToDouble") return 0;
-  return toReal(v);
-}
 
 intptr_t VarType(REALobjectStruct* v) {
   VOQ_HOST_ENTRY("VarType") return 0;
@@ -175,35 +171,52 @@ intptr_t VarType(REALobjectStruct* v) {
 // Property getters of the Variant class.
 intptr_t propType(REALobjectStruct* v, intptr_t) { return variantType(v); }
 REALstringStruct* propString(REALobjectStruct* v, intptr_t) { return toString(v); }
-int32_t propInt32(REALobjectStruct* v, intptr_t) { return static_cast<int32_t>(toInteger(v)); }
-int64_t propLong(REALobjectStruct* v, intptr_t) { return toInteger(v); }
-intptr_t propInteger(REALobjectStruct* v, intptr_t) { return static_cast<intptr_t>(toInteger(v)); }
-float propSingle(REALobjectStruct* v, intptr_t) { return static_cast<float>(toReal(v)); }
-double propDouble(REALobjectStruct* v, intptr_t) { return toReal(v); }
+template <class T>
+T propNumber(REALobjectStruct* v, intptr_t) {
+  return numberOf<T>(v);
+}
 signed char propBoolean(REALobjectStruct* v, intptr_t) { return toInteger(v) != 0; }
 
 void registerClasses(Runtime& rt) {
   gVariantClass = ClassBuilder(rt, "Variant", nullptr, sizeof(VariantData))
                       .property("Type", "Integer", propType, nullptr)
                       .property("StringValue", "String", propString, nullptr)
-                      .property("Int32Value", "Int32", propInt32, nullptr)
-                      .property("LongValue", "Int64", propLong, nullptr)
-                      .property("IntegerValue", "Integer", propInteger, nullptr)
-                      .property("SingleValue", "Single", propSingle, nullptr)
-                      .property("DoubleValue", "Double", propDouble, nullptr)
+                      .property("Int32Value", "Int32", propNumber<int32_t>, nullptr)
+                      .property("LongValue", "Int64", propNumber<int64_t>, nullptr)
+                      .property("IntegerValue", "Integer", propNumber<intptr_t>, nullptr)
+                      .property("SingleValue", "Single", propNumber<float>, nullptr)
+                      .property("DoubleValue", "Double", propNumber<double>, nullptr)
                       .property("BooleanValue", "Boolean", propBoolean, nullptr)
                       .registerClass();
   rt.setHooks(gVariantClass, ClassHooks{&releaseBox});
 }
 
+// Rows of the table.
+template <EntryName Name, class T, VarTypeCode Code>
+EntryPoint fromNumber() {
+  return {Name.text, numberToVariant<Name, T, Code>};
+}
+
+template <EntryName Name, class T>
+EntryPoint toNumber() {
+  return {Name.text, variantToNumber<Name, T>};
+}
+
 const EntryPoint kEntries[] = {
-    {"StringToVariant", StringToVariant},   {"IntegerToVariant", IntegerToVariant},
-    {"Int32ToVariant", Int32ToVariant},     {"UInt32ToVariant", UInt32ToVariant},
-    {"Int64ToVariant", Int64ToVariant},     {"UInt64ToVariant", UInt64ToVariant},
-    {"SingleToVariant", SingleToVariant},   {"DoubleToVariant", DoubleToVariant},
-    {"BooleanToVariant", BooleanToVariant}, {"VariantToString", VariantToString},
-    {"VariantToInt32", VariantToInt32},     {"VariantToInt64", VariantToInt64},
-    {"VariantToSingle", VariantToSingle},   {"VariantToDouble", VariantToDouble},
+    {"StringToVariant", StringToVariant},
+    fromNumber<"IntegerToVariant", intptr_t, kVarInteger>(),
+    fromNumber<"Int32ToVariant", int32_t, kVarInteger>(),
+    fromNumber<"UInt32ToVariant", uint32_t, kVarInt64>(),
+    fromNumber<"Int64ToVariant", int64_t, kVarInt64>(),
+    fromNumber<"UInt64ToVariant", uint64_t, kVarInt64>(),
+    fromNumber<"SingleToVariant", float, kVarSingle>(),
+    fromNumber<"DoubleToVariant", double, kVarDouble>(),
+    {"BooleanToVariant", BooleanToVariant},
+    {"VariantToString", VariantToString},
+    toNumber<"VariantToInt32", int32_t>(),
+    toNumber<"VariantToInt64", int64_t>(),
+    toNumber<"VariantToSingle", float>(),
+    toNumber<"VariantToDouble", double>(),
 };
 
 const GlobalMethodEntry kGlobalMethods[] = {{"VarType(value As Variant) As Integer", VarType}};
