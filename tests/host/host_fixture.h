@@ -23,6 +23,12 @@ inline Host& testHost() {
   return host;
 }
 
+// An entry point as a plug-in gets it from the resolver (null when the host lacks it).
+template <class F>
+F entry(const char* name) {
+  return reinterpret_cast<F>(Host::resolver()(name));
+}
+
 inline std::string joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += l + "\n";

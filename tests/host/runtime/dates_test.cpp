@@ -17,11 +17,6 @@ constexpr const char* kDateConstructor =
 // Seconds from 1904-01-01 to 1970-01-01.
 constexpr double kSeconds1904To1970 = 2082844800.0;
 
-template <class F>
-F entry(const char* name) {
-  return reinterpret_cast<F>(Host::resolver()(name));
-}
-
 // The entry points, resolved once the host runs.
 signed char getInteger(REALobjectStruct* object, const char* name, intptr_t* out) {
   static auto f =

@@ -7,11 +7,6 @@
 namespace voqhost::testing {
 namespace {
 
-template <class F>
-F entry(const char* name) {
-  return reinterpret_cast<F>(Host::resolver()(name));
-}
-
 using Getter = REALobjectStruct* (*)(REALobjectStruct*, REALobjectStruct*);
 using Setter = void (*)(REALobjectStruct*, REALobjectStruct*, REALobjectStruct*);
 using KeyGetter = REALobjectStruct* (*)(REALobjectStruct*, intptr_t);

@@ -23,11 +23,6 @@ using ::testing::HasSubstr;
 constexpr const char* kGetTrueFolderItem =
     "GetTrueFolderItem(path As String, pathMode As Integer) As FolderItem";
 
-template <class F>
-F entry(const char* name) {
-  return reinterpret_cast<F>(Host::resolver()(name));
-}
-
 // The entry points, resolved once the host runs.
 signed char fsRefFromFolderItem(REALobjectStruct* item, FSRef* ref, HFSUniStr255* name) {
   static auto f =

@@ -19,10 +19,6 @@ class Objects : public HostTest {
     classRef = entry<REALclassStruct* (*)(const char*)>("pluginObjectType");
     isa = entry<signed char (*)(REALobjectStruct*, REALclassStruct*)>("RuntimeObjectIsa");
   }
-  template <class F>
-  static F entry(const char* name) {
-    return reinterpret_cast<F>(Host::resolver()(name));
-  }
   REALobjectStruct* (*newInstance)(const char*) = nullptr;
   void (*lock)(REALobjectStruct*) = nullptr;
   void (*unlock)(REALobjectStruct*) = nullptr;

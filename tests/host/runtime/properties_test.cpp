@@ -14,11 +14,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-template <class F>
-F entry(const char* name) {
-  return reinterpret_cast<F>(Host::resolver()(name));
-}
-
 template <class T>
 signed char get(const char* entryPoint, REALobjectStruct* o, const char* name, T* out) {
   return entry<signed char (*)(REALobjectStruct*, const char*, T*)>(entryPoint)(o, name, out);

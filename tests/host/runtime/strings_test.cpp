@@ -11,11 +11,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-template <class F>
-F entry(const char* name) {
-  return reinterpret_cast<F>(Host::resolver()(name));
-}
-
 class Strings : public HostTest {
  protected:
   void SetUp() override {
