@@ -5,6 +5,7 @@
 // calendar; writing one field, or calling the constructor, normalises out-of-range
 // values the way the host's dates do: Month 13 is January of the next year, Day 0 the
 // last day of the month before, Second 60 the next minute.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -15,6 +16,8 @@
 namespace voqhost {
 
 namespace {
+
+namespace chrono = std::chrono;
 
 struct DateData {
   double totalSeconds;
@@ -36,31 +39,29 @@ constexpr int64_t floorDiv(int64_t a, int64_t b) {
   return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
-// Days since 0000-03-01 (the start of the calendar arithmetic's 400-year eras) of a
-// date whose month is 1...12 (any day number).
+// The proleptic Gregorian calendar repeats every 400 years, which are 146 097 days.
+// <chrono> converts years from -32 767 to 32 767, so whole cycles are taken off before
+// it converts and added back after: dates stay exact as far as the host counts them.
+constexpr int64_t kYearsPerCycle = 400;
+constexpr int64_t kDaysPerCycle = 146097;
+
+// Days since 1970-01-01 of a date whose month is 1...12 (any day number).
 constexpr int64_t daysFromCivil(int64_t year, int64_t month, int64_t day) {
-  year -= month <= 2;
-  const int64_t era = floorDiv(year, 400);
-  const int64_t yearOfEra = year - era * 400;
-  const int64_t monthFromMarch = (month + 9) % 12;
-  const int64_t dayOfYear = (153 * monthFromMarch + 2) / 5;
-  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra + day - 1;
+  const int64_t cycles = floorDiv(year, kYearsPerCycle);
+  const chrono::year_month_day first{chrono::year{static_cast<int>(year - cycles * kYearsPerCycle)},
+                                     chrono::month{static_cast<unsigned>(month)}, chrono::day{1}};
+  return chrono::sys_days{first}.time_since_epoch().count() + cycles * kDaysPerCycle + day - 1;
 }
 
 constexpr int64_t kDaysTo1904 = daysFromCivil(1904, 1, 1);
-static_assert(daysFromCivil(1970, 1, 1) - kDaysTo1904 == 24107);
+static_assert(kDaysTo1904 == -24107);
 
 void civilFromDays(int64_t days, int64_t* year, int64_t* month, int64_t* day) {
-  const int64_t era = floorDiv(days, 146097);
-  const int64_t dayOfEra = days - era * 146097;
-  const int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
-  *day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
-  *month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
-  *year = yearOfEra + era * 400 + (*month <= 2);
+  const int64_t cycles = floorDiv(days, kDaysPerCycle);
+  const chrono::year_month_day date{chrono::sys_days{chrono::days{days - cycles * kDaysPerCycle}}};
+  *year = static_cast<int>(date.year()) + cycles * kYearsPerCycle;
+  *month = static_cast<unsigned>(date.month());
+  *day = static_cast<unsigned>(date.day());
 }
 
 // False (and an OutOfBoundsException) for fields too large to count.

@@ -116,6 +116,12 @@ TEST_F(Dates, FieldsWrittenByNameAreNormalised) {
       {"Second", -31, base, {2013, 1, 31, 10, 19, 29}},
       {"Year", 1, base, {1, 1, 31, 10, 20, 30}},
       {"Year", -44, base, {-44, 1, 31, 10, 20, 30}},
+      // The leap-year rules hold far beyond the years of today's calendars.
+      {"Day", 29, {40000, 2, 1, 0, 0, 0}, {40000, 2, 29, 0, 0, 0}},
+      {"Day", 29, {40100, 2, 1, 0, 0, 0}, {40100, 3, 1, 0, 0, 0}},
+      {"Day", 29, {-40000, 2, 1, 0, 0, 0}, {-40000, 2, 29, 0, 0, 0}},
+      {"Day", 29, {-39900, 2, 1, 0, 0, 0}, {-39900, 3, 1, 0, 0, 0}},
+      {"Month", 13, {99999999, 12, 31, 0, 0, 0}, {100000000, 1, 31, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " = " + std::to_string(c.value));
@@ -142,6 +148,21 @@ TEST_F(Dates, TotalSecondsCountFrom1904OnTheLocalClock) {
   EXPECT_EQ(d.get("TotalSeconds").real(), kSeconds1904To1970 + 301.75) << "and survive a field";
   d.set("TotalSeconds", -0.25);
   EXPECT_EQ(fieldsOf(d), (Fields{1903, 12, 31, 23, 59, 59}));
+}
+
+TEST_F(Dates, TheCountHoldsForHundredsOfMillionsOfYears) {
+  // The calendar repeats every 400 years, which are 146 097 days.
+  constexpr double kCycle = 146097 * 86400.0;
+  const Fields start{2013, 3, 1, 6, 7, 8};
+  const double base = date(start).get("TotalSeconds").real();
+  for (intptr_t cycles : {-249990, -100, -5, 5, 100, 249990}) {
+    SCOPED_TRACE(cycles);
+    Fields far = start;
+    far.year += 400 * cycles;
+    HostObject d = date(far);
+    EXPECT_EQ(d.get("TotalSeconds").real(), base + static_cast<double>(cycles) * kCycle);
+    EXPECT_EQ(fieldsOf(d), far);
+  }
 }
 
 TEST_F(Dates, ValuesTooLargeToCountAreRefused) {
