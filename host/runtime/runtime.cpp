@@ -11,51 +11,6 @@ Runtime* gRuntime = nullptr;
 Runtime* runtime() { return gRuntime; }
 void setRuntime(Runtime* rt) { gRuntime = rt; }
 
-const char* appKindName(AppKind kind) {
-  switch (kind) {
-    case AppKind::Desktop:
-      return "desktop";
-    case AppKind::Console:
-      return "console";
-    case AppKind::Web:
-      return "web";
-    case AppKind::None:
-      return "none";
-  }
-  return "?";
-}
-
-std::optional<AppKind> parseAppKind(const std::string& text) {
-  for (AppKind k : {AppKind::Desktop, AppKind::Console, AppKind::Web, AppKind::None})
-    if (text == appKindName(k)) return k;
-  return std::nullopt;
-}
-
-std::vector<std::string> applicationClassesFor(const Options& options) {
-  if (!options.applicationClasses.empty()) return options.applicationClasses;
-  switch (options.kind) {
-    case AppKind::Desktop:
-      return {"Application"};
-    case AppKind::Console:
-      return {"ConsoleApplication"};
-    case AppKind::Web:
-      return {"WebApplication"};
-    case AppKind::None:
-      return {};
-  }
-  return {};
-}
-
-int maxRecordVersion(const std::optional<double>& version) {
-  if (!version) return 9;
-  double v = *version;
-  if (v >= 2013.04) return 13;
-  if (v >= 2013.03) return 12;
-  if (v >= 2013.0) return 11;
-  if (v >= 2012.0) return 10;
-  return 9;
-}
-
 Runtime::Runtime(Options options)
     : options_(std::move(options)), hostThread_(std::this_thread::get_id()) {}
 
