@@ -65,7 +65,6 @@ class Runtime {
   // The resolver handed to plug-ins.
   static void* resolve(const char* name);
   void* lookup(const char* name);
-  void addEntry(const char* name, void* function);
   bool knowsEntry(const std::string& name) const { return entries_.count(name) != 0; }
 
   // Calls from the thread that runs the host are allowed; others are refused and
@@ -126,7 +125,6 @@ class Runtime {
   void setLoading(int index) { loading_ = index; }
 
   // Global methods for "REALLoadGlobalMethod".
-  void addGlobalMethod(const std::string& module, const std::string& declaration, void* fn);
   const GlobalMethod* findGlobalMethod(std::string_view module, std::string_view declaration) const;
 
   // Look-ups that resolved to null: names hidden by the options, and names the host
@@ -140,6 +138,12 @@ class Runtime {
   void setYieldHook(std::function<void()> hook) { yieldHook_ = std::move(hook); }
 
  private:
+  // Entry points and global methods come only from the modules' tables
+  // (host_modules.h).
+  friend void setUpHostModules(Runtime& rt);
+  void addEntry(const char* name, void* function);
+  void addGlobalMethod(const std::string& module, const std::string& declaration, void* fn);
+
   void destroy(REALobjectStruct* obj, ObjectHeader* h);
   void refuse(Word* record, std::string reason);
   void releaseDirectFields(REALobjectStruct* obj, const HostClass* cls);
