@@ -63,9 +63,9 @@ struct HostModule {
   void (*setUp)(Runtime& rt) = nullptr;
 };
 
-// Every module, in the order a new run time sets them up, so host classes register in
-// this order (the application class last). A new family of entry points is a new file
-// that defines its module, and its line here.
+// Every module, in the order a new run time sets them up (and so registers their
+// classes). A new family of entry points is a new file that defines its module, and
+// its line here.
 #define VOQ_HOST_MODULES(X)  \
   X(kObjectModule)           \
   X(kPropertyModule)         \
