@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/host.h"
+#include "host/api/host.h"
 #include "support/host_books.h"
 
 namespace voqhost::testing {
@@ -21,6 +21,12 @@ inline Host& testHost() {
     return h;
   }();
   return host;
+}
+
+// An entry point as a plug-in gets it from the resolver (null when the host lacks it).
+template <class F>
+F entry(const char* name) {
+  return reinterpret_cast<F>(Host::resolver()(name));
 }
 
 class HostTest : public voq::test::HostBooksTest {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "host/host.h"
+#include "host/api/host.h"
 #include "support/host_books.h"
 
 namespace voqtest {

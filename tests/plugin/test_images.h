@@ -5,7 +5,7 @@
 #include <string>
 
 #include "coregraphics/cg_image.h"
-#include "host/host.h"
+#include "host/api/host.h"
 
 namespace voqtest {
 

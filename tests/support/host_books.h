@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/host.h"
+#include "host/api/host.h"
 #include "support/books.h"
 
 namespace voq::test {
