@@ -26,13 +26,15 @@ class ClassBuilder {
   ClassBuilder& method(const std::string& declaration, void* function, void* setter = nullptr);
   ClassBuilder& sharedMethod(const std::string& declaration, void* function);
   ClassBuilder& constant(const std::string& declaration);
+  // An event the host raises itself (host/event_handlers.h), such as "Action()".
+  ClassBuilder& event(const std::string& declaration);
 
   const HostClass* registerClass();
 
  private:
   Runtime& rt_;
   std::vector<Word> record_;
-  std::vector<Word> properties_, methods_, constants_, sharedMethods_;
+  std::vector<Word> properties_, methods_, constants_, sharedMethods_, events_;
 };
 
 }  // namespace voqhost

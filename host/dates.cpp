@@ -192,6 +192,9 @@ void Constructor(REALobjectStruct* date, intptr_t year, intptr_t month, intptr_t
     d->totalSeconds = seconds;
 }
 
+// New Date: the current local time, which the class's constructor already set.
+void ConstructorNow(REALobjectStruct*) {}
+
 }  // namespace
 
 void addDateEntries(Runtime& rt) {
@@ -209,7 +212,8 @@ void addDateEntries(Runtime& rt) {
       .method(
           "Constructor(Year as Integer, Month as Integer = 1, Day as Integer = 1, "
           "hour as Integer = 0, minute as Integer = 0, second as Integer = 0)",
-          VOQ_FN(Constructor));
+          VOQ_FN(Constructor))
+      .method("Constructor", VOQ_FN(ConstructorNow));
   gDateClass = date.registerClass();
 #undef VOQ_FN
 }

@@ -20,6 +20,7 @@
 #include "carbon/files.h"
 #include "carbon/utf16_name.h"
 #include "host/class_builder.h"
+#include "host/folder_item_files.h"
 #include "host/folder_paths.h"
 #include "host/string_conversion.h"
 
@@ -267,6 +268,10 @@ REALobjectStruct* makeFolderItem(std::string_view path) {
   return item;
 }
 
+void setFolderItemPath(REALobjectStruct* item, const std::string& path) {
+  if (runtime()->isObject(item) && gPaths.count(item)) gPaths[item] = path;
+}
+
 bool folderItemPath(REALobjectStruct* item, std::string* path) {
   if (!runtime()->isObject(item)) return false;
   auto it = gPaths.find(item);
@@ -277,7 +282,7 @@ bool folderItemPath(REALobjectStruct* item, std::string* path) {
 
 void addFolderItemEntries(Runtime& rt) {
 #define VOQ_FN(f) reinterpret_cast<void*>(&f)
-  gFolderItemClass = ClassBuilder(rt, "FolderItem")
+  gFolderItemClass = addFolderItemFileMembers(ClassBuilder(rt, "FolderItem")
                          .constructor(&construct)
                          .property("NativePath", "String", VOQ_FN(getNativePath), nullptr)
                          .property("ShellPath", "String", VOQ_FN(getShellPath), nullptr)
@@ -288,7 +293,7 @@ void addFolderItemEntries(Runtime& rt) {
                          .property("Count", "Integer", VOQ_FN(getCount), nullptr)
                          .property("Parent", "FolderItem", VOQ_FN(getParent), nullptr)
                          .method("TrueItem(Index as integer) as Folderitem", VOQ_FN(TrueItem))
-                         .method("Child(name as String) as FolderItem", VOQ_FN(Child))
+                         .method("Child(name as String) as FolderItem", VOQ_FN(Child)))
                          .registerClass();
   rt.setHooks(gFolderItemClass, ClassHooks{&forgetPath});
   rt.addEntry("REALFSRefFromFolderItem", VOQ_FN(REALFSRefFromFolderItem));

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "host/arrays.h"
+#include "host/binary_streams.h"
 #include "host/folder_items.h"
 #include "host/invoke.h"
 #include "host/memory_blocks.h"
@@ -44,6 +45,7 @@ void buildRuntime(const Options& options) {
   addDateEntries(*r);
   addDictionaryEntries(*r);
   addRunTimeEntries(*r);
+  addBinaryStreamEntries(*r);
 }
 
 const HostClass& needClass(std::string_view name) {

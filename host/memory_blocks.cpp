@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/class_builder.h"
+#include "host/memory_block_values.h"
 #include "host/memory_blocks.h"
 
 namespace voqhost {
@@ -112,10 +113,11 @@ bool memoryBlockContents(REALobjectStruct* block, void** bytes, intptr_t* size) 
 
 void addMemoryBlockEntries(Runtime& rt) {
   gMemoryBlockClass =
-      ClassBuilder(rt, "MemoryBlock", nullptr, sizeof(BlockData))
-          .property("Size", "Integer", reinterpret_cast<void*>(&getSize),
-                    reinterpret_cast<void*>(&setSize))
-          .method("Constructor(Size as Integer)", reinterpret_cast<void*>(&Constructor))
+      addMemoryBlockValueMembers(
+          ClassBuilder(rt, "MemoryBlock", nullptr, sizeof(BlockData))
+              .property("Size", "Integer", reinterpret_cast<void*>(&getSize),
+                        reinterpret_cast<void*>(&setSize))
+              .method("Constructor(Size as Integer)", reinterpret_cast<void*>(&Constructor)))
           .registerClass();
   rt.setHooks(gMemoryBlockClass, ClassHooks{&destroyBlock});
   rt.addEntry("newMemoryBlock", reinterpret_cast<void*>(&newMemoryBlock));
