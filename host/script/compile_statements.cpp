@@ -194,8 +194,10 @@ Exec Compiler::stmt(const Stmt& s) {
       if (!e.type.isClass("RuntimeException") && !e.type.is(T::Variant))
         typeError(s.value->at, "Raise needs a RuntimeException, found " + e.type.name());
       Eval v = std::move(e.eval);
-      return located(s.at, [v](Machine& m) -> Flow {
+      Location at = s.at;
+      return located(s.at, [v, at](Machine& m) -> Flow {
         Datum d = v(m);
+        m.at = at;
         if (d.kind() != Datum::Kind::Object || !d.asObject().isA("RuntimeException"))
           m.raise("NilObjectException", "Raise of Nil");
         m.raise(d.asObject());

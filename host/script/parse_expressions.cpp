@@ -149,8 +149,9 @@ ExprPtr Parser::postfix() {
       m->operands.push_back(std::move(e));
       e = std::move(m);
     } else if (peek().isOperator("(")) {
-      Location at = next().at;
-      ExprPtr c = node(Expr::Kind::Call, at);
+      next();
+      // A call is placed at what it calls: "image.PNGRepresentation(" at PNGRepresentation.
+      ExprPtr c = node(Expr::Kind::Call, e->at);
       c->hasParens = true;
       c->args = arguments();
       c->operands.push_back(std::move(e));
