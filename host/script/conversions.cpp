@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/arrays.h"
-#include "host/memory_blocks.h"
-#include "host/native_call.h"
+#include "host/runtime/calls/native_call.h"
+#include "host/runtime/values/arrays.h"
+#include "host/runtime/values/memory_blocks.h"
 
 namespace voqhost::script {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/handles.h"
+#include "host/api/handles.h"
 #include "host/script/types.h"
 
 namespace voqhost::script {

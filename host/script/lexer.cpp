@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "host/declaration.h"
+#include "host/runtime/calls/declaration.h"
 
 namespace voqhost::script {
 

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "host/event_handlers.h"
+#include "host/runtime/objects/event_handlers.h"
 
 namespace voqhost::script {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/api/host.h"
 #include "host/script/datum.h"
 #include "host/script/source.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_class.h"
+#include "host/runtime/objects/host_class.h"
 #include "host/script/types.h"
 
 namespace voqhost::script {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/api/host.h"
 #include "host/script/source.h"
 
 namespace voqhost::script {

@@ -1,6 +1,6 @@
 #include "host/script/types.h"
 
-#include "host/host.h"
+#include "host/api/host.h"
 
 namespace voqhost::script {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "host/declaration.h"
-#include "host/host_class.h"
+#include "host/runtime/calls/declaration.h"
+#include "host/runtime/objects/host_class.h"
 
 namespace voqhost::script {
 

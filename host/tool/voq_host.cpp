@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/api/host.h"
 #include "host/tool/class_listing.h"
 #include "host/tool/convert.h"
 #include "host/tool/plugin_loading.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/host.h"
+#include "host/api/host.h"
 
 namespace voqhost::testing {
 
@@ -21,6 +21,12 @@ inline Host& testHost() {
     return h;
   }();
   return host;
+}
+
+// An entry point as a plug-in gets it from the resolver (null when the host lacks it).
+template <class F>
+F entry(const char* name) {
+  return reinterpret_cast<F>(Host::resolver()(name));
 }
 
 inline std::string joined(const std::vector<std::string>& lines) {

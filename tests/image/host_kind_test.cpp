@@ -7,8 +7,8 @@
 
 #include "frame/host/host_function.h"
 #include "frame/host_kind.h"
-#include "host/host.h"
-#include "host/isolated_process.h"
+#include "host/api/host.h"
+#include "host/api/isolated_process.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "coregraphics/cg_image.h"
-#include "host/host.h"
+#include "host/api/host.h"
 #include "plugin/test_host.h"
 
 namespace imagetest {

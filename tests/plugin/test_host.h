@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "host/host.h"
+#include "host/api/host.h"
 #include "objc/autorelease_pool.h"
 
 namespace voqtest {

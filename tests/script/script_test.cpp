@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "host/class_builder.h"
-#include "host/event_handlers.h"
+#include "host/runtime/objects/class_builder.h"
+#include "host/runtime/objects/event_handlers.h"
 #include "host/script/program.h"
 
 namespace {
@@ -30,7 +30,7 @@ Host& host() {
     Host& started = Host::start();
     for (const auto& r : started.loadDefaultPlugins()) EXPECT_TRUE(r.ok) << r.error;
     voqhost::ClassBuilder(*voqhost::runtime(), "TestTicker")
-        .method("Fire", reinterpret_cast<void*>(&fire))
+        .method("Fire", fire)
         .event("Action()")
         .registerClass();
     return started;
