@@ -9,13 +9,13 @@
 #include "carbon/icons.h"
 #include "foundation/ns_string.h"
 #include "objc/objc.h"
-#include "platform/books.h"
+#include "support/books.h"
 
 namespace {
 
 std::string text(NSString* s) { return s ? s->utf8() : "<null>"; }
 
-class AppKitTest : public BooksTest {};
+class AppKitTest : public voq::test::BooksTest {};
 
 TEST_F(AppKitTest, ApplicationObject) {
   EXPECT_EQ(NSApplicationLoad(), YES);

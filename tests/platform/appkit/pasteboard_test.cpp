@@ -9,7 +9,7 @@
 #include "foundation/ns_data.h"
 #include "foundation/ns_string.h"
 #include "objc/objc.h"
-#include "platform/books.h"
+#include "support/books.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ std::vector<std::string> texts(NSArray* array) {
 }
 
 // The general pasteboard is process-wide: each test starts and ends with it empty.
-class PasteboardTest : public BooksTest {
+class PasteboardTest : public voq::test::BooksTest {
  protected:
   void SetUp() override {
     NSPasteboard::generalPasteboard()->clearContents();

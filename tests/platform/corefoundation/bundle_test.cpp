@@ -9,7 +9,7 @@
 #include "foundation/ns_string.h"
 #include "foundation/ns_url.h"
 #include "objc/objc.h"
-#include "platform/books.h"
+#include "support/books.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -28,7 +28,7 @@ objc::Ref<NSURL> folderURL(const std::string& path) {
 
 const std::string kBundles = VOQ_TEST_BUNDLES;
 
-class BundleTest : public BooksTest {
+class BundleTest : public voq::test::BooksTest {
  protected:
   void TearDown() override {
     BooksTest::TearDown();

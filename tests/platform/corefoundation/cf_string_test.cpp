@@ -10,7 +10,7 @@
 
 #include "corefoundation/cf_string.h"
 #include "foundation/ns_string.h"
-#include "platform/books.h"
+#include "support/books.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ const std::vector<Case>& roundTrips() {
   return cases;
 }
 
-using CFStrings = BooksTest;
+using CFStrings = voq::test::BooksTest;
 
 TEST_F(CFStrings, EveryEncodingConvertsBothWays) {
   for (const Case& c : roundTrips()) {

@@ -14,7 +14,7 @@
 #include "foundation/ns_string.h"
 #include "foundation/ns_time_zone.h"
 #include "objc/objc.h"
-#include "platform/books.h"
+#include "support/books.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::string tzSetting() {
   return tz ? tz : "";
 }
 
-class DatesTest : public BooksTest {};
+class DatesTest : public voq::test::BooksTest {};
 
 TEST_F(DatesTest, ReferenceDateAndCoreFoundationBridge) {
   NSDate* epoch = NSDate::dateWithTimeIntervalSince1970(kSince1970);

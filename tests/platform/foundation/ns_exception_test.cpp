@@ -8,7 +8,7 @@
 #include "foundation/ns_exception.h"
 #include "foundation/ns_log.h"
 #include "foundation/ns_string.h"
-#include "platform/books.h"
+#include "support/books.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ namespace {
 
 NSString* S(const char* utf8) { return NSString::stringWithUTF8String(utf8); }
 
-using Exceptions = BooksTest;
+using Exceptions = voq::test::BooksTest;
 
 TEST_F(Exceptions, RaiseAndCatch) {
   try {

@@ -10,11 +10,11 @@
 
 #include "coregraphics/cg_geometry.h"
 #include "foundation/foundation.h"
-#include "platform/books.h"
+#include "support/books.h"
 
 namespace {
 
-using Numbers = BooksTest;
+using Numbers = voq::test::BooksTest;
 
 TEST_F(Numbers, ObjCTypeOfEveryFactory) {
   struct Row {

@@ -10,7 +10,7 @@
 #include "foundation/ns_string.h"
 #include "foundation/ns_url.h"
 #include "objc/objc.h"
-#include "platform/books.h"
+#include "support/books.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -24,7 +24,7 @@ objc::Ref<T> adopt(T* p) {
   return objc::Ref<T>::adopt(p);
 }
 
-class URLTest : public BooksTest {};
+class URLTest : public voq::test::BooksTest {};
 
 TEST_F(URLTest, WhichStringsAreURLs) {
   const char* valid[] = {
