@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "host/api/host.h"
 #include "imageio/formats.h"
@@ -29,28 +31,33 @@ std::string encoderOf(const Format& format) {
   return std::string(format.name) + "Representation as Memoryblock";
 }
 
-// The formats' names in lower case, joined by separator (the last by lastSeparator).
+// Formats that are only read (WebP, HEIF) are no output formats.
+const Format* writable(const Format* format) { return format && format->encode ? format : nullptr; }
+
+// The output formats' names in lower case, joined by separator (the last by lastSeparator).
 std::string formatNames(const char* separator, const char* lastSeparator) {
-  std::string names;
-  auto all = voq::imageio::formats();
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (i) names += i + 1 == all.size() ? lastSeparator : separator;
-    names += lowerCase(all[i].name);
+  std::vector<std::string> names;
+  for (const Format& format : voq::imageio::formats())
+    if (writable(&format)) names.push_back(lowerCase(format.name));
+  std::string joined;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) joined += i + 1 == names.size() ? lastSeparator : separator;
+    joined += names[i];
   }
-  return names;
+  return joined;
 }
 
 // By name or by one of its extensions ("tif", "jpg").
 const Format* formatNamed(const std::string& name) {
   const Format* format = voq::imageio::formatNamed(name);
-  return format ? format : voq::imageio::formatWithExtension(name);
+  return writable(format ? format : voq::imageio::formatWithExtension(name));
 }
 
 const Format* formatOfPath(const std::string& path) {
   size_t slash = path.rfind('/');
   size_t dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
-  return voq::imageio::formatWithExtension(path.substr(dot + 1));
+  return writable(voq::imageio::formatWithExtension(path.substr(dot + 1)));
 }
 
 int fail(const std::string& message) {

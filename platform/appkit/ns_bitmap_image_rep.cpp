@@ -14,8 +14,8 @@
 #include "foundation/ns_data.h"
 #include "foundation/ns_dictionary.h"
 #include "foundation/ns_string.h"
+#include "imageio/animation.h"
 #include "imageio/decode_limits.h"
-#include "imageio/gif_animation.h"
 #include "imageio/pixel_convert.h"
 
 using voq::imageio::ColorModel;

@@ -14,7 +14,7 @@ class NSColorSpace;
 class NSMutableDictionary;
 
 namespace voq::imageio {
-class GifAnimation;
+class Animation;
 struct DecodedImage;
 struct ImageProperties;
 }  // namespace voq::imageio
@@ -25,7 +25,7 @@ enum NSBitmapImageFileType : NSUInteger {
   NSBitmapImageFileTypeGIF = 2,
   NSBitmapImageFileTypeJPEG = 3,
   NSBitmapImageFileTypePNG = 4,
-  NSBitmapImageFileTypeJPEG2000 = 5,  // not written: encoding gives nil
+  NSBitmapImageFileTypeJPEG2000 = 5,
 };
 constexpr NSBitmapImageFileType NSTIFFFileType = NSBitmapImageFileTypeTIFF;
 constexpr NSBitmapImageFileType NSBMPFileType = NSBitmapImageFileTypeBMP;
@@ -182,6 +182,6 @@ class VOQ_EXPORT NSBitmapImageRep : public NSImageRep {
   voq::imageio::ByteBuffer owned_;
   unsigned char* planes_[5] = {};
   NSMutableDictionary* properties_ = nullptr;  // retained; null until there is one
-  std::shared_ptr<voq::imageio::GifAnimation> animation_;
+  std::shared_ptr<voq::imageio::Animation> animation_;
   int orientation_ = 1;
 };

@@ -8,8 +8,8 @@
 #include "foundation/ns_dictionary.h"
 #include "foundation/ns_number.h"
 #include "foundation/ns_string.h"
+#include "imageio/animation.h"
 #include "imageio/formats.h"
-#include "imageio/gif_animation.h"
 #include "imageio/tiff_codec.h"
 
 using voq::imageio::DecodedImage;

@@ -20,7 +20,7 @@ std::vector<DecodedImage> decodeAllImages(Bytes bytes) {
 
 EncodedData encodeImage(const Format& format, const PixelBuffer& pixels,
                         const ImageProperties& properties) {
-  if (!pixels || pixels.layout.width == 0 || pixels.layout.height == 0 ||
+  if (!format.encode || !pixels || pixels.layout.width == 0 || pixels.layout.height == 0 ||
       pixels.bytes.size() < pixels.layout.totalBytes())
     return std::nullopt;
   return format.encode(pixels, properties);

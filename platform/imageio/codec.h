@@ -21,14 +21,14 @@ namespace voq::imageio {
 using Bytes = std::span<const uint8_t>;
 using EncodedData = std::optional<OutputBuffer>;
 
-class GifAnimation;
+class Animation;
 struct Format;
 
 struct DecodedImage {
   PixelBuffer pixels;
   ImageProperties properties;
-  // GIF only: the frames, so that another frame can be selected later.
-  std::shared_ptr<GifAnimation> animation;
+  // Animated formats: the frames, so that another frame can be selected later.
+  std::shared_ptr<Animation> animation;
 };
 
 // The first image of the data (first TIFF page, first GIF frame); nullopt when no
@@ -39,7 +39,8 @@ VOQ_IMAGEIO_API std::optional<DecodedImage> decodeImage(Bytes bytes);
 VOQ_IMAGEIO_API std::vector<DecodedImage> decodeAllImages(Bytes bytes);
 
 // Encodes one image with the properties that the format honours. nullopt when the
-// buffer holds no image, the format cannot hold it or the encoder fails.
+// format is only read, the buffer holds no image, the format cannot hold it or the
+// encoder fails.
 VOQ_IMAGEIO_API EncodedData encodeImage(const Format& format, const PixelBuffer& pixels,
                                         const ImageProperties& properties);
 

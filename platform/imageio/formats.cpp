@@ -3,9 +3,12 @@
 #include "imageio/bmp_codec.h"
 #include "imageio/gif_animation.h"
 #include "imageio/gif_encoder.h"
+#include "imageio/heif_codec.h"
+#include "imageio/jp2_codec.h"
 #include "imageio/jpeg_codec.h"
 #include "imageio/png_codec.h"
 #include "imageio/tiff_codec.h"
+#include "imageio/webp_codec.h"
 
 namespace voq::imageio {
 namespace {
@@ -25,6 +28,14 @@ constexpr Format kFormats[] = {
         {"jpg", "jpeg", "jpe"}, {"public.jpeg"}, {}},
     {4, "PNG", matchesPNG, decodePNG, nullptr, false, encodePNG,
         {"png"}, {"public.png"}, {"public.png"}},
+    {5, "JPEG2000", matchesJP2, decodeJP2, nullptr, false, encodeJP2,
+        {"jp2", "j2k", "jpf"}, {"public.jpeg-2000"}, {}},
+    {kNoFileType, "WEBP", matchesWebP, decodeWebP, decodeWebPFrames, true, nullptr,
+        {"webp"}, {"org.webmproject.webp"}, {}},
+    {kNoFileType, "HEIF", matchesHEIF, decodeHEIF, nullptr, false, nullptr,
+        {"heic", "heif", "hif"}, {"public.heic", "public.heif"}, {}},
+    {kNoFileType, "AVIF", matchesAVIF, decodeAVIF, nullptr, false, nullptr,
+        {"avif"}, {"public.avif"}, {}},
 };
 // clang-format on
 
@@ -49,7 +60,7 @@ const Format* formatOf(Bytes bytes) {
 
 const Format* formatWithFileType(uint64_t fileType) {
   for (const Format& f : kFormats)
-    if (f.fileType == fileType) return &f;
+    if (f.fileType != kNoFileType && f.fileType == fileType) return &f;
   return nullptr;
 }
 

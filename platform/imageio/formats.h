@@ -15,8 +15,11 @@
 
 namespace voq::imageio {
 
+// The file type of formats that NSBitmapImageFileType has no value for.
+inline constexpr uint32_t kNoFileType = UINT32_MAX;
+
 struct Format {
-  // The NSBitmapImageFileType value.
+  // The NSBitmapImageFileType value, or kNoFileType.
   uint32_t fileType;
   // Upper-case short name: "TIFF", "JPEG".
   const char* name;
@@ -29,6 +32,7 @@ struct Format {
   std::vector<DecodedImage> (*decodeAll)(Bytes bytes);
   bool animated;
   // One image with the properties the format honours; nullopt when it cannot be written.
+  // Null for formats that are only read.
   EncodedData (*encode)(const PixelBuffer& pixels, const ImageProperties& properties);
   // Up to three each, the rest null: file name extensions (lower case, without the
   // dot, the usual one first), uniform type identifiers, pasteboard types.
@@ -37,11 +41,11 @@ struct Format {
   const char* pasteboardTypes[4];
 };
 
-// Every format, in NSBitmapImageFileType order.
+// Every format: those of NSBitmapImageFileType in its order, then those that are only read.
 VOQ_IMAGEIO_API std::span<const Format> formats();
 // The format whose signature the bytes begin with; null when none does.
 VOQ_IMAGEIO_API const Format* formatOf(Bytes bytes);
-// By NSBitmapImageFileType value; null for a type no codec writes (JPEG 2000, ...).
+// By NSBitmapImageFileType value; null for a value that names no format of the table.
 VOQ_IMAGEIO_API const Format* formatWithFileType(uint64_t fileType);
 // By name or by file name extension (without the dot), in any case; null when unknown.
 VOQ_IMAGEIO_API const Format* formatNamed(std::string_view name);

@@ -10,11 +10,12 @@
 #include <optional>
 #include <vector>
 
+#include "imageio/animation.h"
 #include "imageio/codec.h"
 
 namespace voq::imageio {
 
-class VOQ_IMAGEIO_API GifAnimation {
+class VOQ_IMAGEIO_API GifAnimation : public Animation {
  public:
   // Reads every frame; nullptr when the data is not a GIF or holds no decodable row.
   // Frames are clipped to the logical screen; a frame cut short keeps its rows.
@@ -22,19 +23,17 @@ class VOQ_IMAGEIO_API GifAnimation {
 
   uint32_t width() const { return width_; }
   uint32_t height() const { return height_; }
-  int frameCount() const { return static_cast<int>(frames_.size()); }
+  int frameCount() const override { return static_cast<int>(frames_.size()); }
   // True when some frame may leave pixels uncovered or transparent.
   bool hasAlpha() const { return hasAlpha_; }
-  double frameDuration(int frame) const;  // seconds
-  std::optional<int> loopCount() const { return loopCount_; }
+  double frameDuration(int frame) const override;
+  std::optional<int> loopCount() const override { return loopCount_; }
   // The global colour table (or the first frame's local one), packed RGB.
   const std::vector<uint8_t>& colorTable() const { return colorTable_; }
 
-  // The layout renderFrame fills: RGB or RGBA (not premultiplied), 8 bits.
-  PixelLayout layout() const;
-  // Draws the screen as it looks while frame is shown. Frames in order are cheap;
-  // going back replays from the first frame.
-  bool renderFrame(int frame, PixelBuffer* out);
+  // RGBA when some frame leaves pixels uncovered or transparent, RGB otherwise.
+  PixelLayout layout() const override;
+  bool renderFrame(int frame, PixelBuffer* out) override;
 
  private:
   struct Frame {

@@ -295,15 +295,8 @@ namespace {
 
 std::optional<DecodedImage> frameImage(const std::shared_ptr<GifAnimation>& anim, int frame,
                                        bool keepAnimation) {
-  DecodedImage image;
-  if (!anim->renderFrame(frame, &image.pixels)) return std::nullopt;
-  ImageProperties& p = image.properties;
-  p.frameCount = anim->frameCount();
-  p.currentFrame = frame;
-  p.currentFrameDuration = anim->frameDuration(frame);
-  p.loopCount = anim->loopCount();
-  p.rgbColorTable = anim->colorTable();
-  if (keepAnimation) image.animation = anim;
+  auto image = animationFrame(anim, frame, keepAnimation);
+  if (image) image->properties.rgbColorTable = anim->colorTable();
   return image;
 }
 
@@ -321,19 +314,10 @@ std::optional<DecodedImage> decodeGIF(Bytes bytes) {
 }
 
 std::vector<DecodedImage> decodeGIFFrames(Bytes bytes) {
-  std::vector<DecodedImage> out;
   auto anim = GifAnimation::decode(bytes);
-  if (!anim) return out;
-  // Every frame is a full screen: all of them together stay within one buffer's limit.
-  const uint64_t budget = decodeLimits().maxBytes;
-  uint64_t used = 0;
-  for (int i = 0; i < anim->frameCount(); ++i) {
-    used += anim->layout().totalBytes();
-    if (used > budget) break;
-    auto image = frameImage(anim, i, false);
-    if (!image) break;
-    out.push_back(std::move(*image));
-  }
+  if (!anim) return {};
+  std::vector<DecodedImage> out = animationFrames(anim);
+  for (DecodedImage& image : out) image.properties.rgbColorTable = anim->colorTable();
   return out;
 }
 

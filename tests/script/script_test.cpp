@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "uncaught_exception.rbs:3:40: uncaught NilObjectException: folderitem is nil\n"
                   "  in Sub Load, called at line 5\n",
                   "loading\n"},
-        ErrorCase{"failed_assertion.rbs", 1, "Assertion failed at line 3: webp is not among them\n",
+        ErrorCase{"failed_assertion.rbs", 1, "Assertion failed at line 3: psd is not among them\n",
                   ""}),
     [](const auto& info) {
       std::string name = info.param.program;

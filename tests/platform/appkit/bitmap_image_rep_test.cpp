@@ -260,21 +260,23 @@ TEST_F(BitmapRepTest, EncodesEveryTypeAndHonoursProperties) {
   objc::AutoreleasePool pool;
   NSBitmapImageRep* rep = NSBitmapImageRep::imageRepWithData(corpusData("png/other/hopper.png"));
   ASSERT_TRUE(rep);
-  for (NSBitmapImageFileType type :
-       {NSTIFFFileType, NSBMPFileType, NSGIFFileType, NSJPEGFileType, NSPNGFileType}) {
+  for (NSBitmapImageFileType type : {NSTIFFFileType, NSBMPFileType, NSGIFFileType, NSJPEGFileType,
+                                     NSPNGFileType, NSJPEG2000FileType}) {
     NSData* data = rep->representationUsingType_properties(type, NSDictionary::dictionary());
     ASSERT_TRUE(data) << type;
     NSBitmapImageRep* back = NSBitmapImageRep::imageRepWithData(data);
     ASSERT_TRUE(back) << type;
     EXPECT_EQ(back->pixelsWide(), 128);
-    if (type == NSTIFFFileType || type == NSBMPFileType || type == NSPNGFileType) {
+    if (type == NSTIFFFileType || type == NSBMPFileType || type == NSPNGFileType ||
+        type == NSJPEG2000FileType) {
       Diff d = compare(toRgba(back->pixelView(), 8, true), toRgba(rep->pixelView(), 8, true));
       EXPECT_EQ(d.maxDiff, 0u) << type << ": " << d.describe();
     }
   }
-  EXPECT_FALSE(rep->representationUsingType_properties(NSJPEG2000FileType, nullptr));
-  EXPECT_FALSE(
-      rep->representationUsingType_properties(static_cast<NSBitmapImageFileType>(77), nullptr));
+  // Neither a value of no format nor the marker of the formats that have none.
+  for (uint64_t type : {uint64_t(77), uint64_t(UINT32_MAX)})
+    EXPECT_FALSE(
+        rep->representationUsingType_properties(static_cast<NSBitmapImageFileType>(type), nullptr));
 
   auto jpegOfFactor = [&](float f) {
     NSDictionary* d = NSDictionary::dictionaryWithObject_forKey(NSNumber::numberWithFloat(f),

@@ -9,6 +9,7 @@
 #include "imageio/tiff_codec.h"
 #include "oracle.h"
 #include "test_images.h"
+#include "tool_oracle.h"
 
 namespace voq::testing {
 namespace {
@@ -43,7 +44,8 @@ struct Case {
 std::vector<Case> cases() {
   std::vector<Case> out;
   for (const imageio::Format& f : imageio::formats())
-    for (const LayoutCase& l : kLayouts) out.push_back({&f, l});
+    if (f.encode)
+      for (const LayoutCase& l : kLayouts) out.push_back({&f, l});
   return out;
 }
 
@@ -115,6 +117,13 @@ TEST_P(RoundTripTest, DecodesBackWhatTheFormatHolds) {
     if (l.model == ColorModel::CMYK || l.bitsPerSample == 16 ||
         (l.hasAlpha && l.model != ColorModel::RGB) || (l.hasAlpha && !l.premultiplied))
       tolerance = 1;
+  } else if (c.format == &format("JPEG2000")) {
+    if (!haveTool(kOpjDecompress)) return;
+    const bool sixteen = bits == 16;
+    oracle = toolDecodeData(kOpjDecompress, *encoded, ".jp2", sixteen);
+    mine = toRgba(decoded->pixels, sixteen ? 16 : 8, false);
+    // opj_decompress turns CMYK into RGB with its own rounding.
+    if (l.model == ColorModel::CMYK) tolerance = 1;
   } else {
     const bool sixteen = c.format == &format("PNG") && bits == 16;
     oracle = stbDecode(*encoded, sixteen);
