@@ -10,6 +10,7 @@
 #include "foundation/ns_string.h"
 #include "imageio/animation.h"
 #include "imageio/formats.h"
+#include "imageio/gif_encoder.h"
 #include "imageio/tiff_codec.h"
 
 using voq::imageio::DecodedImage;
@@ -149,6 +150,9 @@ NSData* NSBitmapImageRep::representationUsingType_properties(NSBitmapImageFileTy
   if (type == NSBitmapImageFileTypeTIFF && props.tiffCompression &&
       !voq::imageio::canWriteTIFFCompression(layout_, *props.tiffCompression))
     props.tiffCompression = NSTIFFCompressionNone;
+  // An animation writes every frame, with its durations and loop count.
+  if (type == NSBitmapImageFileTypeGIF && animation_ && animation_->frameCount() > 1)
+    return dataOf(voq::imageio::encodeGIFAnimation(*animation_, props));
   voq::imageio::PixelBuffer view = pixelView();
   if (!view) return nullptr;
   return dataOf(voq::imageio::encodeImage(*format, view, props));
@@ -210,14 +214,38 @@ NSData* tiffOfReps(NSArray* reps, NSDictionary* overrides) {
   return dataOf(voq::imageio::encodeTIFF(pages));
 }
 
+// The reps as the frames of an animated GIF: each with the duration it has as a frame,
+// repeated as often as the first says.
+NSData* gifOfReps(const std::vector<NSBitmapImageRep*>& bitmaps,
+                  const voq::imageio::ImageProperties& properties) {
+  std::vector<voq::imageio::PixelBuffer> views;
+  std::vector<voq::imageio::GifFrame> frames;
+  views.reserve(bitmaps.size());
+  for (NSBitmapImageRep* rep : bitmaps) {
+    views.push_back(rep->pixelView());
+    if (!views.back()) return nullptr;
+    id duration = rep->valueForProperty(NSImageCurrentFrameDuration);
+    frames.push_back({&views.back(), duration && duration->isKindOfClass(NSNumber::classObject())
+                                         ? static_cast<NSNumber*>(duration)->doubleValue()
+                                         : 0.0});
+  }
+  std::optional<int> loops;
+  id count = bitmaps.front()->valueForProperty(NSImageLoopCount);
+  if (count && count->isKindOfClass(NSNumber::classObject()))
+    loops = int(static_cast<NSNumber*>(count)->integerValue());
+  return dataOf(voq::imageio::encodeGIFFrames(frames, loops, properties));
+}
+
 }  // namespace
 
 NSData* NSBitmapImageRep::representationOfImageRepsInArray_usingType_properties(
     NSArray* reps, NSBitmapImageFileType type, NSDictionary* properties) {
   if (type == NSBitmapImageFileTypeTIFF) return tiffOfReps(reps, properties);
   std::vector<NSBitmapImageRep*> bitmaps = bitmapsOf(reps);
-  return bitmaps.empty() ? nullptr
-                         : bitmaps.front()->representationUsingType_properties(type, properties);
+  if (bitmaps.empty()) return nullptr;
+  if (type == NSBitmapImageFileTypeGIF && bitmaps.size() > 1)
+    return gifOfReps(bitmaps, bitmaps.front()->encoderProperties(properties));
+  return bitmaps.front()->representationUsingType_properties(type, properties);
 }
 
 NSData* NSBitmapImageRep::TIFFRepresentationOfImageRepsInArray(NSArray* reps) {

@@ -3,6 +3,8 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -32,10 +34,10 @@ struct GifWriter {
   }
 };
 
-struct MapCloser {
-  ColorMapObject* map;
-  ~MapCloser() { GifFreeMapObject(map); }
+struct MapFree {
+  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
+using ColorMap = std::unique_ptr<ColorMapObject, MapFree>;
 
 bool hasTransparentPixel(const RgbImage& im, bool ditherAlpha) {
   if (im.channels != 4) return false;
@@ -85,15 +87,25 @@ void mapExactly(const RgbImage& im, const std::vector<uint8_t>& palette, int tra
   }
 }
 
-}  // namespace
+// One frame reduced to palette indices.
+struct IndexedFrame {
+  uint32_t width = 0, height = 0;
+  ByteBuffer indices;            // width * height
+  std::vector<uint8_t> palette;  // packed RGB, the transparent entry included
+  int transparentIndex = -1;
+};
 
-EncodedData encodeGIF(const PixelBuffer& pixels, const ImageProperties& properties) {
+// With tableAsHint, the colour table of the properties is used only when it holds
+// every colour of the frame: an animation read from a file carries its global table,
+// which later frames with tables of their own need not fit.
+bool indexFrame(const PixelBuffer& pixels, const ImageProperties& properties, bool tableAsHint,
+                IndexedFrame* out) {
   const PixelLayout& s = pixels.layout;
-  if (s.width > 65535 || s.height > 65535) return std::nullopt;
+  if (s.width > 65535 || s.height > 65535) return false;
   auto wanted = meshedLayout(s.width, s.height, ColorModel::RGB, s.hasAlpha, 8, false);
-  if (!wanted) return std::nullopt;
+  if (!wanted) return false;
   LayoutView view(pixels, *wanted);
-  if (!view.ok()) return std::nullopt;
+  if (!view.ok()) return false;
   const PixelBuffer& px = view.buffer();
   RgbImage im{px.bytes.data(), px.layout.bytesPerRow, s.width, s.height, s.hasAlpha ? 4 : 3};
 
@@ -101,64 +113,164 @@ EncodedData encodeGIF(const PixelBuffer& pixels, const ImageProperties& properti
   const bool transparency = hasTransparentPixel(im, ditherAlpha);
   const int maxColors = transparency ? 255 : 256;
 
-  std::vector<uint8_t> palette;
-  bool exact;
+  std::vector<uint8_t>& palette = out->palette;
+  bool exact = false;
   if (!properties.rgbColorTable.empty()) {
     size_t n = std::min<size_t>(properties.rgbColorTable.size() / 3, maxColors);
     palette.assign(properties.rgbColorTable.begin(), properties.rgbColorTable.begin() + n * 3);
     exact = holdsEveryColor(im, palette);
-  } else {
+  }
+  if (!exact && (properties.rgbColorTable.empty() || tableAsHint)) {
     palette = exactPalette(im, maxColors);
     exact = !palette.empty();
     if (!exact) palette = medianCutPalette(im, maxColors);
   }
   if (palette.empty()) palette = {0, 0, 0};
-  int transparentIndex = -1;
   if (transparency) {
-    transparentIndex = static_cast<int>(palette.size() / 3);
+    out->transparentIndex = static_cast<int>(palette.size() / 3);
     palette.insert(palette.end(), {0, 0, 0});
   }
 
-  ByteBuffer indices = ByteBuffer::allocate(size_t(s.width) * s.height, false);
-  if (!indices) return std::nullopt;
+  out->width = s.width;
+  out->height = s.height;
+  out->indices = ByteBuffer::allocate(size_t(s.width) * s.height, false);
+  if (!out->indices) return false;
   if (exact && !(transparency && ditherAlpha))
-    mapExactly(im, palette, transparentIndex, indices.data());
+    mapExactly(im, palette, out->transparentIndex, out->indices.data());
   else
-    mapToPalette(im, palette, transparentIndex, !exact, ditherAlpha, indices.data());
+    mapToPalette(im, palette, out->transparentIndex, !exact, ditherAlpha, out->indices.data());
+  return true;
+}
 
+// giflib's colour map of a palette, padded to a power of two.
+ColorMap colorMapOf(const std::vector<uint8_t>& palette) {
   int colors = static_cast<int>(palette.size() / 3);
   int bits = 1;
   while ((1 << bits) < colors) ++bits;
   std::vector<GifColorType> table(size_t(1) << bits, GifColorType{0, 0, 0});
   for (int i = 0; i < colors; ++i)
     table[i] = {palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]};
-  MapCloser map{GifMakeMapObject(1 << bits, table.data())};
-  if (!map.map) return std::nullopt;
+  return ColorMap(GifMakeMapObject(1 << bits, table.data()));
+}
 
+bool putControl(GifFileType* gif, int disposal, int delay, int transparentIndex) {
+  GraphicsControlBlock gcb{disposal, false, delay, transparentIndex};
+  GifByteType ext[4];
+  EGifGCBToExtension(&gcb, ext);
+  return EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) != GIF_ERROR;
+}
+
+// The NETSCAPE2.0 application extension that makes viewers repeat the animation.
+bool putLoopCount(GifFileType* gif, int loops) {
+  static const GifByteType kNetscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  const GifByteType count[] = {1, GifByteType(loops & 0xFF), GifByteType(loops >> 8 & 0xFF)};
+  return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
+         EGifPutExtensionBlock(gif, sizeof kNetscape, kNetscape) != GIF_ERROR &&
+         EGifPutExtensionBlock(gif, sizeof count, count) != GIF_ERROR &&
+         EGifPutExtensionTrailer(gif) != GIF_ERROR;
+}
+
+struct FrameToWrite {
+  const IndexedFrame* frame;
+  int delay;  // hundredths of a second
+};
+
+// The frames on a screen as large as the largest, each at the top left with its own
+// colour table (the first one's is the global table). An animation's frames are each
+// the whole picture: before a frame that leaves pixels transparent or uncovered, the
+// one shown before it is cleared away (its disposal is "restore to background").
+EncodedData writeGif(const std::vector<FrameToWrite>& frames, bool animated,
+                     std::optional<int> loopCount) {
+  uint32_t width = 0, height = 0;
+  bool transparency = false;
+  for (const FrameToWrite& f : frames) {
+    width = std::max(width, f.frame->width);
+    height = std::max(height, f.frame->height);
+    transparency = transparency || f.frame->transparentIndex >= 0;
+  }
+  ColorMap global = colorMapOf(frames.front().frame->palette);
+  if (!global) return std::nullopt;
   OutputBuffer out;
   int err = 0;
   GifWriter writer{EGifOpen(&out, gifWrite, &err)};
   if (!writer.gif) return std::nullopt;
-  EGifSetGifVersion(writer.gif, transparency);
-  if (EGifPutScreenDesc(writer.gif, static_cast<int>(s.width), static_cast<int>(s.height), 8, 0,
-                        map.map) == GIF_ERROR)
+  EGifSetGifVersion(writer.gif, transparency || animated);
+  if (EGifPutScreenDesc(writer.gif, static_cast<int>(width), static_cast<int>(height), 8, 0,
+                        global.get()) == GIF_ERROR)
     return std::nullopt;
-  if (transparency) {
-    GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, transparentIndex};
-    GifByteType ext[4];
-    EGifGCBToExtension(&gcb, ext);
-    if (EGifPutExtension(writer.gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_ERROR)
+  if (animated && loopCount && !putLoopCount(writer.gif, std::clamp(*loopCount, 0, 65535)))
+    return std::nullopt;
+  auto leavesGaps = [&](const IndexedFrame& f) {
+    return f.transparentIndex >= 0 || f.width < width || f.height < height;
+  };
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const IndexedFrame& f = *frames[i].frame;
+    // The last frame is followed by the first when the animation repeats.
+    const bool clear = leavesGaps(*frames[(i + 1) % frames.size()].frame);
+    if ((animated || f.transparentIndex >= 0) &&
+        !putControl(writer.gif,
+                    animated ? (clear ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT) : DISPOSAL_UNSPECIFIED,
+                    frames[i].delay, f.transparentIndex))
       return std::nullopt;
+    ColorMap local;
+    if (i > 0) {
+      local = colorMapOf(f.palette);
+      if (!local) return std::nullopt;
+    }
+    if (EGifPutImageDesc(writer.gif, 0, 0, static_cast<int>(f.width), static_cast<int>(f.height),
+                         false, local.get()) == GIF_ERROR)
+      return std::nullopt;
+    // giflib takes the rows as mutable but only reads them.
+    auto* rows = const_cast<GifPixelType*>(f.indices.data());
+    for (uint32_t y = 0; y < f.height; ++y)
+      if (EGifPutLine(writer.gif, rows + size_t(y) * f.width, static_cast<int>(f.width)) ==
+          GIF_ERROR)
+        return std::nullopt;
   }
-  if (EGifPutImageDesc(writer.gif, 0, 0, static_cast<int>(s.width), static_cast<int>(s.height),
-                       false, nullptr) == GIF_ERROR)
-    return std::nullopt;
-  for (uint32_t y = 0; y < s.height; ++y)
-    if (EGifPutLine(writer.gif, indices.data() + size_t(y) * s.width, static_cast<int>(s.width)) ==
-        GIF_ERROR)
-      return std::nullopt;
   if (!writer.close()) return std::nullopt;
   return out;
+}
+
+int delayOf(double seconds) {
+  if (!std::isfinite(seconds) || seconds <= 0) return 0;
+  return static_cast<int>(std::min(std::lround(seconds * 100), 65535L));
+}
+
+}  // namespace
+
+EncodedData encodeGIF(const PixelBuffer& pixels, const ImageProperties& properties) {
+  IndexedFrame frame;
+  if (!indexFrame(pixels, properties, false, &frame)) return std::nullopt;
+  return writeGif({{&frame, 0}}, false, std::nullopt);
+}
+
+EncodedData encodeGIFFrames(std::span<const GifFrame> frames, std::optional<int> loopCount,
+                            const ImageProperties& properties) {
+  if (frames.empty()) return std::nullopt;
+  std::vector<IndexedFrame> indexed(frames.size());
+  std::vector<FrameToWrite> toWrite;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (!frames[i].pixels || !indexFrame(*frames[i].pixels, properties, true, &indexed[i]))
+      return std::nullopt;
+    toWrite.push_back({&indexed[i], delayOf(frames[i].duration)});
+  }
+  return writeGif(toWrite, true, loopCount);
+}
+
+EncodedData encodeGIFAnimation(Animation& animation, const ImageProperties& properties) {
+  const int count = animation.frameCount();
+  if (count < 1) return std::nullopt;
+  std::vector<IndexedFrame> indexed(static_cast<size_t>(count));
+  std::vector<FrameToWrite> toWrite;
+  // One frame's pixels at a time: only the indexed frames are kept.
+  PixelBuffer rendered;
+  for (int i = 0; i < count; ++i) {
+    if (!animation.renderFrame(i, &rendered) ||
+        !indexFrame(rendered, properties, true, &indexed[i]))
+      return std::nullopt;
+    toWrite.push_back({&indexed[i], delayOf(animation.frameDuration(i))});
+  }
+  return writeGif(toWrite, true, animation.loopCount());
 }
 
 }  // namespace voq::imageio

@@ -4,6 +4,8 @@
 // orientation instead of applying them, as for JPEG.
 #pragma once
 
+#include "imageio/imageio_api.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -15,7 +17,7 @@ enum class HeifKind { None, HEIC, AVIF };
 
 // AVIF when the major brand, or else a compatible one, is an AV1 image brand; HEIC
 // for the HEVC and the general image brands.
-HeifKind heifKindOf(Bytes bytes);
+VOQ_IMAGEIO_API HeifKind heifKindOf(Bytes bytes);
 
 struct CleanAperture {
   // Numerators and denominators; the offsets are signed.
@@ -34,16 +36,17 @@ struct HeifTransforms {
 
 // The transformations associated with the item (its 'ipma' entry in 'meta'/'iprp');
 // none when the file has no such entry.
-HeifTransforms heifItemTransforms(Bytes file, uint32_t itemId);
+VOQ_IMAGEIO_API HeifTransforms heifItemTransforms(Bytes file, uint32_t itemId);
 
 // The EXIF orientation (1 to 8) that shows what rotating, then mirroring, does.
-int orientationOfTransforms(int rotation, int mirror);
+VOQ_IMAGEIO_API int orientationOfTransforms(int rotation, int mirror);
 
 struct CropRect {
   uint32_t x, y, width, height;
 };
 // The rectangle a clean aperture keeps of a w x h image, rounded to whole pixels;
 // nullopt when it does not lie inside the image.
-std::optional<CropRect> cleanApertureRect(const CleanAperture& clap, uint32_t w, uint32_t h);
+VOQ_IMAGEIO_API std::optional<CropRect> cleanApertureRect(const CleanAperture& clap, uint32_t w,
+                                                          uint32_t h);
 
 }  // namespace voq::imageio

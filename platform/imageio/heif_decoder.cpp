@@ -23,45 +23,32 @@ struct HeifDeleter {
 template <class T>
 using HeifPtr = std::unique_ptr<T, HeifDeleter>;
 
-// What the primary image will decode to, known before decoding.
-struct Plan {
-  uint32_t width, height;  // as stored ('ispe')
-  CropRect keep;           // the clean aperture, or everything
-  PixelLayout layout;
+// What the primary image decodes to, as far as the header tells.
+struct Header {
+  bool alpha, premultiplied;
+  int bits;  // of the decoded layout
 };
 
-// The decode limits, from the header alone: our buffer, and libheif's planes of the
+// The decode limits, from the header alone, before libheif decodes: its planes of the
 // whole stored image (YCbCr and alpha, and the RGBA made of them, at the stored depth).
-std::optional<Plan> planWithinLimits(const heif_image_handle* h, Bytes file, heif_item_id id,
-                                     HeifTransforms* transforms) {
+// libheif gives the extent turned as the image is shown; the area is the same.
+std::optional<Header> headerWithinLimits(const heif_image_handle* h) {
   const int w = heif_image_handle_get_ispe_width(h), ht = heif_image_handle_get_ispe_height(h);
   if (w <= 0 || ht <= 0) return std::nullopt;
-  const bool alpha = heif_image_handle_has_alpha_channel(h);
-  const int bits = heif_image_handle_get_luma_bits_per_pixel(h) > 8 ? 16 : 8;
-  if (!fitsLimits(uint64_t(w), uint64_t(ht), uint64_t(bits) * 8)) return std::nullopt;
-  *transforms = heifItemTransforms(file, id);
-  Plan plan{uint32_t(w), uint32_t(ht), {0, 0, uint32_t(w), uint32_t(ht)}, {}};
-  if (transforms->clap)
-    if (auto rect = cleanApertureRect(*transforms->clap, plan.width, plan.height))
-      plan.keep = *rect;
-  auto layout = meshedLayout(plan.keep.width, plan.keep.height, ColorModel::RGB, alpha, bits);
-  if (!layout) return std::nullopt;
-  plan.layout = *layout;
-  plan.layout.premultiplied = alpha && heif_image_handle_is_premultiplied_alpha(h);
-  return plan;
+  Header header;
+  header.alpha = heif_image_handle_has_alpha_channel(h);
+  header.premultiplied = header.alpha && heif_image_handle_is_premultiplied_alpha(h);
+  header.bits = heif_image_handle_get_luma_bits_per_pixel(h) > 8 ? 16 : 8;
+  if (!fitsLimits(uint64_t(w), uint64_t(ht), uint64_t(header.bits) * 8)) return std::nullopt;
+  return header;
 }
 
 // Copies the kept rectangle of libheif's interleaved plane; deeper samples are scaled
 // from their range to 16 bits.
-bool copyPixels(const heif_image* image, const Plan& plan, PixelBuffer* px) {
+bool copyPixels(const heif_image* image, const CropRect& k, PixelBuffer* px) {
   int stride = 0;
   const uint8_t* plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
-  const int w = heif_image_get_width(image, heif_channel_interleaved);
-  const int h = heif_image_get_height(image, heif_channel_interleaved);
-  const CropRect& k = plan.keep;
-  if (!plane || w < 0 || h < 0 || uint64_t(k.x) + k.width > uint64_t(w) ||
-      uint64_t(k.y) + k.height > uint64_t(h))
-    return false;
+  if (!plane) return false;
   const PixelLayout& l = px->layout;
   const size_t samples = size_t(k.width) * l.samplesPerPixel;
   const int range = heif_image_get_bits_per_pixel_range(image, heif_channel_interleaved);
@@ -119,15 +106,14 @@ std::optional<DecodedImage> decodeHEIF(Bytes bytes) {
       heif_context_get_primary_image_handle(ctx.get(), &raw).code != heif_error_Ok)
     return std::nullopt;
   HeifPtr<heif_image_handle> handle(raw);
-  HeifTransforms transforms;
-  auto plan = planWithinLimits(handle.get(), bytes, id, &transforms);
-  if (!plan) return std::nullopt;
+  auto header = headerWithinLimits(handle.get());
+  if (!header) return std::nullopt;
 
   HeifPtr<heif_decoding_options> options(heif_decoding_options_alloc());
   if (!options) return std::nullopt;
   // Rotation and mirror become the orientation; the aperture is cut out below.
   options->ignore_transformations = 1;
-  const bool alpha = plan->layout.hasAlpha, deep = plan->layout.bitsPerSample == 16;
+  const bool alpha = header->alpha, deep = header->bits == 16;
   const heif_chroma chroma =
       deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
            : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
@@ -138,9 +124,19 @@ std::optional<DecodedImage> decodeHEIF(Bytes bytes) {
     return std::nullopt;
   }
   HeifPtr<heif_image> image(decoded);
+  const int w = heif_image_get_width(image.get(), heif_channel_interleaved);
+  const int h = heif_image_get_height(image.get(), heif_channel_interleaved);
+  if (w <= 0 || h <= 0) return std::nullopt;
+  const HeifTransforms transforms = heifItemTransforms(bytes, id);
+  CropRect keep{0, 0, uint32_t(w), uint32_t(h)};
+  if (transforms.clap)
+    keep = cleanApertureRect(*transforms.clap, uint32_t(w), uint32_t(h)).value_or(keep);
+  auto layout = meshedLayout(keep.width, keep.height, ColorModel::RGB, alpha, header->bits);
+  if (!layout) return std::nullopt;
+  layout->premultiplied = header->premultiplied;
   DecodedImage out;
-  out.pixels.layout = plan->layout;
-  if (!out.pixels.allocate() || !copyPixels(image.get(), *plan, &out.pixels)) return std::nullopt;
+  out.pixels.layout = *layout;
+  if (!out.pixels.allocate() || !copyPixels(image.get(), keep, &out.pixels)) return std::nullopt;
   readMetadata(handle.get(), &out.properties);
   out.properties.orientation = orientationOfTransforms(transforms.rotation, transforms.mirror);
   return out;

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "imageio/jp2_codec.h"
@@ -88,17 +90,47 @@ bool encode(opj_image_t* image, const PixelLayout& l, const ImageProperties& pro
 uint32_t be32(const uint8_t* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
+void putBe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (24 - 8 * i));
+}
 
-// OpenJPEG leaves the enumerated colour space of CMYK unnamed (0); 12 names it, as
-// JPX defines and OpenJPEG reads. The header box holds the colour box near the start.
-void nameCmyk(OutputBuffer* out) {
-  uint8_t* d = out->data();
-  const size_t n = std::min<size_t>(out->size(), 256);
-  for (size_t pos = 0; pos + 15 <= n; ++pos) {
-    if (std::memcmp(d + pos + 4, "colr", 4) != 0 || be32(d + pos) != 15) continue;
-    if (d[pos + 8] == 1) d[pos + 14] = 12;  // method 1: an enumerated space
-    return;
+// The box of the type among those of bytes[from, to): its start and length.
+std::optional<std::pair<size_t, size_t>> findBox(const OutputBuffer& b, size_t from, size_t to,
+                                                 const char* type) {
+  while (to - from >= 8) {
+    const size_t length = be32(b.data() + from);
+    if (length < 8 || length > to - from) return std::nullopt;
+    if (std::memcmp(b.data() + from + 4, type, 4) == 0) return std::pair{from, length};
+    from += length;
   }
+  return std::nullopt;
+}
+
+// OpenJPEG writes the colour box of an enumerated space only, and leaves CMYK unnamed
+// (0). The box is replaced: an ICC profile (method 2), or CMYK named 12 as JPX does
+// (which OpenJPEG reads). Nothing after the header box refers to file offsets.
+bool writeColourBox(OutputBuffer* out, const std::vector<uint8_t>& icc, bool cmyk) {
+  if (icc.empty() && !cmyk) return true;
+  auto header = findBox(*out, 0, out->size(), "jp2h");
+  if (!header) return false;
+  auto colr = findBox(*out, header->first + 8, header->first + header->second, "colr");
+  if (!colr || icc.size() > UINT32_MAX - 64) return false;
+  std::vector<uint8_t> box(icc.empty() ? 15 : 11 + icc.size());
+  putBe32(box.data(), uint32_t(box.size()));
+  std::memcpy(&box[4], "colr", 4);
+  box[8] = icc.empty() ? 1 : 2;  // method; precedence and approximation stay 0
+  if (icc.empty())
+    putBe32(&box[11], 12);
+  else
+    std::memcpy(&box[11], icc.data(), icc.size());
+  OutputBuffer rewritten;
+  const auto [at, length] = *colr;
+  if (!rewritten.append(out->data(), at) || !rewritten.append(box.data(), box.size()) ||
+      !rewritten.append(out->data() + at + length, out->size() - at - length))
+    return false;
+  putBe32(rewritten.data() + header->first, uint32_t(header->second - length + box.size()));
+  *out = std::move(rewritten);
+  return true;
 }
 
 }  // namespace
@@ -107,19 +139,11 @@ EncodedData encodeJP2(const PixelBuffer& pixels, const ImageProperties& properti
   const PixelLayout& l = pixels.layout;
   Jp2Image image = imageOf(pixels);
   if (!image) return std::nullopt;
-  // The profile is lent to the image while it is written.
-  std::vector<uint8_t> icc = properties.iccProfile;
-  if (!icc.empty()) {
-    image->icc_profile_buf = icc.data();
-    image->icc_profile_len = OPJ_UINT32(icc.size());
-  }
   OutputBuffer out;
   Jp2WriteCursor cursor{&out};
-  const bool ok = encode(image.get(), l, properties, &cursor);
-  image->icc_profile_buf = nullptr;
-  image->icc_profile_len = 0;
-  if (!ok || cursor.failed || out.empty()) return std::nullopt;
-  if (l.model == ColorModel::CMYK) nameCmyk(&out);
+  if (!encode(image.get(), l, properties, &cursor) || cursor.failed || out.empty() ||
+      !writeColourBox(&out, properties.iccProfile, l.model == ColorModel::CMYK))
+    return std::nullopt;
   return out;
 }
 
