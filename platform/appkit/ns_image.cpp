@@ -54,12 +54,14 @@ namespace {
 }();
 
 // Every image of the data becomes a representation, except that the frames of an
-// animated GIF stay together in one (selected through NSImageCurrentFrame).
+// animation (GIF, WebP) stay together in one (selected through NSImageCurrentFrame).
 NSArray* representationsOfData(NSData* data) {
   const voq::imageio::Format* format =
       voq::imageio::formatOf({static_cast<const uint8_t*>(data->bytes()), size_t(data->length())});
   if (!format || !format->animated) return NSImageRep::imageRepsWithData(data);
-  NSImageRep* rep = NSImageRep::imageRepWithData(data);
+  // The bitmap of the first frame keeps the animation, so that NSImageCurrentFrame
+  // can show the others.
+  NSImageRep* rep = NSBitmapImageRep::imageRepWithData(data);
   return rep ? NSArray::arrayWithObject(rep) : nullptr;
 }
 

@@ -218,4 +218,37 @@ TEST_F(Convert, WithTheRealPlugInConvertsOrSaysWhatIsMissing) {
       << r.output;
 }
 
+// Each later format the platform reads (JPEG 2000, WebP, HEIF, AVIF) converts into
+// each format the plug-in writes.
+TEST_F(Convert, TheLaterFormatsConvertIntoEveryOutputFormat) {
+  const std::string fixtures =
+      std::string(std::getenv("VOQ_SOURCE_DIR")) + "/tests/platform/imageio/fixtures/";
+  const struct {
+    const char* file;
+    int width, height;
+  } inputs[] = {{"jp2-rgba8.jp2", 32, 32},         {"jp2-photo.j2k", 64, 48},
+                {"webp-lossy-alpha.webp", 32, 32}, {"webp-anim.webp", 32, 24},
+                {"heif-photo.heic", 64, 48},       {"avif-alpha.avif", 32, 32}};
+  for (const auto& in : inputs)
+    for (const char* extension : {"png", "jpg", "gif", "bmp", "tiff"}) {
+      SCOPED_TRACE(std::string(in.file) + " to " + extension);
+      const std::string out = path(std::string("out.") + extension);
+      ToolRun r = run({"convert", fixtures + in.file, out});
+      ASSERT_EQ(r.status, 0) << r.output;
+      const std::string bytes = contents(out);
+      if (std::string(extension) == "tiff") {
+        EXPECT_TRUE(bytes.rfind("II*", 0) == 0 || bytes.rfind("MM", 0) == 0);
+        continue;
+      }
+      int w = 0, h = 0, n = 0;
+      unsigned char* pixels =
+          stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                static_cast<int>(bytes.size()), &w, &h, &n, 0);
+      ASSERT_NE(pixels, nullptr);
+      stbi_image_free(pixels);
+      EXPECT_EQ(w, in.width);
+      EXPECT_EQ(h, in.height);
+    }
+}
+
 }  // namespace

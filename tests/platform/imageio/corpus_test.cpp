@@ -18,6 +18,10 @@ TEST_P(CorpusTest, DecodesOrRefusesCleanly) {
   std::vector<uint8_t> bytes = readCorpusFile(f);
   auto first = imageio::decodeImage(bytes);
   auto all = imageio::decodeAllImages(bytes);
+  // The later formats read every valid file of theirs.
+  if (f.validity == "valid" && (f.format == "jp2" || f.format == "webp")) {
+    EXPECT_TRUE(first) << f.path;
+  }
   if (first) {
     const imageio::PixelLayout& l = first->pixels.layout;
     EXPECT_GT(l.width, 0u) << f.path;

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <cfloat>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -216,6 +217,33 @@ TEST_F(ImageClass, ImagesFromMemoryBlocksFilesPathsAndURLs) {
     EXPECT_EQ(ImageOf(image)->retainCount(), 1u) << "the wrapper holds the only reference";
     EXPECT_EQ(ImageOf(image)->size().height, 32.0f);
   }
+}
+
+// The platform reads JPEG 2000, WebP, HEIF and AVIF; the codec tests' fixtures load as
+// any image does, and the type lists name them.
+TEST_F(ImageClass, ImagesOfTheLaterFormatsLoadAndAreListed) {
+  const char* source = std::getenv("VOQ_SOURCE_DIR");
+  const std::string fixtures =
+      std::string(source ? source : ".") + "/tests/platform/imageio/fixtures/";
+  const std::pair<const char*, float> files[] = {{"jp2-rgba8.jp2", 32},   {"jp2-photo.j2k", 64},
+                                                 {"webp-lossy.webp", 64}, {"webp-anim.webp", 32},
+                                                 {"heif-photo.heic", 64}, {"avif-alpha.avif", 32}};
+  for (const auto& [file, width] : files) {
+    SCOPED_TRACE(file);
+    Value image = shared("imageWithContentsOfPath", {(fixtures + file).c_str()});
+    ASSERT_FALSE(image.isNil());
+    EXPECT_EQ(ImageOf(image)->size().width, width);
+  }
+  std::vector<std::string> extensions, types;
+  for (const Value& type : shared("imageFileTypes").object().elements())
+    extensions.push_back(type.text());
+  for (const Value& type : shared("imageUnfilteredTypes").object().elements())
+    types.push_back(type.text());
+  for (const char* extension : {"jp2", "webp", "heic", "avif"})
+    EXPECT_THAT(extensions, Contains(extension));
+  for (const char* type :
+       {"public.jpeg-2000", "org.webmproject.webp", "public.heic", "public.avif"})
+    EXPECT_THAT(types, Contains(type));
 }
 
 TEST_F(ImageClass, WhatAppKitCannotReadIsNilWithoutAnException) {
