@@ -25,6 +25,7 @@ using voq::bench::RawImage;
 
 constexpr uint32_t kWidth = 4000, kHeight = 3000;
 constexpr int kJpegQuality = 80;  // the plug-in's default factor, 0.8
+constexpr float kJp2Rate = 0.1f;  // a tenth of the raw size: OpenJPEG's ratio 10
 
 // The library calls a format of the table is measured against, with the settings that
 // make the rep do the same work. A format may have several (TIFF with and without LZW).
@@ -46,11 +47,24 @@ const Baseline kBaselines[] = {
      [](const RawImage& i) { return voq::bench::rawEncodeTIFF(i, 1); }},
     {"TIFF", "LZW", NSTIFFCompressionLZW, voq::bench::rawDecodeTIFF,
      [](const RawImage& i) { return voq::bench::rawEncodeTIFF(i, 5); }},
+    {"JPEG2000", nullptr, 0, voq::bench::rawDecodeJP2,
+     [](const RawImage& i) { return voq::bench::rawEncodeJP2(i, 1 / kJp2Rate); }},
+    // The formats that are only read: the library's encoder makes the file.
+    {"WEBP", nullptr, 0, voq::bench::rawDecodeWebP,
+     [](const RawImage& i) { return voq::bench::rawEncodeWebP(i, 80); }},
+    {"HEIF", nullptr, 0, voq::bench::rawDecodeWithLibheif,
+     [](const RawImage& i) { return voq::bench::rawEncodeHEIF(i, 50); }},
+    {"AVIF", nullptr, 0, voq::bench::rawDecodeAVIF,
+     [](const RawImage& i) { return voq::bench::rawEncodeAVIF(i, 8); }},
+    // The other library that reads AVIF, against the rep's (libavif).
+    {"AVIF", "libheif", 0, voq::bench::rawDecodeWithLibheif,
+     [](const RawImage& i) { return voq::bench::rawEncodeAVIF(i, 8); }},
 };
 
 struct Format {
   std::string name;
   NSBitmapImageFileType type;
+  bool writable;              // the rep writes the format
   NSDictionary* properties;   // for the rep's encoder
   const Baseline* baseline;   // null: the rep alone
   std::vector<uint8_t> file;  // made by the library (or by the rep), for decoding
@@ -67,6 +81,8 @@ NSDictionary* propertiesFor(const voq::imageio::Format& format, const Baseline* 
   NSMutableDictionary* d = NSMutableDictionary::dictionary();
   if (format.fileType == NSJPEGFileType)
     d->setObject_forKey(NSNumber::numberWithFloat(kJpegQuality / 100.0f), NSImageCompressionFactor);
+  if (format.fileType == NSJPEG2000FileType)
+    d->setObject_forKey(NSNumber::numberWithFloat(kJp2Rate), NSImageCompressionFactor);
   if (baseline && baseline->tiffCompression)
     d->setObject_forKey(NSNumber::numberWithInt(baseline->tiffCompression),
                         NSImageCompressionMethod);
@@ -104,11 +120,12 @@ bool setUp() {
     for (const Baseline& b : kBaselines) {
       if (std::strcmp(b.format, format.name) != 0) continue;
       std::string name = b.variant ? std::string(format.name) + "-" + b.variant : format.name;
-      gFormats.push_back({name, type, propertiesFor(format, &b), &b, b.rawEncode(gSource)});
+      gFormats.push_back({name, type, format.encode != nullptr, propertiesFor(format, &b), &b,
+                          b.rawEncode(gSource)});
       measured = true;
     }
-    if (!measured)
-      gFormats.push_back({format.name, type, propertiesFor(format, nullptr), nullptr, {}});
+    if (!measured && format.encode)
+      gFormats.push_back({format.name, type, true, propertiesFor(format, nullptr), nullptr, {}});
   }
   for (Format& fmt : gFormats) {
     if (!fmt.baseline) {
@@ -152,6 +169,7 @@ void registerAll() {
           benchmark::DoNotOptimize(image.pixels.data());
         }
       });
+    if (!f->writable) continue;
     add(std::string("encode/") + f->name + "/rep", [f](benchmark::State& state) {
       for (auto _ : state) {
         objc::AutoreleasePool pool;

@@ -28,4 +28,16 @@ std::vector<uint8_t> rawEncodeGIF(const RawImage& image);
 std::vector<uint8_t> rawEncodeTIFF(const RawImage& image, int compression);
 std::vector<uint8_t> rawEncodeBMP(const RawImage& image);
 
+// The later formats (raw_later_codecs.cpp). libheif reads HEIF and AVIF alike; the
+// encoders make the files the decoders are measured on (JPEG 2000 is written by the
+// rep too). ratio is OpenJPEG's compression ratio.
+bool rawDecodeJP2(const std::vector<uint8_t>& in, RawImage* out);
+bool rawDecodeWebP(const std::vector<uint8_t>& in, RawImage* out);
+bool rawDecodeWithLibheif(const std::vector<uint8_t>& in, RawImage* out);
+bool rawDecodeAVIF(const std::vector<uint8_t>& in, RawImage* out);
+std::vector<uint8_t> rawEncodeJP2(const RawImage& image, float ratio);
+std::vector<uint8_t> rawEncodeWebP(const RawImage& image, float quality);
+std::vector<uint8_t> rawEncodeHEIF(const RawImage& image, int quality);
+std::vector<uint8_t> rawEncodeAVIF(const RawImage& image, int speed);
+
 }  // namespace voq::bench

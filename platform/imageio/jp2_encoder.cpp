@@ -47,6 +47,27 @@ Jp2Image imageOf(const PixelBuffer& px) {
   image->x1 = l.width;
   image->y1 = l.height;
   if (l.hasAlpha) image->comps[colors].alpha = 1;
+  if (bits >= 8) {
+    // Whole bytes: the samples of a meshed, not premultiplied copy (src itself when it
+    // is one), as they are.
+    auto meshed = meshedLayout(l.width, l.height, l.model, l.hasAlpha, bits, false);
+    if (!meshed) return nullptr;
+    LayoutView view(px, *meshed);
+    if (!view.ok()) return nullptr;
+    for (uint32_t y = 0; y < l.height; ++y) {
+      const uint8_t* row = view.buffer().row(y);
+      for (int c = 0; c < comps; ++c) {
+        OPJ_INT32* out = image->comps[c].data + size_t(y) * l.width;
+        if (bits == 8) {
+          for (uint32_t x = 0; x < l.width; ++x) out[x] = row[size_t(x) * comps + c];
+        } else {
+          const auto* samples = reinterpret_cast<const uint16_t*>(row);
+          for (uint32_t x = 0; x < l.width; ++x) out[x] = samples[size_t(x) * comps + c];
+        }
+      }
+    }
+    return image;
+  }
   // Wide rows hold 16-bit samples; 65535 / (2^bits - 1) divides them exactly.
   const uint32_t divisor = 65535u / ((1u << bits) - 1);
   const int wide = wideChannels(l.model);
