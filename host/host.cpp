@@ -9,6 +9,7 @@
 #include "host/folder_items.h"
 #include "host/invoke.h"
 #include "host/memory_blocks.h"
+#include "host/picture_data.h"
 #include "host/property_access.h"
 #include "host/runtime.h"
 #include "host/variants.h"
@@ -44,6 +45,7 @@ void buildRuntime(const Options& options) {
   addDateEntries(*r);
   addDictionaryEntries(*r);
   addRunTimeEntries(*r);
+  addPictureEntries(*r);
 }
 
 const HostClass& needClass(std::string_view name) {
@@ -376,6 +378,8 @@ std::string Books::describe() const {
     out += "]";
   }
   out += ", " + std::to_string(platformObjects) + " platform object(s)";
+  if (descriptionLocks) out += ", " + std::to_string(descriptionLocks) + " description lock(s)";
+  if (pixelLocks) out += ", " + std::to_string(pixelLocks) + " pixel lock(s)";
   if (exceptionPending) out += ", an exception pending";
   return out;
 }
@@ -388,12 +392,15 @@ Books Host::books() const {
     if (long n = c->live.load()) b.liveByClass[c->name] = n;
   b.platformObjects = objc::totalLiveObjects();
   b.exceptionPending = rt().hasPending();
+  b.descriptionLocks = descriptionLockCount();
+  b.pixelLocks = voq::quickdraw::pixelLockBalance();
   return b;
 }
 
 std::string Host::unbalanced(const Books& before, const Books& after) {
   if (before.liveObjects == after.liveObjects && before.liveStrings == after.liveStrings &&
-      before.liveByClass == after.liveByClass && before.platformObjects == after.platformObjects)
+      before.liveByClass == after.liveByClass && before.platformObjects == after.platformObjects &&
+      before.descriptionLocks == after.descriptionLocks && before.pixelLocks == after.pixelLocks)
     return {};
   std::string out = "before: " + before.describe() + "; after: " + after.describe();
   if (before.platformObjects != after.platformObjects)

@@ -199,6 +199,7 @@ void addFolderItemEntries(Runtime& rt);
 void addDateEntries(Runtime& rt);
 void addDictionaryEntries(Runtime& rt);
 void addRunTimeEntries(Runtime& rt);
+void addPictureEntries(Runtime& rt);
 
 // Counts a call of a host entry point and refuses it off the host thread; the
 // statement after the macro runs for refused calls (return the zero value there).
