@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "carbon/mac_errors.h"
+#include "quickdraw/quickdraw.h"
 #include "quickdraw/quickdraw_cgimage.h"
 
 #ifndef VOQ_OLDER_SYSTEM

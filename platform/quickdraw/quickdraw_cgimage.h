@@ -4,7 +4,7 @@
 #pragma once
 
 #include "coregraphics/cg_image.h"
-#include "quickdraw/quickdraw.h"
+#include "quickdraw/quickdraw_types.h"
 
 #ifndef VOQ_OLDER_SYSTEM
 // A new image (the caller releases it) of inImage's pixels in *outImage. With inMask,

@@ -1,7 +1,5 @@
 #include "image/image_factories.h"
 
-#include <cfloat>
-
 #include "appkit/ns_image.h"
 #include "bridge/cf_object_wrappers.h"
 #include "bridge/host_string_record.h"
@@ -20,6 +18,7 @@
 #include "frame/host_exceptions.h"
 #include "frame/nsexception_guard.h"
 #include "frame/standard_exceptions.h"
+#include "image/cgfloat.h"
 
 namespace voq {
 
@@ -35,13 +34,6 @@ REALobject LoadImage(Load&& load) {
     objc::Ref<NSImage> image = objc::Ref<NSImage>::adopt(load());
     return NewNSImageVOQ(image.get());
   });
-}
-
-// A host value in points as a CGFloat, kept within the float range.
-CGFloat NarrowToCGFloat(double value) {
-  if (value > FLT_MAX) return FLT_MAX;
-  if (value < -FLT_MAX) return -FLT_MAX;
-  return static_cast<CGFloat>(value);
 }
 
 }  // namespace

@@ -13,14 +13,13 @@
 #include "image/handle_ownership.h"
 #include "image/image_encoding.h"
 #include "image/image_factories.h"
+#include "image/image_lifecycle.h"
 #include "image/image_names.h"
+#include "image/image_picture_export.h"
+#include "image/image_picture_init.h"
+#include "image/image_transform.h"
 
 namespace voq {
-
-namespace {
-
-// Runs before any Constructor; the handle is 0.
-void NSImageConstructor(REALobject) noexcept { CatchStandardExceptions(CocoaInit); }
 
 // Gives up the image the object holds and leaves it empty. Whatever Handle holds is
 // owned by the object, also a value host code wrote there.
@@ -31,6 +30,11 @@ void NSImageDestructor(REALobject object) noexcept {
     NSExceptionGuardWithPool([&] { ReleaseHandle(object, data); });
   });
 }
+
+namespace {
+
+// Runs before any Constructor; the handle is 0.
+void NSImageConstructor(REALobject) noexcept { CatchStandardExceptions(CocoaInit); }
 
 // "Constructor": a new empty NSImage, once per object.
 void ConstructorEmpty(REALobject object) noexcept {
@@ -51,6 +55,42 @@ REALproperty properties[] = {
 };
 
 REALmethodDefinition methods[] = {
+    {.function = proc(CopyPictureRectAlpha),
+     .declaration = "CopyPictureWithAlphaRect(x as integer, y as integer, w as integer, h as "
+                    "integer) as picture",
+     .flags = kFlagDeferredConsole},
+    {.function = proc(CopyPictureAlpha),
+     .declaration = "CopyPictureWithAlpha as picture",
+     .flags = kFlagDeferredConsole},
+    {.function = proc(CopyPictureRect),
+     .declaration = "CopyPictureRect(x as integer, y as integer, w as integer, h as integer, "
+                    "CGColorSpace as Variant = nil, BackgroundColor as NSColorVOQ = nil) as "
+                    "picture",
+     .flags = kFlagDeferredConsole},
+    {.function = proc(CopyPicture),
+     .declaration = "CopyPicture(CGColorSpace as Variant = nil, BackgroundColor as NSColorVOQ = "
+                    "nil) as picture",
+     .flags = kFlagDeferredConsole},
+    {.function = proc(CopyPictureMask),
+     .declaration = "CopyMask as picture",
+     .flags = kFlagDeferredConsole},
+    {.function = proc(CopyPictureWithMask),
+     .declaration = "CopyPictureWithMask(CGColorSpace as Variant = nil) as picture",
+     .flags = kFlagDeferredConsole},
+    {.function = proc(imageByScalingToSize1),
+     .declaration = "imageByScalingToSize(width as double, height as double) as NSImageVOQ",
+     .flags = kFlagConsole},
+    {.function = proc(imageByFadingToFraction),
+     .declaration = "imageByFadingToFraction(fraction as double) as NSImageVOQ",
+     .flags = kFlagConsole},
+    {.function = proc(imageByScalingToSize2),
+     .declaration = "imageByScalingToSize(width as double, height as double, fraction as double) "
+                    "as NSImageVOQ",
+     .flags = kFlagConsole},
+    {.function = proc(imageByScalingToSize3),
+     .declaration = "imageByScalingToSize(width as double, height as double, fraction as double, "
+                    "flip as boolean, proportionally as boolean) as NSImageVOQ",
+     .flags = kFlagConsole},
     {.function = proc(GIFRepresentationVOQ),
      .declaration = "GIFRepresentation as Memoryblock",
      .flags = kFlagConsole},
@@ -66,6 +106,9 @@ REALmethodDefinition methods[] = {
     {.function = proc(JPEGRepresentationWithCompressionFactorVOQ),
      .declaration = "JPEGRepresentationWithCompressionFactor(factor as double) as Memoryblock",
      .flags = kFlagConsole},
+    {.function = proc(ConstructorPicture),
+     .declaration = "Constructor(image as Picture, mask as picture = nil)",
+     .flags = kFlagDeferredConsole},
     {.function = proc(ConstructorEmpty), .declaration = "Constructor", .flags = kFlagConsole},
     {.function = proc(TIFFRepresentation),
      .declaration = "TIFFRepresentation as Memoryblock",
@@ -73,6 +116,19 @@ REALmethodDefinition methods[] = {
     {.function = proc(TIFFRepresentationUsingCompression),
      .declaration =
          "TIFFRepresentationUsingCompression(comp as integer, factor as double) as Memoryblock",
+     .flags = kFlagConsole},
+    {.function = proc(initWithPicture),
+     .declaration = "initWithPicture(img as picture, mask as picture = nil) as boolean",
+     .flags = kFlagDeferredConsole},
+    {.function = proc(DrawIntoCGContextAtPoint),
+     .declaration = "DrawIntoCGContextAtPoint(cgcontext as integer, x as double, y as double, sx "
+                    "as double, sy as double, SourceW as double, SourceH as double, operation as "
+                    "integer, fraction as double) as boolean",
+     .flags = kFlagConsole},
+    {.function = proc(DrawIntoCGContextAtRect),
+     .declaration = "DrawIntoCGContextAtRect(cgcontext as integer, x as double, y as double, w as "
+                    "double, h as double, SourceX as double, SourceY as double, SourceW as double, "
+                    "SourceH as double, operation as integer, fraction as double) as boolean",
      .flags = kFlagConsole},
 };
 
