@@ -20,6 +20,9 @@ using namespace picturetest;
 using voqhost::HostObject;
 using voqhost::Value;
 
+[[maybe_unused]] ::testing::Environment* const kQuickDraw =
+    ::testing::AddGlobalTestEnvironment(new QuickDrawLoaded<LoadQuickDrawThroughPlugin>);
+
 constexpr const char kClass[] = "NSImageVOQ";
 constexpr const char kPictureConstructor[] = "Constructor(image as Picture, mask as picture = nil)";
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;

@@ -1,12 +1,11 @@
 #include "pictures/picture_test_support.h"
 
-#include <gtest/gtest.h>
-
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_graphics_context.h"
 #include "appkit/ns_image.h"
 #include "coregraphics/cg_bitmap_context.h"
 #include "host/pictures.h"
+#include "picture/picture_editor.h"
 #include "picture/system_functions.h"
 #include "quickdraw/quickdraw.h"
 
@@ -102,25 +101,18 @@ voqhost::HostObject WrapImage(voqhost::Host& host, NSImage* image) {
       .object();
 }
 
-namespace {
+void LoadQuickDrawThroughPlugin() {
+  voqhost::Host& host = voqtest::HostWithPlugins();
+  objc::AutoreleasePool pool;
+  voqhost::HostObject pic = voqhost::newPicture(1, 1);
+  host.New("NSImageVOQ", "Constructor(image as Picture, mask as picture = nil)", {pic, nullptr})
+      .call("CopyPictureWithMask");
+}
 
-// The plug-in keeps the QuickDraw bundle it loads at its first picture for the life of
-// the process; a picture converted both ways before the tests keeps it out of their
-// books.
-class LoadedBundle : public ::testing::Environment {
- public:
-  void SetUp() override {
-    voqhost::Host& host = voqtest::HostWithPlugins();
-    objc::AutoreleasePool pool;
-    voqhost::HostObject pic = voqhost::newPicture(1, 1);
-    host.New("NSImageVOQ", "Constructor(image as Picture, mask as picture = nil)", {pic, nullptr})
-        .call("CopyPictureWithMask");
-  }
-};
-
-[[maybe_unused]] ::testing::Environment* const kLoadedBundle =
-    ::testing::AddGlobalTestEnvironment(new LoadedBundle);
-
-}  // namespace
+void LoadQuickDrawThroughInternals() {
+  voqtest::HostForInternals();
+  objc::AutoreleasePool pool;
+  voqhost::HostObject::adopt(voq::NewPicture32(1, 1));
+}
 
 }  // namespace picturetest

@@ -2,6 +2,8 @@
 // it keeps, test images of known pixels, and the pixels of an NSImage as drawn.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,5 +42,17 @@ NSImage* ImageOf(const voqhost::HostObject& object);
 NSImage* ImageOf(const voqhost::Value& value);
 // A new NSImageVOQ holding the image, through "imageWithHandle".
 voqhost::HostObject WrapImage(voqhost::Host& host, NSImage* image);
+
+// The plug-in keeps the QuickDraw bundle it loads at its first picture for the life of
+// the process. Loading it before the tests (from a test environment) keeps it out of
+// their books: through the loaded plug-in, or through its static library.
+void LoadQuickDrawThroughPlugin();
+void LoadQuickDrawThroughInternals();
+
+template <void (*Load)()>
+class QuickDrawLoaded : public ::testing::Environment {
+ public:
+  void SetUp() override { Load(); }
+};
 
 }  // namespace picturetest
