@@ -9,6 +9,7 @@
 // a smaller mask are opaque. sw and sh of -10000 mean "to the source's right and
 // bottom edges".
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "host/class_builder.h"
@@ -75,9 +76,22 @@ void DrawPicture(REALobjectStruct* g, REALobjectStruct* image, intptr_t x, intpt
   const intptr_t x0 = std::max<intptr_t>(0, x), x1 = std::min<intptr_t>(dest->width, x + w);
   if (x1 <= x0) return;
   std::vector<intptr_t> column(size_t(x1 - x0));
+  bool everyColumn = x0 == 0 && x1 == dest->width;
   for (intptr_t dx = x0; dx < x1; ++dx) {
     const intptr_t c = sx + ((dx - x) * 2 + 1) * sw / (2 * w);
     column[size_t(dx - x0)] = c >= 0 && c < src->width ? c : -1;
+    everyColumn = everyColumn && column[size_t(dx - x0)] >= 0;
+  }
+  // Whole rows of the same pixels, unscaled and unmasked: copied as they are.
+  if (!mask && src != dest && src->samePixelsAs(*dest) && w == sw && h == sh && x == 0 && sx == 0 &&
+      w == src->width && w == dest->width) {
+    for (intptr_t dy = std::max<intptr_t>(0, y); dy < std::min<intptr_t>(dest->height, y + h);
+         ++dy) {
+      const intptr_t r = sy + dy - y;
+      if (r >= 0 && r < src->height)
+        std::memcpy(dest->rawRow(int(dy)), src->rawRow(int(r)), dest->rawRowBytes());
+    }
+    return;
   }
   // A picture drawn into itself reads what it held before.
   std::vector<uint32_t> snapshot;
@@ -99,7 +113,8 @@ void DrawPicture(REALobjectStruct* g, REALobjectStruct* image, intptr_t x, intpt
       src->readRow(int(r), srcRow.data(), src->width);
     const bool masked =
         mask && r < mask->height && mask->readRow(int(r), maskRow.data(), mask->width);
-    dest->readRow(int(dy), destRow.data(), dest->width);
+    // A row whose every pixel is replaced need not be read first.
+    if (masked || !everyColumn) dest->readRow(int(dy), destRow.data(), dest->width);
     for (intptr_t dx = x0; dx < x1; ++dx) {
       const intptr_t c = column[size_t(dx - x0)];
       if (c < 0) continue;

@@ -155,9 +155,27 @@ bool HostPicture::writeRow(int y, const uint32_t* rgb, int count) {
   return true;
 }
 
+uint8_t* HostPicture::rawRow(int y) const {
+  if (y < 0 || y >= height) return nullptr;
+  if (console) return reinterpret_cast<uint8_t*>(rows[size_t(y)]);
+  PixMapHandle map = voq::quickdraw::GetGWorldPixMap(world);
+  return reinterpret_cast<uint8_t*>(voq::quickdraw::GetPixBaseAddr(map)) +
+         size_t(voq::quickdraw::GetPixRowBytes(map)) * size_t(y);
+}
+
+size_t HostPicture::rawRowBytes() const {
+  return size_t(width) * size_t(console ? 4 : depth == 24 ? 3 : depth / 8);
+}
+
+bool HostPicture::samePixelsAs(const HostPicture& other) const {
+  return console == other.console && depth == other.depth;
+}
+
+// One row converted, then copied byte for byte into the others.
 void HostPicture::fill(uint32_t rgb) {
   std::vector<uint32_t> row(size_t(width), rgb);
-  for (int y = 0; y < height; ++y) writeRow(y, row.data(), width);
+  writeRow(0, row.data(), width);
+  for (int y = 1; y < height; ++y) std::memcpy(rawRow(y), rawRow(0), rawRowBytes());
 }
 
 // ---- helpers of the other picture modules

@@ -40,6 +40,11 @@ struct HostPicture {
   bool readRow(int y, uint32_t* rgb, int count) const;
   bool writeRow(int y, const uint32_t* rgb, int count);
   void fill(uint32_t rgb);
+  // The pixels of row y as stored (null outside the picture), and the bytes of a row's
+  // pixels; pictures with the same pixels can copy rows byte for byte.
+  uint8_t* rawRow(int y) const;
+  size_t rawRowBytes() const;
+  bool samePixelsAs(const HostPicture& other) const;
 };
 
 // The picture of a live "Picture" object; null (and a fault naming `who`) for anything

@@ -38,8 +38,12 @@ CGImageRef newCGImage(HostPicture* p) {
     uint32_t* row = pixels + size_t(y) * size_t(p->width);
     p->readRow(y, row, p->width);
     const bool masked = mask && mask->readRow(y, maskRow.data(), mask->width);
+    if (!masked) {
+      for (int x = 0; x < p->width; ++x) row[x] |= 0xFF000000u;
+      continue;
+    }
     for (int x = 0; x < p->width; ++x) {
-      const uint32_t a = masked && x < mask->width ? 255 - (maskRow[size_t(x)] >> 16 & 0xFF) : 255;
+      const uint32_t a = x < mask->width ? 255 - (maskRow[size_t(x)] >> 16 & 0xFF) : 255;
       const uint32_t c = row[x];
       auto premultiplied = [&](int shift) {
         return ((c >> shift & 0xFF) * a + 127) / 255 << shift;

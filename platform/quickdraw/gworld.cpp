@@ -1,3 +1,5 @@
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -12,6 +14,7 @@ struct OpaqueGrafPtr {
   PixMap map{};
   PixMapPtr master = &map;  // the handle points here
   char* pixels = nullptr;
+  size_t mapped = 0;  // the size of a mapping of its own (large worlds), else 0
   long locks = 0;
 };
 
@@ -50,6 +53,29 @@ OSType formatOf(short depth) {
     default:
       return k8IndexedPixelFormat;
   }
+}
+
+// Large pixel memory is mapped on its own and asked to live in huge pages: fresh small
+// pages cost a fault each when first touched (about half of a big world's making).
+constexpr size_t kHugePage = 2u << 20;
+constexpr size_t kMappedFrom = 4u << 20;
+
+char* allocatePixels(size_t bytes, size_t* mapped) {
+  *mapped = 0;
+  if (bytes < kMappedFrom) return static_cast<char*>(std::malloc(bytes));
+  const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  madvise(p, length, MADV_HUGEPAGE);  // advice only: small pages when the system has none
+  *mapped = length;
+  return static_cast<char*>(p);
+}
+
+void freePixels(char* pixels, size_t mapped) {
+  if (mapped)
+    munmap(pixels, mapped);
+  else
+    std::free(pixels);
 }
 
 uint8_t expand5(unsigned v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
@@ -109,7 +135,7 @@ QDErr NewGWorld(GWorldPtr* offscreenGWorld, short pixelDepth, const Rect* bounds
   const size_t rowBytes = (size_t(width) * size_t(bytesPerPixel(pixelDepth)) + 3) & ~size_t(3);
   auto* world = new (std::nothrow) OpaqueGrafPtr;
   if (!world) return kQDMemFullErr;
-  world->pixels = static_cast<char*>(std::malloc(rowBytes * size_t(height)));
+  world->pixels = allocatePixels(rowBytes * size_t(height), &world->mapped);
   if (!world->pixels) {
     delete world;
     return kQDMemFullErr;
@@ -140,7 +166,7 @@ void DisposeGWorld(GWorldPtr offscreenGWorld) {
     if (!liveWorlds().erase(offscreenGWorld)) return;
   }
   // Locks still held stay in the balance: they were never given back.
-  std::free(offscreenGWorld->pixels);
+  freePixels(offscreenGWorld->pixels, offscreenGWorld->mapped);
   delete offscreenGWorld;
 }
 
