@@ -15,7 +15,9 @@
 // Every storage of host pictures runs in a process of its own (the plug-in's state is
 // process-wide). Figures are medians of --runs N timed runs (default 7) after a warm
 // one; each run has its own autorelease pool. --storage NAME (gworld32, ..., console,
-// modern) runs the conversions of that storage alone.
+// modern) runs the conversions of that storage alone; --warm-memory lets the allocator
+// keep freed blocks, so that the runs measure the work and not fresh pages.
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -211,6 +213,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--runs" && i + 1 < argc) gRuns = std::max(1, std::atoi(argv[++i]));
+    if (arg == "--warm-memory") {
+      // Freed blocks stay with the allocator and come back for the next run, so no run
+      // pays for first touching fresh pages (glibc maps blocks of 32 MB and more anew
+      // each time otherwise).
+      mallopt(M_MMAP_THRESHOLD, 1 << 30);
+      mallopt(M_TRIM_THRESHOLD, 1 << 30);
+      std::printf("warm memory: freed blocks are reused\n");
+    }
     if (arg == "--storage" && i + 1 < argc) {
       only = voqhost::parsePictureStorage(argv[++i]);
       withScaling = false;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 #include <unordered_set>
+#include <utility>
 
 #include "quickdraw/quickdraw.h"
 
@@ -56,14 +57,32 @@ OSType formatOf(short depth) {
 }
 
 // Large pixel memory is mapped on its own and asked to live in huge pages: fresh small
-// pages cost a fault each when first touched (about half of a big world's making).
+// pages cost a fault each when first touched (about half of a big world's making). The
+// last few mappings given back are kept for the next worlds of about their size, whose
+// pages are then touched already.
 constexpr size_t kHugePage = 2u << 20;
 constexpr size_t kMappedFrom = 4u << 20;
+constexpr size_t kKeptMappings = 4;
+
+struct Mapping {
+  char* pixels;
+  size_t length;
+};
+std::mutex gMappingsLock;
+Mapping gKept[kKeptMappings];
 
 char* allocatePixels(size_t bytes, size_t* mapped) {
   *mapped = 0;
   if (bytes < kMappedFrom) return static_cast<char*>(std::malloc(bytes));
   const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  {
+    std::lock_guard guard(gMappingsLock);
+    for (Mapping& kept : gKept)
+      if (kept.pixels && kept.length >= length && kept.length / 2 <= length) {
+        *mapped = kept.length;
+        return std::exchange(kept.pixels, nullptr);
+      }
+  }
   void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
   madvise(p, length, MADV_HUGEPAGE);  // advice only: small pages when the system has none
@@ -72,10 +91,16 @@ char* allocatePixels(size_t bytes, size_t* mapped) {
 }
 
 void freePixels(char* pixels, size_t mapped) {
-  if (mapped)
-    munmap(pixels, mapped);
-  else
-    std::free(pixels);
+  if (!mapped) return std::free(pixels);
+  {
+    std::lock_guard guard(gMappingsLock);
+    for (Mapping& kept : gKept)
+      if (!kept.pixels) {
+        kept = {pixels, mapped};
+        return;
+      }
+  }
+  munmap(pixels, mapped);
 }
 
 uint8_t expand5(unsigned v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
