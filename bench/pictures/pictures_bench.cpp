@@ -34,8 +34,8 @@
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_graphics_context.h"
 #include "appkit/ns_image.h"
-#include "host/host.h"
-#include "host/pictures.h"
+#include "host/api/host.h"
+#include "host/api/pictures.h"
 #include "objc/autorelease_pool.h"
 
 namespace {

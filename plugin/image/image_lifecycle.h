@@ -1,7 +1,7 @@
 // The life cycle of NSImageVOQ objects that other image functions share.
 #pragma once
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

@@ -8,7 +8,7 @@
 #include "bridge/cf_object_wrappers.h"
 #include "bridge/wrapper_data.h"
 #include "frame/companion.h"
-#include "frame/host/rb_entry_points.h"
+#include "frame/rb/rb_entry_points.h"
 #include "image/accessor.h"
 #include "picture/image_to_picture.h"
 

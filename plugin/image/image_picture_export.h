@@ -4,7 +4,7 @@
 // is not a "CGColorSpaceVOQ" object counts as none; BackgroundColor is an "NSColorVOQ".
 #pragma once
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

@@ -2,7 +2,7 @@
 // picture given) becomes the object's new image (picture/picture_to_image.h).
 #pragma once
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

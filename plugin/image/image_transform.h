@@ -4,7 +4,7 @@
 // (0 raises "NilObjectException" with "CGContext is nil"; an empty object gives false).
 #pragma once
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

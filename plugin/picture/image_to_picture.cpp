@@ -9,8 +9,8 @@
 #include "appkit/ns_image_rep.h"
 #include "coregraphics/cg_bitmap_context.h"
 #include "foundation/ns_array.h"
-#include "frame/host/host_refs.h"
-#include "frame/host/rb_entry_points.h"
+#include "frame/rb/host_refs.h"
+#include "frame/rb/rb_entry_points.h"
 #include "picture/context_drawing.h"
 #include "picture/picture_copies.h"
 #include "picture/picture_description.h"
@@ -96,7 +96,7 @@ REALpicture NSImageCopyPictureRect(NSImage* image, int x, int y, int w, int h,
   if (int64_t(y) + h > size.height) h = size.height - y;
   if (w < 1 || h < 1) return nullptr;
 
-  HostObject pic(NewPicture32(w, h));
+  ObjectRef pic(NewPicture32(w, h));
   if (!pic) return nullptr;
   auto* picture = static_cast<REALpicture>(pic.get());
   bool ok = false;
@@ -153,9 +153,9 @@ REALpicture NSImageCopyPictureWithMask(NSImage* image, CGColorSpaceRef colorSpac
       alpha = static_cast<NSImageRep*>(reps->objectAtIndex(i))->hasAlpha();
   }
   if (!alpha) return NSImageCopyPicture(image, colorSpace, nullptr);
-  HostObject mask(NSImageCopyPictureMask(image));
+  ObjectRef mask(NSImageCopyPictureMask(image));
   if (!mask) return nullptr;
-  HostObject pic(NSImageCopyPicture(image, colorSpace, nullptr));
+  ObjectRef pic(NSImageCopyPicture(image, colorSpace, nullptr));
   if (!pic ||
       !AddPictureMask(static_cast<REALpicture>(pic.get()), static_cast<REALpicture>(mask.get())))
     return nullptr;
@@ -167,7 +167,7 @@ bool AddPictureMask(REALpicture pic, REALpicture mask) {
   const int w = GetPictureWidth(pic), h = GetPictureHeight(pic);
   if (w < 1 || h < 1) return false;
   if (!mask) return true;
-  HostObject target(REALGetPictureMask(pic, 1));
+  ObjectRef target(REALGetPictureMask(pic, 1));
   return target &&
          GraphicsDrawPicture(static_cast<REALpicture>(target.get()), mask, 0, 0, w, h, 0, 0, w, h);
 }

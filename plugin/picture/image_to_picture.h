@@ -6,7 +6,7 @@
 #pragma once
 
 #include "coregraphics/cg_color_space.h"
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 class NSColor;
 class NSImage;

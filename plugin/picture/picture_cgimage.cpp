@@ -1,8 +1,8 @@
 #include "picture/picture_cgimage.h"
 
-#include "frame/host/host_refs.h"
-#include "frame/host/rb_entry_points.h"
 #include "frame/host_version.h"
+#include "frame/rb/host_refs.h"
+#include "frame/rb/rb_entry_points.h"
 #include "picture/picture_copies.h"
 #include "picture/picture_description.h"
 #include "picture/quickdraw_functions.h"
@@ -40,11 +40,11 @@ CGImageRef CreateCGImageInternal(REALpicture pic) {
   if (!pic) return nullptr;
   if (CGImageRef image = MyREALCopyPictureCGImage(pic)) return image;
   // Made when missing, so that the copy and the pixel maps carry the transparency.
-  HostObject mask(REALGetPictureMask(pic, 1));
+  ObjectRef mask(REALGetPictureMask(pic, 1));
   if (HasCGPathCreateCopyByTransformingPath()) {
     // The picture drawn without its mask into a copy, and the mask into the copy's
     // mask (the mask asked for above is the picture's own now).
-    HostObject copy(DuplicatePicture(pic, GetPictureWidth(pic), GetPictureHeight(pic)));
+    ObjectRef copy(DuplicatePicture(pic, GetPictureWidth(pic), GetPictureHeight(pic)));
     if (copy) {
       if (CGImageRef image = MyREALCopyPictureCGImage(static_cast<REALpicture>(copy.get())))
         return image;
@@ -66,7 +66,7 @@ CGImageRef CreateCGImageInternal(REALpicture pic, REALpicture mask) {
 CGImageRef CreateCGImageWithPicture(REALpicture pic) {
   if (!pic) return nullptr;
   if (CGImageRef image = CreateCGImageInternal(pic)) return image;
-  HostObject copy(DuplicatePicture(pic));
+  ObjectRef copy(DuplicatePicture(pic));
   return copy ? CreateCGImageInternal(static_cast<REALpicture>(copy.get())) : nullptr;
 }
 

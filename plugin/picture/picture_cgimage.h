@@ -5,7 +5,7 @@
 #pragma once
 
 #include "coregraphics/cg_image.h"
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

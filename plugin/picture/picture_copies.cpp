@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "frame/host/host_refs.h"
-#include "frame/host/rb_entry_points.h"
+#include "frame/rb/host_refs.h"
+#include "frame/rb/rb_entry_points.h"
 #include "picture/picture_description.h"
 #include "picture/picture_editor.h"
 
@@ -40,7 +40,7 @@ REALpicture duplicate(REALpicture pic, int w, int h, bool withMask) {
   if (copy) {
     GraphicsDrawPicture(copy, pic, 0, 0, w, h, 0, 0, w, h);
     if (withMask && detached.mask()) {
-      HostObject copyMask(REALGetPictureMask(copy, 1));
+      ObjectRef copyMask(REALGetPictureMask(copy, 1));
       if (copyMask)
         GraphicsDrawPicture(static_cast<REALpicture>(copyMask.get()), detached.mask(), 0, 0, w, h,
                             0, 0, w, h);
@@ -53,7 +53,7 @@ REALpicture duplicate(REALpicture pic, int w, int h, bool withMask) {
 
 bool GraphicsDrawPicture(REALpicture dest, REALpicture src, int x, int y, int w, int h, int sx,
                          int sy, int sw, int sh) {
-  HostObject graphics(REALGetPictureGraphics(dest));
+  ObjectRef graphics(REALGetPictureGraphics(dest));
   auto draw =
       graphics && src
           ? reinterpret_cast<DrawPictureMethod>(REALLoadObjectMethod(graphics.get(), kDrawPicture))

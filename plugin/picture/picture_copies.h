@@ -4,7 +4,7 @@
 // copied here, whole and unscaled, and nothing else can be drawn.
 #pragma once
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "frame/host/rb_entry_points.h"
 #include "frame/host_version.h"
+#include "frame/rb/rb_entry_points.h"
 #include "picture/quickdraw_functions.h"
 
 namespace voq {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 #include "quickdraw/quickdraw_types.h"
 
 // The fields of the host SDK's description that the picture code reads.

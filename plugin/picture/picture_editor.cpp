@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "frame/host/host_refs.h"
-#include "frame/host/rb_entry_points.h"
 #include "frame/host_kind.h"
+#include "frame/rb/host_refs.h"
+#include "frame/rb/rb_entry_points.h"
 #include "picture/picture_copies.h"
 #include "picture/quickdraw_functions.h"
 
@@ -43,7 +43,7 @@ bool PictureEditor::open(REALpicture pic, bool reading, bool writing, bool mayCo
     if (locked && description.pictureType == kPictureTypeGWorld) return openGWorld(pic, mayCopy);
     if (locked) REALUnlockPictureDescription(pic);
     if (forReading && !forWriting && mayCopy) {
-      HostObject copy(
+      ObjectRef copy(
           DuplicatePictureWithoutMaskOrAlpha(pic, GetPictureWidth(pic), GetPictureHeight(pic)));
       if (copy) return openCopy(static_cast<REALpicture>(copy.get()));
     }
@@ -75,7 +75,7 @@ bool PictureEditor::openGWorld(REALpicture pic, bool mayCopy) {
       const int32_t w = description.width, h = description.height;
       fail();
       if (forWriting || !mayCopy) return false;
-      HostObject copy(DuplicatePictureWithoutMaskOrAlpha(pic, w, h));
+      ObjectRef copy(DuplicatePictureWithoutMaskOrAlpha(pic, w, h));
       return copy && openCopy(static_cast<REALpicture>(copy.get()));
     }
   }
@@ -165,7 +165,7 @@ REALpicture PictureEditor::RenderPictureWriter() {
 
 bool PictureWriter::NewPictureWriter(int w, int h) {
   if (w < 1 || w > 32767 || h < 1 || h > 32767) return false;
-  HostObject pic(NewPicture32(w, h));
+  ObjectRef pic(NewPicture32(w, h));
   return pic && GetPictureEditor(static_cast<REALpicture>(pic.get()), false, true);
 }
 

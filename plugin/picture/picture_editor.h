@@ -22,7 +22,7 @@
 
 #include <cstdint>
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 #include "picture/picture_description.h"
 #include "picture/pixel_layout.h"
 #include "quickdraw/quickdraw_types.h"

@@ -2,9 +2,9 @@
 
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_image.h"
-#include "frame/host/host_refs.h"
-#include "frame/host/rb_entry_points.h"
 #include "frame/host_version.h"
+#include "frame/rb/host_refs.h"
+#include "frame/rb/rb_entry_points.h"
 #include "picture/picture_cgimage.h"
 #include "picture/picture_editor.h"
 #include "picture/pixel_loops.h"
@@ -75,7 +75,7 @@ NSImage* NewNSImage(REALpicture pic) {
   if (HasCGPathGetPathBoundingBox()) {
     if (NSImage* image = imageOfHostCGImage(pic)) return image;
   }
-  if (HostObject mask{REALGetPictureMask(pic, 0)})
+  if (ObjectRef mask{REALGetPictureMask(pic, 0)})
     return NewNSImage(pic, static_cast<REALpicture>(mask.get()));
 
   PictureReader picture;

@@ -5,7 +5,7 @@
 // mask's red). The image is in points of the picture's pixel size.
 #pragma once
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 class NSImage;
 

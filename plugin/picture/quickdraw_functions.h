@@ -6,7 +6,7 @@
 // next call asks again, so the step that needs it fails and nothing else does.
 #pragma once
 
-#include "frame/host/host_function.h"
+#include "frame/rb/host_function.h"
 #include "quickdraw/quickdraw_types.h"
 
 namespace voq {
