@@ -109,19 +109,31 @@ double memcpyMs() {
   return medianMs([&] { std::memcpy(to.data(), from.data(), from.size()); });
 }
 
+constexpr const char kConstructor[] = "Constructor(image as Picture, mask as picture = nil)";
+
+// A host with the plug-ins loaded, and the input picture with its mask.
+struct Inputs {
+  voqhost::Host& host;
+  HostObject picture, mask;
+};
+
+Inputs start(const voqhost::Options& options) {
+  voqhost::Host& host = voqhost::Host::start(options);
+  host.loadDefaultPlugins();
+  Inputs in{host, voqhost::newPicture(kWidth, kHeight), voqhost::newPicture(kWidth, kHeight)};
+  fill(in.picture, in.mask);
+  return in;
+}
+
 // The conversions in one storage.
 void conversions(PictureStorage storage) {
   voqhost::Options options;
   options.pictures = storage;
   if (storage == PictureStorage::ConsoleRecord) options.kind = voqhost::AppKind::Console;
   if (storage == PictureStorage::Modern) options.version = 2016.0;
-  voqhost::Host& host = voqhost::Host::start(options);
-  host.loadDefaultPlugins();
   objc::AutoreleasePool pool;
-  HostObject picture = voqhost::newPicture(kWidth, kHeight),
-             mask = voqhost::newPicture(kWidth, kHeight);
-  fill(picture, mask);
-  const char* constructor = "Constructor(image as Picture, mask as picture = nil)";
+  auto [host, picture, mask] = start(options);
+  const char* constructor = kConstructor;
   HostObject opaque = host.New("NSImageVOQ", constructor, {picture, nullptr});
   HostObject masked = host.New("NSImageVOQ", constructor, {picture, mask});
   const double copy = memcpyMs();
@@ -155,14 +167,9 @@ void platformDraw(NSImage* image, NSSize to, float fraction) {
 }
 
 void scaling() {
-  voqhost::Host& host = voqhost::Host::start();
-  host.loadDefaultPlugins();
   objc::AutoreleasePool pool;
-  HostObject picture = voqhost::newPicture(kWidth, kHeight),
-             mask = voqhost::newPicture(kWidth, kHeight);
-  fill(picture, mask);
-  const char* constructor = "Constructor(image as Picture, mask as picture = nil)";
-  HostObject large = host.New("NSImageVOQ", constructor, {picture, mask});
+  auto [host, picture, mask] = start({});
+  HostObject large = host.New("NSImageVOQ", kConstructor, {picture, mask});
   HostObject small =
       large
           .call("imageByScalingToSize(width as double, height as double) as NSImageVOQ",

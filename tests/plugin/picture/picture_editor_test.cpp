@@ -287,43 +287,31 @@ TEST_F(Editors, ACGImageIsTriedOnceMoreOnACopy) {
 
 class ContextDrawingInternal : public Editors {
  protected:
-  void SetUp() override {
-    Editors::SetUp();
-    space_ = CGColorSpaceCreateDeviceRGB();
-    context_ = CGBitmapContextCreate(pixels_, 3, 1, 8, 12, space_,
-                                     kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Host);
-  }
-  void TearDown() override {
-    CGContextRelease(context_);
-    CGColorSpaceRelease(space_);
-    Editors::TearDown();
-  }
-  uint32_t pixels_[3] = {};
-  CGColorSpaceRef space_ = nullptr;
-  CGContextRef context_ = nullptr;
+  TestContext context_{3, 1};
+  const std::vector<uint32_t>& pixels_ = context_.pixels();
 };
 
 TEST_F(ContextDrawingInternal, ABackgroundTurnsCopyIntoSourceOver) {
   NSImage* image = NewTestImage(1, 1, {0x80FF0000});
   NSColor* blue = NSColor::colorWithDeviceRed_green_blue_alpha(0, 0, 1, 1);
-  EXPECT_TRUE(
-      voq::DrawIntoCGContextAtRectInternal(image, context_, 1, 0, 1, 1, 0, 0, 1, 1, 1, 1.0, blue));
+  EXPECT_TRUE(voq::DrawIntoCGContextAtRectInternal(image, context_.get(), 1, 0, 1, 1, 0, 0, 1, 1, 1,
+                                                   1.0, blue));
   EXPECT_EQ(pixels_[0], 0u) << "only the destination is filled";
   EXPECT_EQ(pixels_[2], 0u);
   EXPECT_NEAR(double(pixels_[1] >> 16 & 0xFF), 128, 1) << "red over blue";
   EXPECT_NEAR(double(pixels_[1] & 0xFF), 127, 1);
   EXPECT_EQ(pixels_[1] >> 24, 0xFFu);
-  EXPECT_TRUE(voq::DrawIntoCGContextAtRectInternal(image, context_, 0, 0, 1, 1, 0, 0, 1, 1, 1, 1.0,
-                                                   nullptr));
+  EXPECT_TRUE(voq::DrawIntoCGContextAtRectInternal(image, context_.get(), 0, 0, 1, 1, 0, 0, 1, 1, 1,
+                                                   1.0, nullptr));
   EXPECT_EQ(pixels_[0], 0x80800000u) << "copied, alpha and all";
-  EXPECT_TRUE(voq::DrawIntoCGContextAtRectInternal(nullptr, context_, 0, 0, 1, 1, 0, 0, 1, 1, 1,
-                                                   1.0, nullptr))
+  EXPECT_TRUE(voq::DrawIntoCGContextAtRectInternal(nullptr, context_.get(), 0, 0, 1, 1, 0, 0, 1, 1,
+                                                   1, 1.0, nullptr))
       << "a nil image draws nothing";
 }
 
 TEST_F(ContextDrawingInternal, TheCurrentContextStays) {
   NSGraphicsContext* mine =
-      NSGraphicsContext::graphicsContextWithGraphicsPort_flipped(context_, NO);
+      NSGraphicsContext::graphicsContextWithGraphicsPort_flipped(context_.get(), NO);
   NSGraphicsContext::setCurrentContext(mine);
   NSImage* image = NewTestImage(1, 1, {0xFFFF0000});
   EXPECT_FALSE(voq::DrawIntoCGContextAtRectInternal(image, nullptr, 0, 0, 1, 1, 0, 0, 1, 1, 1, 1.0,
@@ -332,8 +320,8 @@ TEST_F(ContextDrawingInternal, TheCurrentContextStays) {
   EXPECT_EQ(raised.className, "NilObjectException");
   EXPECT_EQ(raised.message, "nil context");
   EXPECT_EQ(NSGraphicsContext::currentContext(), mine);
-  EXPECT_TRUE(voq::DrawIntoCGContextAtRectInternal(image, context_, 0, 0, 1, 1, 0, 0, 1, 1, 1, 1.0,
-                                                   nullptr));
+  EXPECT_TRUE(voq::DrawIntoCGContextAtRectInternal(image, context_.get(), 0, 0, 1, 1, 0, 0, 1, 1, 1,
+                                                   1.0, nullptr));
   EXPECT_EQ(NSGraphicsContext::currentContext(), mine);
   NSGraphicsContext::setCurrentContext(nullptr);
 }

@@ -362,11 +362,8 @@ class ContextDrawing : public PictureImages {
  protected:
   void SetUp() override {
     PictureImages::SetUp();
-    space_ = CGColorSpaceCreateDeviceRGB();
-    context_ = CGBitmapContextCreate(pixels_, 2, 2, 8, 8, space_,
-                                     kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Host);
     // A context of the test's own is current; the drawing must leave it so.
-    marker_ = NSGraphicsContext::graphicsContextWithGraphicsPort_flipped(context_, NO);
+    marker_ = NSGraphicsContext::graphicsContextWithGraphicsPort_flipped(context_.get(), NO);
     marker_->retain();
     NSGraphicsContext::setCurrentContext(marker_);
   }
@@ -374,15 +371,12 @@ class ContextDrawing : public PictureImages {
     EXPECT_EQ(NSGraphicsContext::currentContext(), marker_);
     NSGraphicsContext::setCurrentContext(nullptr);
     marker_->release();
-    CGContextRelease(context_);
-    CGColorSpaceRelease(space_);
     PictureImages::TearDown();
   }
-  long contextHandle() const { return reinterpret_cast<long>(context_); }
+  long contextHandle() const { return reinterpret_cast<long>(context_.get()); }
 
-  uint32_t pixels_[4] = {};
-  CGColorSpaceRef space_ = nullptr;
-  CGContextRef context_ = nullptr;
+  TestContext context_{2, 2};
+  const std::vector<uint32_t>& pixels_ = context_.pixels();
   NSGraphicsContext* marker_ = nullptr;
 };
 

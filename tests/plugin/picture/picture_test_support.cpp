@@ -88,6 +88,17 @@ std::vector<uint32_t> DrawnPixels(NSImage* image) {
   return out;
 }
 
+TestContext::TestContext(int w, int h)
+    : pixels_(size_t(w) * size_t(h)), space_(CGColorSpaceCreateDeviceRGB()) {
+  context_ = CGBitmapContextCreate(pixels_.data(), size_t(w), size_t(h), 8, size_t(w) * 4, space_,
+                                   kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Host);
+}
+
+TestContext::~TestContext() {
+  CGContextRelease(context_);
+  CGColorSpaceRelease(space_);
+}
+
 NSImage* ImageOf(const voqhost::HostObject& object) {
   return object ? reinterpret_cast<NSImage*>(object.get("Handle").integer()) : nullptr;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "coregraphics/cg_context.h"
 #include "host/api/host.h"
 #include "host/api/options.h"
 #include "plugin/test_host.h"
@@ -36,6 +37,23 @@ NSImage* NewTestImage(int w, int h, const std::vector<uint32_t>& argb);
 // The image drawn at its size in points into a premultiplied RGBA context: 0xAARRGGBB
 // (premultiplied) values, rows from the top.
 std::vector<uint32_t> DrawnPixels(NSImage* image);
+
+// A premultiplied ARGB bitmap context (8-bit, the processor's 32-bit order) over
+// pixels of its own, cleared.
+class TestContext {
+ public:
+  TestContext(int w, int h);
+  TestContext(const TestContext&) = delete;
+  TestContext& operator=(const TestContext&) = delete;
+  ~TestContext();
+  CGContextRef get() const { return context_; }
+  const std::vector<uint32_t>& pixels() const { return pixels_; }
+
+ private:
+  std::vector<uint32_t> pixels_;
+  CGColorSpaceRef space_ = nullptr;
+  CGContextRef context_ = nullptr;
+};
 
 // The NSImage an NSImageVOQ holds (not retained).
 NSImage* ImageOf(const voqhost::HostObject& object);
