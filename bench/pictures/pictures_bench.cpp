@@ -5,7 +5,9 @@
 //   picture -> image      New NSImageVOQ(picture[, mask]) of a 4000 x 3000 picture
 //   image -> picture      CopyPicture / CopyPictureWithMask of those images
 //   baseline              memcpy of the picture's bytes (4 a pixel) between two buffers
-//                         touched before, reported as GB/s of the picture's bytes
+//                         touched before, reported as GB/s of the picture's bytes; and,
+//                         for image -> picture, the platform's own drawing of the image
+//                         into 32-bit xRGB memory (the form of a GWorld)
 //
 //   scaling and fading    imageByScalingToSize / imageByFadingToFraction
 //   baseline              the same drawing done with the platform alone: lockFocus on a
@@ -34,6 +36,7 @@
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_graphics_context.h"
 #include "appkit/ns_image.h"
+#include "coregraphics/cg_bitmap_context.h"
 #include "host/api/host.h"
 #include "host/api/pictures.h"
 #include "objc/autorelease_pool.h"
@@ -109,6 +112,28 @@ double memcpyMs() {
   return medianMs([&] { std::memcpy(to.data(), from.data(), from.size()); });
 }
 
+// The platform alone doing the drawing of "image -> picture": the image drawn with copy
+// into a bitmap context over 32-bit xRGB memory (the form of a GWorld), touched before.
+double platformExportMs(const HostObject& image) {
+  NSImage* ns = reinterpret_cast<NSImage*>(image.get("Handle").integer());
+  std::vector<uint32_t> pixels(size_t(kWidth) * kHeight, 0xFFFFFFFF);
+  CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+  CGContextRef context = CGBitmapContextCreate(pixels.data(), kWidth, kHeight, 8, kWidth * 4, space,
+                                               kCGImageAlphaNoneSkipFirst);
+  const double ms = medianMs([&] {
+    NSGraphicsContext* previous = NSGraphicsContext::currentContext();
+    NSGraphicsContext::setCurrentContext(
+        NSGraphicsContext::graphicsContextWithGraphicsPort_flipped(context, NO));
+    ns->drawInRect_fromRect_operation_fraction(NSMakeRect(0, 0, kWidth, kHeight),
+                                               NSMakeRect(0, 0, kWidth, kHeight),
+                                               NSCompositingOperationCopy, 1);
+    NSGraphicsContext::setCurrentContext(previous);
+  });
+  CGContextRelease(context);
+  CGColorSpaceRelease(space);
+  return ms;
+}
+
 constexpr const char kConstructor[] = "Constructor(image as Picture, mask as picture = nil)";
 
 // A host with the plug-ins loaded, and the input picture with its mask.
@@ -149,6 +174,7 @@ void conversions(PictureStorage storage) {
       {"image -> picture", medianMs([&] { opaque.call("CopyPicture"); }), copy, true},
       {"image -> picture + mask", medianMs([&] { masked.call("CopyPictureWithMask"); }), copy,
        true},
+      {"(platform) image drawn into xRGB memory", platformExportMs(opaque), copy, true},
   };
   print(voqhost::pictureStorageName(storage), figures);
 }
