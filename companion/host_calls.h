@@ -39,6 +39,7 @@ class Entry<R(A...)> {
 
 inline constinit Entry<void(void* classRecord)> registerClass{"PluginRegisterClass"};
 inline constinit Entry<HostObject(const char* className)> newInstance{"PluginNewInstance"};
+inline constinit Entry<void(HostObject)> lockObject{"REALLockObject"};
 inline constinit Entry<void(HostObject)> unlockObject{"REALUnlockObject"};
 inline constinit Entry<HostString(const void*, intptr_t, uint32_t)> buildStringWithEncoding{
     "REALBuildStringWithEncoding"};
