@@ -307,8 +307,7 @@ HostObject Host::variant(const Value& scalar, intptr_t typeCode) {
                                     : scalar.real();
   } else if (typeCode == kVarBoolean && kind == K::Boolean) {
     v.integer = scalar.boolean() ? 1 : 0;
-  } else if ((typeCode == kVarInteger || typeCode == kVarInt64 || typeCode == kVarColor) &&
-             kind == K::Integer) {
+  } else if (typeCode != kVarBoolean && kind == K::Integer) {
     v.integer = typeCode == kVarColor ? static_cast<uint32_t>(scalar.integer()) : scalar.integer();
   } else {
     throw UsageError("variant() of type " + std::to_string(typeCode) + " from a " + kindName(kind));

@@ -107,10 +107,11 @@ class Host {
   HostObject folderItem(std::string_view path);
   // A Variant box for a scalar Value (String, Integer, Double, Single, Boolean).
   HostObject variant(const Value& scalar);
-  // A box of any VarType code a box can have: 2 Integer, 3 Int64, 16 Color (Integer
-  // values); 4 Single, 5 Double, 6 Currency (numbers); 11 Boolean; 8 String and the
-  // codes the host reads as text, 18 C string, 19 window pointer, 20 CFStringRef,
-  // 21 pointer, 23 OSType, 37 Text (String values).
+  // A box of any VarType code: 4 Single, 5 Double, 6 Currency (numbers); 11 Boolean;
+  // 8 String and the codes the host reads as text, 18 C string, 19 window pointer,
+  // 20 CFStringRef, 21 pointer, 23 OSType, 37 Text (String values); an Integer value
+  // for every other code (2 Integer, 3 Int64, 16 Color, and codes of no type of the
+  // host, to see how a plug-in takes them).
   HostObject variant(const Value& scalar, intptr_t typeCode);
   // The scalar in a Variant box; other objects come back unchanged.
   Value unbox(const Value& variant);
