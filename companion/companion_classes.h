@@ -14,7 +14,7 @@ void RegisterGeometryClasses(int recordVersion);
 void RegisterWrapperClasses(int recordVersion);
 // A new wrapper of one of those classes holding the object (retained), one reference
 // for the caller; null for a nil object, another class or one the host cannot make.
-HostObject NewWrapper(const char* className, NSObject* object);
+RBObject NewWrapper(const char* className, NSObject* object);
 // CGImageVOQ, CFObjectVOQ and its subclasses: word 0 the object, word 2 the 'RBCF' tag.
 void RegisterCoreFoundationClasses(int recordVersion);
 // NSExceptionVOQ, the host exception that carries an NSException, with the class

@@ -13,12 +13,12 @@ namespace companion {
 class VOQREALobjectWrapper : public NSObject {
   VOQ_DECLARE_CLASS(VOQREALobjectWrapper)
  public:
-  VOQREALobjectWrapper* initWithHostObject(HostObject object) {
+  VOQREALobjectWrapper* initWithHostObject(RBObject object) {
     lockObject(object);
     object_ = object;
     return this;
   }
-  HostObject hostObject() const { return object_; }
+  RBObject hostObject() const { return object_; }
 
   bool isEqual(const NSObject* other) const override {
     return other && other->isKindOfClass(classObject()) &&
@@ -33,7 +33,7 @@ class VOQREALobjectWrapper : public NSObject {
   }
 
  private:
-  HostObject object_ = nullptr;
+  RBObject object_ = nullptr;
 };
 
 // The class exists from the moment the companion is loaded.
@@ -42,14 +42,14 @@ VOQ_DEFINE_CLASS(VOQREALobjectWrapper, NSObject)
 namespace {
 
 // "wrap:": an autoreleased wrapper of the host object; nil for nil.
-id wrap(Class, SEL, HostObject object) {
+id wrap(Class, SEL, RBObject object) {
   if (!object) return nullptr;
   return VOQREALobjectWrapper::alloc()->initWithHostObject(object)->autorelease();
 }
 
 // "unwrap": the host object, with one more reference for the caller.
-HostObject unwrap(VOQREALobjectWrapper* self, SEL) {
-  HostObject object = self ? self->hostObject() : nullptr;
+RBObject unwrap(VOQREALobjectWrapper* self, SEL) {
+  RBObject object = self ? self->hostObject() : nullptr;
   if (object) lockObject(object);
   return object;
 }

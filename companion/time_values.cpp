@@ -119,11 +119,11 @@ std::array<const Word*, 5> gRecords{};
 // The instance method: a new host object of the kind holding the value's structure,
 // one reference for the caller; null for a value of another type.
 template <size_t Index>
-HostObject hostObjectOfValue(NSValue* self, SEL) {
+RBObject hostObjectOfValue(NSValue* self, SEL) {
   const TimeKind& kind = timeKinds()[Index];
   if (!self || std::strcmp(self->objCType(), kind.objCType) != 0 || !gRecords[Index])
     return nullptr;
-  HostObject object = newInstance(kind.hostClass);
+  RBObject object = newInstance(kind.hostClass);
   if (!object) return nullptr;
   self->getValue_size(InstanceData<uint8_t>(object, gRecords[Index]), kind.size);
   return object;
@@ -132,7 +132,7 @@ HostObject hostObjectOfValue(NSValue* self, SEL) {
 // The class method: an autoreleased NSValue of the host object's structure; nil for a
 // nil object. The object must be of the kind's class.
 template <size_t Index>
-NSValue* valueOfHostObject(Class, SEL, HostObject object) {
+NSValue* valueOfHostObject(Class, SEL, RBObject object) {
   if (!object || !gRecords[Index]) return nullptr;
   return NSValue::valueWithBytes_objCType(InstanceData<uint8_t>(object, gRecords[Index]),
                                           timeKinds()[Index].objCType);
@@ -154,7 +154,7 @@ void addAllValueMessages(std::index_sequence<Index...>) {
 
 // "NewQTKitNSViewVOQ:": a QTMovieViewVOQ for a view of QuickTime's movie view class,
 // when the system has that class; null for every other view.
-HostObject newQTKitView(Class, SEL, NSObject* view) {
+RBObject newQTKitView(Class, SEL, NSObject* view) {
   Class movieView = objc_getClass("QTMovieView");
   if (!view || !movieView || !view->isKindOfClass(movieView)) return nullptr;
   return NewWrapper("QTMovieViewVOQ", view);

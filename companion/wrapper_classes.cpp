@@ -153,7 +153,7 @@ std::array<const Word*, kWrapperCount> gRecords{};
 // The plug-ins record some of these wrappers in the instance registry; the entry goes
 // with the wrapper.
 template <size_t Index>
-void releaseWrapped(HostObject object) {
+void releaseWrapped(RBObject object) {
   NSObject** wrapped = InstanceData<NSObject*>(object, gRecords[Index]);
   if (NSObject* held = *wrapped) {
     *wrapped = nullptr;
@@ -163,8 +163,7 @@ void releaseWrapped(HostObject object) {
 }
 
 template <size_t... Index>
-constexpr std::array<void (*)(HostObject), kWrapperCount> destructors(
-    std::index_sequence<Index...>) {
+constexpr std::array<void (*)(RBObject), kWrapperCount> destructors(std::index_sequence<Index...>) {
   return {&releaseWrapped<Index>...};
 }
 
@@ -183,10 +182,10 @@ const Word* rootRecordOf(std::string_view name) {
 
 }  // namespace
 
-HostObject NewWrapper(const char* className, NSObject* object) {
+RBObject NewWrapper(const char* className, NSObject* object) {
   const Word* root = object ? rootRecordOf(className) : nullptr;
   if (!root) return nullptr;
-  HostObject wrapper = newInstance(className);
+  RBObject wrapper = newInstance(className);
   if (!wrapper) return nullptr;
   *InstanceData<NSObject*>(wrapper, root) = object->retain();
   return wrapper;

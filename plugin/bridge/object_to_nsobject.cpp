@@ -14,7 +14,7 @@
 #include "foundation/ns_url.h"
 #include "foundation/ns_value.h"
 #include "frame/companion.h"
-#include "frame/host/rb_entry_points.h"
+#include "frame/rb/rb_entry_points.h"
 
 namespace voq {
 

@@ -4,7 +4,7 @@
 #include "foundation/ns_array.h"
 #include "foundation/ns_dictionary.h"
 #include "foundation/ns_null.h"
-#include "frame/host/host_refs.h"
+#include "frame/rb/host_refs.h"
 
 namespace voq {
 
@@ -78,14 +78,14 @@ void SetDictionaryValue(REALobject dictionary, REALobject key, REALobject value)
 REALobject NSDictionaryRB(NSDictionary* dictionary) {
   if (!dictionary) return nullptr;
   WholeConversion conversion;
-  HostObject converted(NewDictionary());
+  ObjectRef converted(NewDictionary());
   if (!converted) return nullptr;
   NSArray* keys = dictionary->allKeys();
   if (!keys) return converted.release();
   for (NSUInteger i = 0; i < keys->count(); ++i) {
     id key = keys->objectAtIndex(i);
-    HostObject keyVariant(NewVariantFromNSObject(key));
-    HostObject valueVariant(NewVariantFromNSObject(dictionary->objectForKey(key)));
+    ObjectRef keyVariant(NewVariantFromNSObject(key));
+    ObjectRef valueVariant(NewVariantFromNSObject(dictionary->objectForKey(key)));
     SetDictionaryValue(converted.get(), keyVariant.get(), valueVariant.get());
   }
   return converted.release();
@@ -100,8 +100,8 @@ NSDictionary* NewNSDictionary(REALobject dictionary) {
       NSMutableDictionary::dictionaryWithCapacity(static_cast<NSUInteger>(count));
   if (!converted) return nullptr;
   for (RBInteger i = 0; i < count; ++i) {
-    HostObject keyVariant(GetDictionaryKey(dictionary, i));
-    HostObject valueVariant(GetDictionaryValue(dictionary, keyVariant.get()));
+    ObjectRef keyVariant(GetDictionaryKey(dictionary, i));
+    ObjectRef valueVariant(GetDictionaryValue(dictionary, keyVariant.get()));
     if (!keyVariant) continue;
     id key = GetVariantAsNSObject(keyVariant.get());
     id value = GetVariantAsNSObject(valueVariant.get());

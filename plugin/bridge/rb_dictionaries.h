@@ -6,7 +6,7 @@
 // members up again. Main thread only; nothing here raises.
 #pragma once
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 class NSDictionary;
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 #include "objc/types.h"
 
 class NSArray;

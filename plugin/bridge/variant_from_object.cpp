@@ -25,8 +25,8 @@
 #include "foundation/ns_url.h"
 #include "foundation/ns_value.h"
 #include "frame/companion.h"
-#include "frame/host/host_refs.h"
 #include "frame/instance_registry.h"
+#include "frame/rb/host_refs.h"
 
 namespace voq {
 
@@ -175,7 +175,7 @@ class ClassList {
 };
 
 REALobject stringVariant(NSString* text) {
-  HostString converted(CFString2RBString(text));
+  StringRef converted(CFString2RBString(text));
   return REALNewVariantString(converted.get());
 }
 
@@ -289,7 +289,7 @@ void FillVariantArray(REALarray array, NSArray* list) {
   RBInteger index = REALGetArrayUBound(array) + 1;
   NSEnumerator* elements = list->objectEnumerator();
   while (id element = elements->nextObject()) {
-    HostObject variant(NewVariantFromNSObject(element));
+    ObjectRef variant(NewVariantFromNSObject(element));
     insert(array, index++, variant.get());
   }
 }

@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "bridge/rb_variants.h"
-#include "frame/host/rb_entry_points.h"
+#include "frame/rb/rb_entry_points.h"
 
 namespace voq {
 

@@ -8,7 +8,7 @@
 #include "foundation/ns_null.h"
 #include "foundation/ns_number.h"
 #include "foundation/ns_string.h"
-#include "frame/host/host_refs.h"
+#include "frame/rb/host_refs.h"
 
 namespace voq {
 
@@ -34,12 +34,12 @@ id dateOf(REALobject date) { return NewNSDate(date); }
 id dateVariant(REALobject variant) {
   REALobject date = nullptr;
   if (!REALGetPropValueObject(variant, "DateValue", &date) || !date) return nullptr;
-  HostObject held(date);
+  ObjectRef held(date);
   return dateOf(held.get());
 }
 
 id stringVariant(REALobject variant) {
-  HostString text(GetVariantString(variant));
+  StringRef text(GetVariantString(variant));
   return stringOf(text.get());
 }
 
@@ -88,13 +88,13 @@ id arrayOf(REALarray array, const Lookup& getterOf, Convert convert) {
 
 // The getters of strings and objects hand over a reference, given back after use.
 id stringElement(REALstring text) {
-  HostString held(text);
+  StringRef held(text);
   return stringOf(held.get());
 }
 
 template <id (*Convert)(REALobject)>
 id objectElement(REALobject object) {
-  HostObject held(object);
+  ObjectRef held(object);
   return Convert(held.get());
 }
 

@@ -4,7 +4,7 @@
 // the object is empty afterwards.
 #pragma once
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

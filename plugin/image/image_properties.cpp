@@ -9,8 +9,8 @@
 #include "bridge/rb_strings.h"
 #include "bridge/wrapper_data.h"
 #include "foundation/ns_array.h"
-#include "frame/host/host_refs.h"
 #include "frame/host_exceptions.h"
+#include "frame/rb/host_refs.h"
 #include "image/accessor.h"
 #include "image/image_additions_properties.h"
 
@@ -121,7 +121,7 @@ RBInteger RepresentationHeight(REALobject object, RBInteger index) noexcept {
 REALarray representations(REALobject object) noexcept {
   return CatchStandardExceptions([&]() -> REALarray {
     // Made first: the result on every path.
-    HostObject held(REALCreateArray(4, -1));
+    ObjectRef held(REALCreateArray(4, -1));
     auto* list = static_cast<REALarray>(held.get());
     if (!list) return nullptr;
     ImageAccessorWithPool(object, [&](NSImage* image) {
@@ -131,7 +131,7 @@ REALarray representations(REALobject object) noexcept {
       NSEnumerator* walk = reps->objectEnumerator();
       RBInteger index = 0;
       while (id rep = walk->nextObject()) {
-        HostObject wrapper(NewNSObjectVOQ(rep, NSImageRep::classObject()));
+        ObjectRef wrapper(NewNSObjectVOQ(rep, NSImageRep::classObject()));
         if (insert) insert(list, index, wrapper.get());
         ++index;
       }

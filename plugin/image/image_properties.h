@@ -4,7 +4,7 @@
 // nothing; an NSException becomes a host exception and gives the zero value.
 #pragma once
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

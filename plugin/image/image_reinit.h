@@ -17,9 +17,9 @@
 #pragma once
 
 #include "frame/cocoa_init.h"
-#include "frame/host/rb_types.h"
 #include "frame/nsexception_guard.h"
 #include "frame/plugin_classes.h"
+#include "frame/rb/rb_types.h"
 #include "frame/standard_exceptions.h"
 #include "image/handle_ownership.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "books.h"
 #include "objc/objc.h"
+#include "support/books.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::string chainOf(const char* name) {
   return chain;
 }
 
-using NamedClasses = BooksTest;
+using NamedClasses = voq::test::BooksTest;
 
 TEST_F(NamedClasses, CarryTheChainsOfTheFrameworks) {
   EXPECT_EQ(chainOf("NSPathComponentCell"),

@@ -1,14 +1,14 @@
 // Sets: distinct members by isEqual:, what they retain and give back, their arrays.
 #include <gtest/gtest.h>
 
-#include "books.h"
 #include "foundation/foundation.h"
+#include "support/books.h"
 
 namespace {
 
 NSString* S(const char* utf8) { return NSString::stringWithUTF8String(utf8); }
 
-using Sets = BooksTest;
+using Sets = voq::test::BooksTest;
 
 TEST_F(Sets, HoldEachEqualObjectOnceInTheOrderFirstAdded) {
   NSString* a = S("a");
