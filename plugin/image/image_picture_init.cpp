@@ -7,7 +7,7 @@
 namespace voq {
 
 RBBoolean initWithPicture(REALobject object, REALpicture img, REALpicture mask) noexcept {
-  return ReinitializeImage(object, [&]() -> NSImage* {
+  return ReinitialiseImage(object, [&]() -> NSImage* {
     // The image is not the caller's: the object takes a reference of its own.
     NSImage* image = NewNSImage(img, mask);
     return image ? static_cast<NSImage*>(image->retain()) : nullptr;

@@ -1,38 +1,48 @@
-// Re-initialising an NSImageVOQ with a new image (the Constructor overloads that take
-// arguments, and the init methods): the old image is released first, also when no
-// new one can be made, then `make` runs inside the NSException guard with a local
-// pool. An image it returns (one reference, which passes to the object) becomes the
-// handle and is registered; true then, false (an empty object) for nil.
+// Giving an existing NSImageVOQ a new image: the sequence every init method and the
+// Constructor overloads that take an argument go through. The current image is given
+// up first (NSImageDestructor: unregistered, released, the handle 0); then, inside the
+// NSException guard with a local pool, `make` builds the argument and the new image,
+// and a non-nil image becomes the handle (its one reference owned by the object) and
+// is registered. The result says whether there is a new image: the old one is gone in
+// every case.
 //
 //   RBBoolean initWithData(REALobject object, REALmemoryBlock data) noexcept {
-//     return ReinitializeImage(object, [&]() -> NSImage* {
+//     return ReinitialiseImage(object, [&]() -> NSImage* {
 //       NSData* bytes = NewNSData(data);
 //       return bytes ? NSImage::alloc()->initWithData(bytes) : nullptr;
 //     });
 //   }
+//
+// A form whose image comes autoreleased (from a picture) returns it sent retain.
 #pragma once
 
 #include "frame/cocoa_init.h"
 #include "frame/nsexception_guard.h"
 #include "frame/plugin_classes.h"
+#include "frame/rb/rb_types.h"
 #include "frame/standard_exceptions.h"
 #include "image/handle_ownership.h"
-#include "image/image_lifecycle.h"
 
 class NSImage;
 
 namespace voq {
 
+// The destructor the host calls for an NSImageVOQ: releases the image the object
+// holds (whatever Handle holds is owned by the object) and leaves it empty.
+void NSImageDestructor(REALobject object) noexcept;
+
+// `make` returns an NSImage carrying one reference for the object, or nil.
 template <class Make>
-RBBoolean ReinitializeImage(REALobject object, Make&& make) noexcept {
+RBBoolean ReinitialiseImage(REALobject object, Make&& make) noexcept {
   return CatchStandardExceptions([&]() -> RBBoolean {
     if (!object) return 0;
     CocoaInit();
     NSImageDestructor(object);
+    HandleData* data = ClassData<HandleData>(object, NSImageVOQClass);
     return NSExceptionGuardWithPool([&]() -> RBBoolean {
-      NSImage* made = make();
-      if (!made) return 0;
-      AdoptHandle(object, ClassData<HandleData>(object, NSImageVOQClass), made);
+      id image = make();
+      if (!image) return 0;
+      AdoptHandle(object, data, image);
       return 1;
     });
   });
