@@ -15,6 +15,7 @@
 #include "foundation/ns_data.h"
 #include "plugin/test_host.h"
 #include "plugin/test_images.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using voqhost::HostObject;
 using voqhost::Value;
 
 constexpr const char kClass[] = "NSImageVOQ";
-constexpr const char kPNG[] = "png/pngsuite/basn6a08.png";  // 32 x 32, RGBA
+constexpr const char kPNG[] = "rgba_32x32.png";  // 32 x 32, RGBA
 
 NSImage* ImageOf(const HostObject& object) {
   return reinterpret_cast<NSImage*>(object.get("Handle").integer());
@@ -187,7 +188,7 @@ TEST_F(ImageClass, ImageWithCGImageWantsACGImageVOQWithAnImage) {
 }
 
 TEST_F(ImageClass, PNGBytesInAHostStringDecode) {
-  const std::string png = voqtest::TestFile(kPNG);
+  const std::string png = voq::test::FixtureFile(kPNG);
   ASSERT_NE(png.find('\0'), std::string::npos) << "the bytes hold zeros";
   for (voqhost::HostString text : {host().stringWithoutEncoding(png), host().string(png)}) {
     Value image = shared("imageWithData(data as string) as NSImageVOQ", {std::move(text)});
@@ -199,8 +200,8 @@ TEST_F(ImageClass, PNGBytesInAHostStringDecode) {
 }
 
 TEST_F(ImageClass, ImagesFromMemoryBlocksFilesPathsAndURLs) {
-  const std::string path = voqtest::TestPath(kPNG);
-  HostObject block = host().memoryBlock(voqtest::TestFile(kPNG));
+  const std::string path = voq::test::FixturePath(kPNG);
+  HostObject block = host().memoryBlock(voq::test::FixtureFile(kPNG));
   HostObject file = host().folderItem(path);
   const std::string url = "file://" + path;
   const std::pair<const char*, Value> loads[] = {
@@ -254,7 +255,7 @@ TEST_F(ImageClass, CanInitWithThePasteboard) {
   NSPasteboard* board = NSPasteboard::generalPasteboard();
   board->clearContents();
   EXPECT_FALSE(shared("canInitWithPasteboard").boolean());
-  const std::string png = voqtest::TestFile(kPNG);
+  const std::string png = voq::test::FixtureFile(kPNG);
   board->setData_forType(NSData::dataWithBytes_length(png.data(), png.size()), NSPasteboardTypePNG);
   EXPECT_TRUE(shared("canInitWithPasteboard").boolean());
   board->clearContents();
