@@ -219,6 +219,23 @@ TEST_F(ImageClass, ImagesFromMemoryBlocksFilesPathsAndURLs) {
   }
 }
 
+// Also on hosts without the lock calls (ctest runs this test once on such a host): the
+// plug-in gives back no reference it did not take, so what the caller passed stays the
+// caller's.
+TEST_F(ImageClass, TheCallersDataOutlivesTheCall) {
+  const std::string png = voq::test::FixtureFile(kPNG);
+  HostObject block = host().memoryBlock(png);
+  voqhost::HostString text = host().stringWithoutEncoding(png);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(shared("imageWithData(data as memoryblock) as NSImageVOQ", {block}).isNil());
+    EXPECT_FALSE(shared("imageWithData(data as string) as NSImageVOQ", {text}).isNil());
+  }
+  EXPECT_EQ(block.refCount(), 1);
+  EXPECT_EQ(block.bytes(), png);
+  EXPECT_EQ(text.refCount(), 1);
+  EXPECT_EQ(text.bytes(), png);
+}
+
 TEST_F(ImageClass, WhatAppKitCannotReadIsNilWithoutAnException) {
   HostObject text = host().memoryBlock(std::string("plain text"));
   HostObject empty = host().memoryBlock(0);
