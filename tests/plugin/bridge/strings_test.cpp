@@ -46,8 +46,13 @@ struct Owned {
   }
 };
 
+// UTF-16 or UTF-32 text as the host keeps it: in the machine's byte order, without a
+// byte-order mark.
 std::string bytesOf(const std::u16string& units) {
   return std::string(reinterpret_cast<const char*>(units.data()), units.size() * 2);
+}
+std::string bytesOf(const std::u32string& units) {
+  return std::string(reinterpret_cast<const char*>(units.data()), units.size() * 4);
 }
 
 // Host string -> CFString.
@@ -80,6 +85,7 @@ TEST_F(Strings, EncodedStringsConvertWithTheirEncoding) {
       {"\x80 euro", voqhost::kEncodingWindowsLatin1, u"\u20AC euro"},
       {"\x8E", voqhost::kEncodingMacRoman, u"\u00E9"},
       {bytesOf(u"\u00E9t\u00E9"), voqhost::kEncodingUTF16, u"\u00E9t\u00E9"},
+      {bytesOf(U"\u00E9t\U0001F600"), voqhost::kEncodingUTF32, u"\u00E9t\U0001F600"},
       {"", voqhost::kEncodingUTF8, u""},
   };
   for (const Row& row : rows) {
