@@ -96,6 +96,36 @@ TEST_F(ImageClass, HandleWrittenWithZeroHandsTheImageOver) {
   EXPECT_EQ(liveImages(), before);
 }
 
+// Host code writes Handle without the registry knowing: an object that no longer holds
+// an image does not come back for it, and one that goes takes only its own entry.
+TEST_F(ImageClass, AnObjectWhoseHandleWasWrittenAwayIsNotFoundForItsImage) {
+  HostObject emptied = newImage();
+  NSImage* image = ImageOf(emptied);
+  emptied.set("Handle", 0L);  // the image's reference is the test's now
+  {
+    Value wrapped = shared("imageWithHandle", {reinterpret_cast<intptr_t>(image)});
+    ASSERT_FALSE(wrapped.isNil());
+    EXPECT_FALSE(wrapped.object() == emptied) << "that object holds no image";
+    EXPECT_EQ(ImageOf(wrapped), image);
+    EXPECT_EQ(ImageOf(emptied), nullptr);
+  }
+  image->release();
+}
+
+TEST_F(ImageClass, DestroyingAnObjectLeavesTheEntryOfAnotherOne) {
+  NSImage* image = NSImage::alloc()->initWithSize(NSMakeSize(4, 4));
+  HostObject written = host().newInstance(kClass);
+  written.set("Handle", reinterpret_cast<intptr_t>(image->retain()));  // hands over a reference
+  HostObject wrapper = shared("imageWithHandle", {reinterpret_cast<intptr_t>(image)}).object();
+  ASSERT_TRUE(wrapper);
+  written = HostObject();
+  Value again = shared("imageWithHandle", {reinterpret_cast<intptr_t>(image)});
+  EXPECT_EQ(again.object() == wrapper, voqtest::WithCompanion())
+      << "the wrapper is still the image's registered object";
+  EXPECT_EQ(image->retainCount(), voqtest::WithCompanion() ? 2u : 3u);
+  image->release();
+}
+
 TEST_F(ImageClass, ImageWithHandleOfAnExistingObject) {
   HostObject image = newImage();
   NSImage* held = ImageOf(image);
