@@ -101,8 +101,9 @@ void* getElement(REALobjectStruct* array, intptr_t index, int32_t type, const ch
 // The getters hand one reference to the caller.
 REALstringStruct* getString(REALobjectStruct* array, intptr_t index) {
   VOQ_HOST_ENTRY("string array get") return nullptr;
-  return static_cast<REALstringStruct*>(
-      getElement(array, index, kArrayOfStrings, "string array get"));
+  return runtime()->handOver(
+      static_cast<REALstringStruct*>(getElement(array, index, kArrayOfStrings, "string array get")),
+      "string array get");
 }
 
 REALobjectStruct* getObject(REALobjectStruct* array, intptr_t index) {

@@ -77,6 +77,7 @@ REALstringStruct* toString(REALobjectStruct* v) {
   if (!d) return nullptr;
   switch (d->type) {
     case kVarString:
+      if (Runtime::isEmptyString(d->string)) return nullptr;
       runtime()->lockString(d->string, "VariantToString");
       return d->string;
     case kVarInteger:

@@ -166,8 +166,17 @@ TEST_F(ImageClass, EveryNilArgumentRaisesItsMessage) {
     EXPECT_TRUE(shared(c.declaration, {nullptr}).isNil());
     expectRaised("NilObjectException", c.message);
   }
-  EXPECT_TRUE(shared("imageWithData(data as string) as NSImageVOQ", {""}).isNil());
-  expectRaised("NilObjectException", "String is empty");
+  // The host hands "" over as nil.
+  const NilArgument empty[] = {
+      {"imageWithData(data as string) as NSImageVOQ", "String is empty"},
+      {"imageWithContentsOfPath", "Path is empty"},
+      {"imageWithContentsOfURL", "URL is empty"},
+  };
+  for (const NilArgument& c : empty) {
+    SCOPED_TRACE(c.declaration);
+    EXPECT_TRUE(shared(c.declaration, {""}).isNil());
+    expectRaised("NilObjectException", c.message);
+  }
 }
 
 // Sizes not above zero take the pixel size; sizes beyond the float range of a size in
