@@ -76,6 +76,7 @@ struct HostModule {
   X(kArrayModule)            \
   X(kVariantModule)          \
   X(kFolderItemModule)       \
+  X(kBinaryStreamModule)     \
   X(kDateModule)             \
   X(kDictionaryModule)       \
   X(kRunTimeModule)

@@ -113,10 +113,8 @@ class Runtime {
   long liveStrings() const { return static_cast<long>(strings_.size()); }
   long createdStrings() const { return createdStrings_; }
   // A real host keeps no empty string objects: "" reaches a plug-in as nil, wherever the
-  // host hands it a string. handOver takes a string that carries one reference for the
-  // plug-in and gives that reference back when the string is empty.
+  // host hands it a string.
   static bool isEmptyString(const REALstringStruct* s) { return s && s->words[kStringLength] == 0; }
-  REALstringStruct* handOver(REALstringStruct* s, const char* who);
 
   // Exceptions: the latest raised one waits here until the caller takes it.
   void raise(REALobjectStruct* exception);

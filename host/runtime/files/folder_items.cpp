@@ -19,6 +19,7 @@
 
 #include "carbon/files.h"
 #include "carbon/utf16_name.h"
+#include "host/runtime/files/folder_item_files.h"
 #include "host/runtime/files/folder_paths.h"
 #include "host/runtime/host_modules.h"
 #include "host/runtime/objects/class_builder.h"
@@ -257,7 +258,7 @@ REALobjectStruct* GetTrueFolderItem(REALstringStruct* path, intptr_t pathMode) {
 }
 
 void registerClasses(Runtime& rt) {
-  gFolderItemClass = ClassBuilder(rt, "FolderItem")
+  gFolderItemClass = addFolderItemFileMembers(ClassBuilder(rt, "FolderItem")
                          .constructor(&construct)
                          .property("NativePath", "String", getNativePath, nullptr)
                          .property("ShellPath", "String", getShellPath, nullptr)
@@ -268,7 +269,7 @@ void registerClasses(Runtime& rt) {
                          .property("Count", "Integer", getCount, nullptr)
                          .property("Parent", "FolderItem", getParent, nullptr)
                          .method("TrueItem(Index as integer) as Folderitem", TrueItem)
-                         .method("Child(name as String) as FolderItem", Child)
+                         .method("Child(name as String) as FolderItem", Child))
                          .registerClass();
   rt.setHooks(gFolderItemClass, ClassHooks{&forgetPath});
 }
@@ -293,6 +294,10 @@ REALobjectStruct* makeFolderItem(std::string_view path) {
   if (!item) return nullptr;
   gPaths[item] = std::move(*absolute);
   return item;
+}
+
+void setFolderItemPath(REALobjectStruct* item, const std::string& path) {
+  if (runtime()->isObject(item) && gPaths.count(item)) gPaths[item] = path;
 }
 
 bool folderItemPath(REALobjectStruct* item, std::string* path) {

@@ -14,5 +14,7 @@ namespace voqhost {
 REALobjectStruct* makeFolderItem(std::string_view path);
 // The absolute path of a live folder item; false for anything else.
 bool folderItemPath(REALobjectStruct* item, std::string* path);
+// Points a live folder item at another absolute, tidied path.
+void setFolderItemPath(REALobjectStruct* item, const std::string& path);
 
 }  // namespace voqhost

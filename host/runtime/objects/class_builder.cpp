@@ -80,6 +80,13 @@ ClassBuilder& ClassBuilder::constant(const std::string& declaration) {
   return *this;
 }
 
+ClassBuilder& ClassBuilder::event(const std::string& declaration) {
+  std::vector<Word> e(kModernLayout.eventWords, 0);
+  e[kEventDeclaration] = w(rt_.keepText(declaration));
+  events_.insert(events_.end(), e.begin(), e.end());
+  return *this;
+}
+
 const HostClass* ClassBuilder::registerClass() {
   auto list = [&](std::vector<Word>& words, int perRecord, int pointerWord, int countWord) {
     if (words.empty()) return;
@@ -89,6 +96,7 @@ const HostClass* ClassBuilder::registerClass() {
   list(properties_, kModernLayout.propertyWords, kClassProperties, kClassPropertyCount);
   list(methods_, kModernLayout.methodWords, kClassMethods, kClassMethodCount);
   list(constants_, kModernLayout.constantWords, kClassConstants, kClassConstantCount);
+  list(events_, kModernLayout.eventWords, kClassEvents, kClassEventCount);
   list(sharedMethods_, kModernLayout.methodWords, kClassSharedMethods, kClassSharedMethodCount);
   return rt_.registerRecord(rt_.keepWords(std::move(record_)), true);
 }

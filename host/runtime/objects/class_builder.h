@@ -28,13 +28,15 @@ class ClassBuilder {
                        FunctionRef setter = nullptr);
   ClassBuilder& sharedMethod(const std::string& declaration, FunctionRef function);
   ClassBuilder& constant(const std::string& declaration);
+  // An event the host raises itself (host/runtime/objects/event_handlers.h), such as "Action()".
+  ClassBuilder& event(const std::string& declaration);
 
   const HostClass* registerClass();
 
  private:
   Runtime& rt_;
   std::vector<Word> record_;
-  std::vector<Word> properties_, methods_, constants_, sharedMethods_;
+  std::vector<Word> properties_, methods_, constants_, sharedMethods_, events_;
 };
 
 }  // namespace voqhost

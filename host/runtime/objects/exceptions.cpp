@@ -16,15 +16,29 @@ void RuntimeRaiseException(REALobjectStruct* exception) {
   runtime()->raise(exception);
 }
 
+// New RuntimeException(message, errorNumber) in host code.
+void Constructor(REALobjectStruct* e, REALstringStruct* message, intptr_t errorNumber) {
+  Runtime* rt = runtime();
+  char* data = static_cast<char*>(rt->instanceData(e, rt->findClass("RuntimeException")));
+  auto*& text = *reinterpret_cast<REALstringStruct**>(data + kMessageOffset);
+  if (message && rt->checkString(message, "RuntimeException.Constructor")) {
+    rt->lockString(message, "RuntimeException.Constructor");
+    if (text) rt->unlockString(text, "RuntimeException.Constructor");
+    text = message;
+  }
+  *reinterpret_cast<intptr_t*>(data + kErrorNumberOffset) = errorNumber;
+}
+
 void registerClasses(Runtime& rt) {
   ClassBuilder(rt, "RuntimeException", nullptr, 2 * sizeof(Word))
       .field("Message", "String", kMessageOffset)
       .field("ErrorNumber", "Integer", kErrorNumberOffset)
+      .method("Constructor(message As String = \"\", errorNumber As Integer = 0)", Constructor)
       .registerClass();
   for (const char* name :
        {"NilObjectException", "IllegalCastException", "OutOfBoundsException",
         "OutOfMemoryException", "UnsupportedOperationException", "TypeMismatchException",
-        "KeyNotFoundException", "InvalidArgumentException"})
+        "KeyNotFoundException", "InvalidArgumentException", "IOException"})
     ClassBuilder(rt, name, "RuntimeException").registerClass();
 }
 

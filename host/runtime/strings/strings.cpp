@@ -63,12 +63,6 @@ void Runtime::unlockString(REALstringStruct* s, const char* who) {
   std::free(s);
 }
 
-REALstringStruct* Runtime::handOver(REALstringStruct* s, const char* who) {
-  if (!isEmptyString(s)) return s;
-  unlockString(s, who);
-  return nullptr;
-}
-
 namespace {
 
 REALstringStruct* build(const char* bytes, intptr_t length, uint32_t encoding) {

@@ -194,6 +194,9 @@ void Constructor(REALobjectStruct* date, intptr_t year, intptr_t month, intptr_t
     d->totalSeconds = seconds;
 }
 
+// New Date: the current local time, which the class's constructor already set.
+void ConstructorNow(REALobjectStruct*) {}
+
 void registerClasses(Runtime& rt) {
   ClassBuilder date(rt, "Date", nullptr, sizeof(DateData));
   date.constructor(&construct);
@@ -208,7 +211,8 @@ void registerClasses(Runtime& rt) {
       .method(
           "Constructor(Year as Integer, Month as Integer = 1, Day as Integer = 1, "
           "hour as Integer = 0, minute as Integer = 0, second as Integer = 0)",
-          Constructor);
+          Constructor)
+      .method("Constructor", ConstructorNow);
   gDateClass = date.registerClass();
 }
 

@@ -6,6 +6,7 @@
 
 #include "host/runtime/host_modules.h"
 #include "host/runtime/objects/class_builder.h"
+#include "host/runtime/values/memory_block_values.h"
 #include "host/runtime/values/memory_blocks.h"
 
 namespace voqhost {
@@ -88,10 +89,11 @@ intptr_t memoryBlockGetSize(REALobjectStruct* block) {
 }
 
 void registerClasses(Runtime& rt) {
-  gMemoryBlockClass = ClassBuilder(rt, "MemoryBlock", nullptr, sizeof(BlockData))
-                          .property("Size", "Integer", getSize, setSize)
-                          .method("Constructor(Size as Integer)", Constructor)
-                          .registerClass();
+  gMemoryBlockClass =
+      addMemoryBlockValueMembers(ClassBuilder(rt, "MemoryBlock", nullptr, sizeof(BlockData))
+                                     .property("Size", "Integer", getSize, setSize)
+                                     .method("Constructor(Size as Integer)", Constructor))
+          .registerClass();
   rt.setHooks(gMemoryBlockClass, ClassHooks{&destroyBlock});
 }
 
