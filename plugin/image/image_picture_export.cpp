@@ -6,9 +6,9 @@
 #include "appkit/ns_color.h"
 #include "appkit/ns_image.h"
 #include "bridge/cf_object_wrappers.h"
-#include "bridge/wrapper_data.h"
 #include "frame/companion.h"
 #include "frame/rb/rb_entry_points.h"
+#include "frame/wrapper_data.h"
 #include "image/accessor.h"
 #include "picture/image_to_picture.h"
 
