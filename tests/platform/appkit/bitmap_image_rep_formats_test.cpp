@@ -19,9 +19,9 @@
 #include "objc/objc.h"
 #include "oracle.h"
 #include "support/books.h"
+#include "support/fixtures.h"
 #include "test_images.h"
 #include "testdata.h"
-#include "tool_oracle.h"
 
 namespace voq::testing {
 namespace {
@@ -34,7 +34,7 @@ NSData* dataOf(const std::vector<uint8_t>& bytes) {
   return NSData::dataWithBytes_length(bytes.data(), bytes.size());
 }
 
-NSData* fixture(const char* name) { return dataOf(readFile(fixturePath(name))); }
+NSData* fixture(const char* name) { return dataOf(readFile(voq::test::FixturePath(name))); }
 
 std::vector<std::string> texts(NSArray* list) {
   std::vector<std::string> out;
@@ -107,7 +107,7 @@ TEST_F(FormatsRepTest, AWebPAnimationIsOneRepresentationWhoseFramesCanBeShown) {
     const double durations[] = {0.1, 0.25, 0.04};
     EXPECT_NEAR(realProperty(rep, NSImageCurrentFrameDuration), durations[frame], 1e-6);
     const std::string png = "anim-frame" + std::to_string(frame + 1) + ".png";
-    auto expected = stbDecode(readFile(fixturePath(png)));
+    auto expected = stbDecode(readFile(voq::test::FixturePath(png)));
     ASSERT_TRUE(expected);
     EXPECT_EQ(compare(toRgba(rep->pixelView(), 8, false), *expected).maxDiff, 0u);
   }

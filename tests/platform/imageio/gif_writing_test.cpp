@@ -8,9 +8,9 @@
 #include "imageio/gif_encoder.h"
 #include "imageio/pixel_convert.h"
 #include "oracle.h"
+#include "support/fixtures.h"
 #include "test_images.h"
 #include "testdata.h"
-#include "tool_oracle.h"
 
 namespace voq::testing {
 namespace {
@@ -125,7 +125,7 @@ TEST(GifWriting, AGifReadFromAFileIsWrittenBackAsItReads) {
 
 // The WebP animation's frames are photographs: more than 256 colours, so dithered.
 TEST(GifWriting, AWebPAnimationIsWrittenFrameByFrame) {
-  expectRewrittenAlike(readFile(fixturePath("webp-anim.webp")), 6.0);
+  expectRewrittenAlike(readFile(voq::test::FixturePath("webp-anim.webp")), 6.0);
 }
 
 }  // namespace

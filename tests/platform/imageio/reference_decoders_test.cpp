@@ -8,6 +8,7 @@
 #include "imageio/codec.h"
 #include "imageio/formats.h"
 #include "scoped_limits.h"
+#include "support/fixtures.h"
 #include "testdata.h"
 #include "tool_oracle.h"
 
@@ -31,13 +32,14 @@ class FixtureTest : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(FixtureTest, DecodesToTheToolsPixels) {
   const FixtureCase& c = GetParam();
-  const std::vector<uint8_t> bytes = readFile(fixturePath(c.file));
-  ASSERT_FALSE(bytes.empty()) << fixturePath(c.file);
+  const std::vector<uint8_t> bytes = readFile(voq::test::FixturePath(c.file));
+  ASSERT_FALSE(bytes.empty()) << voq::test::FixturePath(c.file);
   ASSERT_EQ(imageio::formatOf(bytes), imageio::formatNamed(c.format));
   bool sixteen = false;
   auto mine = ours(bytes, &sixteen);
   ASSERT_TRUE(mine);
-  auto reference = stbDecode(readFile(fixturePath(std::string(c.file) + ".png")), sixteen);
+  auto reference =
+      stbDecode(readFile(voq::test::FixturePath(std::string(c.file) + ".png")), sixteen);
   ASSERT_TRUE(reference);
   Diff d = compare(*mine, *reference);
   ASSERT_TRUE(d.sameSize) << mine->w << "x" << mine->h << " against " << reference->w << "x"

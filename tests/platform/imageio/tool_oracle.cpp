@@ -82,9 +82,4 @@ std::optional<Rgba> toolDecodeData(const DecoderTool& tool, Bytes data, const ch
   return decodeInto(tool, in, sixteen, folder);
 }
 
-std::string fixturePath(const std::string& name) {
-  const char* source = std::getenv("VOQ_SOURCE_DIR");
-  return std::string(source ? source : ".") + "/tests/platform/imageio/fixtures/" + name;
-}
-
 }  // namespace voq::testing

@@ -28,7 +28,4 @@ std::optional<Rgba> toolDecode(const DecoderTool& tool, const std::string& path,
 std::optional<Rgba> toolDecodeData(const DecoderTool& tool, Bytes data, const char* extension,
                                    bool sixteen);
 
-// Where the committed fixtures of the codec tests are (tests/platform/imageio/fixtures).
-std::string fixturePath(const std::string& name);
-
 }  // namespace voq::testing

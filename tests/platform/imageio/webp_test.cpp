@@ -13,9 +13,9 @@
 #include "imageio/codec.h"
 #include "oracle.h"
 #include "scoped_limits.h"
+#include "support/fixtures.h"
 #include "test_images.h"
 #include "testdata.h"
-#include "tool_oracle.h"
 
 namespace voq::testing {
 namespace {
@@ -90,8 +90,8 @@ void expectFrames(const std::vector<uint8_t>& file, const std::vector<Rgba>& exp
 TEST(WebPAnimation, Img2webpsFramesDurationsAndLoops) {
   std::vector<Rgba> expected;
   for (const char* frame : {"anim-frame1.png", "anim-frame2.png", "anim-frame3.png"})
-    expected.push_back(*stbDecode(readFile(fixturePath(frame))));
-  expectFrames(readFile(fixturePath("webp-anim.webp")), expected, {0.1, 0.25, 0.04}, 2);
+    expected.push_back(*stbDecode(readFile(voq::test::FixturePath(frame))));
+  expectFrames(readFile(voq::test::FixturePath("webp-anim.webp")), expected, {0.1, 0.25, 0.04}, 2);
 }
 
 TEST(WebPAnimation, BlendedSubRectanglesAndTransparency) {
@@ -164,7 +164,8 @@ TEST(WebPMetadata, OrientationExifAndIccOfTheContainer) {
 }
 
 TEST(WebPLimits, FramesAndMemory) {
-  const std::vector<uint8_t> file = readFile(fixturePath("webp-anim.webp"));  // 3 of 32 x 24
+  const std::vector<uint8_t> file =
+      readFile(voq::test::FixturePath("webp-anim.webp"));  // 3 of 32 x 24
   imageio::DecodeLimits limits;
   limits.maxFrames = 2;
   {
@@ -187,7 +188,7 @@ TEST(WebPLimits, FramesAndMemory) {
 }
 
 TEST(WebPBroken, AnimationsCutShortGiveNothing) {
-  const std::vector<uint8_t> file = readFile(fixturePath("webp-anim.webp"));
+  const std::vector<uint8_t> file = readFile(voq::test::FixturePath("webp-anim.webp"));
   for (size_t cut : {size_t(20), file.size() / 2, file.size() - 1}) {
     EXPECT_FALSE(imageio::decodeImage(std::span(file.data(), cut))) << cut;
     EXPECT_TRUE(imageio::decodeAllImages(std::span(file.data(), cut)).empty()) << cut;
