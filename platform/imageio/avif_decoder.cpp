@@ -19,9 +19,17 @@ struct AvifDeleter {
 template <class T>
 using AvifPtr = std::unique_ptr<T, AvifDeleter>;
 
-// The decode limits, after the container is parsed and before any frame is decoded:
-// our buffer, and the decoder's planes of the whole stored image (YCbCr and alpha,
-// at the stored depth).
+// The decode limits, in two steps: libavif's own, for parsing (pixels per image,
+// images per file), and after the container is parsed and before any frame is
+// decoded, our buffer and the decoder's planes of the whole stored image (YCbCr and
+// alpha, at the stored depth).
+void limitDecoder(avifDecoder* dec) {
+  const DecodeLimits limits = decodeLimits();
+  dec->imageSizeLimit =
+      uint32_t(std::clamp<uint64_t>(limits.maxPixels, 1, AVIF_DEFAULT_IMAGE_SIZE_LIMIT));
+  dec->imageCountLimit = std::max<uint32_t>(limits.maxFrames, 1);
+}
+
 std::optional<PixelLayout> layoutWithinLimits(const avifDecoder& dec, const avifCropRect& keep) {
   const avifImage& im = *dec.image;
   const int bits = im.depth > 8 ? 16 : 8;
@@ -64,14 +72,11 @@ std::optional<DecodedImage> decodeAVIF(Bytes bytes) {
   if (!matchesAVIF(bytes)) return std::nullopt;
   AvifPtr<avifDecoder> dec(avifDecoderCreate());
   if (!dec) return std::nullopt;
-  const DecodeLimits limits = decodeLimits();
+  limitDecoder(dec.get());
   dec->maxThreads = 1;
   dec->ignoreXMP = AVIF_TRUE;
   // Files of older writers lack properties that strict reading demands; browsers read them.
   dec->strictFlags = AVIF_STRICT_DISABLED;
-  dec->imageSizeLimit =
-      uint32_t(std::clamp<uint64_t>(limits.maxPixels, 1, AVIF_DEFAULT_IMAGE_SIZE_LIMIT));
-  dec->imageCountLimit = std::max<uint32_t>(limits.maxFrames, 1);
   if (avifDecoderSetIOMemory(dec.get(), bytes.data(), bytes.size()) != AVIF_RESULT_OK ||
       avifDecoderParse(dec.get()) != AVIF_RESULT_OK)
     return std::nullopt;

@@ -29,8 +29,15 @@ struct Header {
   int bits;  // of the decoded layout
 };
 
-// The decode limits, from the header alone, before libheif decodes: its planes of the
-// whole stored image (YCbCr and alpha, and the RGBA made of them, at the stored depth).
+// The decode limits, in two steps: libheif's own while it reads the file (on each
+// side; ours on the area follows), and from the header alone, before libheif
+// decodes, its planes of the whole stored image (YCbCr and alpha, and the RGBA made
+// of them, at the stored depth).
+void limitContext(heif_context* ctx) {
+  heif_context_set_maximum_image_size_limit(
+      ctx, int(std::min<uint64_t>(decodeLimits().maxPixels, INT32_MAX)));
+}
+
 // libheif gives the extent turned as the image is shown; the area is the same.
 std::optional<Header> headerWithinLimits(const heif_image_handle* h) {
   const int w = heif_image_handle_get_ispe_width(h), ht = heif_image_handle_get_ispe_height(h);
@@ -94,9 +101,7 @@ std::optional<DecodedImage> decodeHEIF(Bytes bytes) {
   if (!matchesHEIF(bytes)) return std::nullopt;
   HeifPtr<heif_context> ctx(heif_context_alloc());
   if (!ctx) return std::nullopt;
-  // libheif's own check is on each side; ours on the area follows.
-  heif_context_set_maximum_image_size_limit(
-      ctx.get(), int(std::min<uint64_t>(decodeLimits().maxPixels, INT32_MAX)));
+  limitContext(ctx.get());
   if (heif_context_read_from_memory_without_copy(ctx.get(), bytes.data(), bytes.size(), nullptr)
           .code != heif_error_Ok)
     return std::nullopt;
