@@ -167,6 +167,12 @@ bool readPixels(Reader& r, const PixMapInfo& pm, bool packed, uint8_t transferMo
   const size_t rowSize = rows == Rows::PackedPlanes ? size_t(width) * planes
                          : rows == Rows::StoredRGB  ? size_t(width) * 3
                                                     : pm.rowBytes;
+  // Every row takes at least its count byte and two bytes per 128 bytes it unpacks to
+  // (runs), or its whole size when stored: refuse data too short before allocating.
+  const uint64_t leastPerRow = rows == Rows::Stored || rows == Rows::StoredRGB
+                                   ? rowSize
+                                   : (pm.rowBytes > 250 ? 2 : 1) + 2 * ((rowSize + 127) / 128);
+  if (leastPerRow * uint64_t(height) > r.left()) return false;
   std::vector<uint8_t> row(rowSize);
   if (image) {
     image->width = uint32_t(width);
