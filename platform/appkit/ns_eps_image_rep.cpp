@@ -1,11 +1,23 @@
 #include "appkit/ns_eps_image_rep.h"
 
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_eps_header.h"
 #include "appkit/ns_image_rep_rendering.h"
+#include "appkit/ns_pdf_writer.h"
+#include "coregraphics/cg_bitmap_context.h"
+#include "coregraphics/cg_context.h"
+#include "objc/autorelease_pool.h"
 #include "foundation/ns_data.h"
+
+struct NSEPSImageRep::Preview {
+  objc::Ref<NSBitmapImageRep> bitmap;
+  std::once_flag madePDF;
+  objc::Ref<NSPDFImageRep> pdf;
+};
 
 VOQ_DEFINE_CLASS(NSEPSImageRep, NSImageRep, "initWithData:", "EPSRepresentation", "boundingBox",
                  "prepareGState")
@@ -40,7 +52,11 @@ NSEPSImageRep* NSEPSImageRep::initWithData(NSData* data) {
   boundingBox_ = doc->boundingBox;
   if (!doc->tiffPreview.empty()) {
     NSData* tiff = NSData::dataWithBytes_length(doc->tiffPreview.data(), doc->tiffPreview.size());
-    preview_ = objc::Ref<NSBitmapImageRep>::adopt(NSBitmapImageRep::alloc()->initWithData(tiff));
+    auto bitmap = objc::Ref<NSBitmapImageRep>::adopt(NSBitmapImageRep::alloc()->initWithData(tiff));
+    if (bitmap) {
+      preview_ = std::make_shared<Preview>();
+      preview_->bitmap = std::move(bitmap);
+    }
   }
   setSize(boundingBox_.size);
   setPixelsWide(NSInteger(std::ceil(boundingBox_.size.width)));
@@ -65,12 +81,36 @@ bool NSEPSImageRep::drawInRect_fromRect_operation_fraction_respectFlipped_hints(
     NSRect dst, NSRect src, NSCompositingOperation operation, CGFloat fraction, bool respectFlipped,
     NSDictionary* hints) {
   if (!preview_) return false;
+  NSBitmapImageRep* preview = preview_->bitmap.get();
   // The preview covers the bounding box: the part asked for, in its own points.
-  const NSSize previewSize = preview_->size();
+  const NSSize previewSize = preview->size();
   const NSRect part =
       voq::appkit::contentPart(src, size(), NSMakeRect(0, 0, previewSize.width, previewSize.height));
-  return preview_->drawInRect_fromRect_operation_fraction_respectFlipped_hints(
+  return preview->drawInRect_fromRect_operation_fraction_respectFlipped_hints(
       dst, part, operation, fraction, respectFlipped, hints);
+}
+
+NSPDFImageRep* NSEPSImageRep::PDFImageRepVOQ() const {
+  if (!preview_) return nullptr;
+  Preview& p = *preview_;
+  std::call_once(p.madePDF, [&] {
+    objc::AutoreleasePool pool;
+    CGImageRef image = p.bitmap->CGImage();
+    const size_t w = image ? CGImageGetWidth(image) : 0, h = image ? CGImageGetHeight(image) : 0;
+    objc::Ref<CGColorSpace> space = objc::Ref<CGColorSpace>::adopt(CGColorSpaceCreateDeviceRGB());
+    objc::Ref<CGContext> pixels = objc::Ref<CGContext>::adopt(
+        image ? CGBitmapContextCreate(nullptr, w, h, 8, 0, space.get(), kCGImageAlphaPremultipliedLast)
+              : nullptr);
+    if (!pixels) return;
+    CGContextDrawImage(pixels.get(), CGRectMake(0, 0, CGFloat(w), CGFloat(h)), image);
+    const std::vector<uint8_t> pdf = voq::appkit::writeImagePDF(
+        boundingBox_, static_cast<const uint8_t*>(CGBitmapContextGetData(pixels.get())), w, h,
+        CGBitmapContextGetBytesPerRow(pixels.get()));
+    if (pdf.empty()) return;
+    p.pdf = objc::Ref<NSPDFImageRep>::adopt(
+        NSPDFImageRep::alloc()->initWithData(NSData::dataWithBytes_length(pdf.data(), pdf.size())));
+  });
+  return p.pdf.get();
 }
 
 id NSEPSImageRep::copy() {

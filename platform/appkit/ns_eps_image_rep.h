@@ -1,16 +1,15 @@
 // NSEPSImageRep: Encapsulated PostScript, measured by its %%BoundingBox and handed back
 // unchanged. The platform runs no PostScript interpreter on the data (it may come from
-// anywhere), so the rep makes no PDF of it; it draws the TIFF preview a DOS EPS file
-// carries, and nothing otherwise.
+// anywhere): the rep draws, and makes its PDF representation of, the TIFF preview a DOS
+// EPS file carries, and has neither for other files.
 #pragma once
 
 #include <memory>
 
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_image_rep.h"
+#include "appkit/ns_pdf_image_rep.h"
 #include "foundation/ns_data.h"
-
-class NSPDFImageRep;
 
 class VOQ_EXPORT NSEPSImageRep : public NSImageRep {
   VOQ_DECLARE_CLASS(NSEPSImageRep)
@@ -26,9 +25,10 @@ class VOQ_EXPORT NSEPSImageRep : public NSImageRep {
   // Called before the rep draws, to set up the graphics state for the PostScript; the
   // rep itself needs nothing set up, so this does nothing (as AppKit's own does).
   void prepareGState() {}
-  // The PDF representation the rep converts its PostScript into, kept for drawing; nil,
-  // since no PostScript is interpreted here (not retained for the caller).
-  NSPDFImageRep* PDFImageRepVOQ() const { return nullptr; }
+  // The PDF representation the rep keeps of its content: one page of the bounding box
+  // showing the preview, made on first use; nil without a preview (not retained for the
+  // caller).
+  NSPDFImageRep* PDFImageRepVOQ() const;
 
   bool draw() override;
   bool drawInRect_fromRect_operation_fraction_respectFlipped_hints(NSRect dst, NSRect src,
@@ -45,6 +45,8 @@ class VOQ_EXPORT NSEPSImageRep : public NSImageRep {
  private:
   objc::Ref<NSData> data_;
   NSRect boundingBox_{};
-  // The decoded TIFF preview, shared with copies; null when there is none.
-  objc::Ref<NSBitmapImageRep> preview_;
+  // The decoded TIFF preview and the PDF made of it, shared with copies; null when
+  // there is no preview.
+  struct Preview;
+  std::shared_ptr<Preview> preview_;
 };

@@ -65,6 +65,10 @@ NSData* corpusData(const std::string& path) {
   return nsimagetest::fileData(corpusDir() + "/" + path);
 }
 
+NSImageRep* firstRep(NSImage* image) {
+  return static_cast<NSImageRep*>(image->representations()->firstObject());
+}
+
 bool sameBytes(NSData* a, NSData* b) {
   return a && b && a->length() == b->length() &&
          std::memcmp(a->bytes(), b->bytes(), a->length()) == 0;
@@ -164,6 +168,9 @@ TEST_F(VectorCorpusTest, EPSBoundingBoxesMeasureAsTheManifestSays) {
     auto image = adopt(NSImage::alloc()->initWithData(corpusData(path)));
     ASSERT_TRUE(image) << path;
     EXPECT_TRUE(drawsSomething(image.get())) << path;
+    auto rep = static_cast<NSEPSImageRep*>(firstRep(image.get()));
+    ASSERT_TRUE(rep->PDFImageRepVOQ()) << path;
+    EXPECT_TRUE(NSEqualRects(rep->PDFImageRepVOQ()->bounds(), rep->boundingBox())) << path;
   }
   // The broken file's only box comes after %%EOF.
   EXPECT_FALSE(

@@ -188,7 +188,7 @@ TEST_F(VectorRepsTest, EPSBoundingBoxes) {
     EXPECT_TRUE(NSEqualRects(rep->boundingBox(), c.box)) << c.text;
     EXPECT_TRUE(NSEqualSizes(rep->size(), c.box.size));
     EXPECT_TRUE(sameBytes(rep->EPSRepresentation(), data));
-    EXPECT_EQ(rep->PDFImageRepVOQ(), nullptr);  // no PostScript is interpreted
+    EXPECT_EQ(rep->PDFImageRepVOQ(), nullptr);  // no preview, and no PostScript is interpreted
     rep->prepareGState();
     auto image = adopt(NSImage::alloc()->initWithData(data));
     ASSERT_TRUE(image);
@@ -227,11 +227,27 @@ TEST_F(VectorRepsTest, DOSEPSFilesAndTheirPreview) {
     ASSERT_TRUE(rep->drawInRect(NSMakeRect(0, 0, 80, 40)));
     EXPECT_EQ(canvas.at(40, 20), kRed);
   }
+  // Its PDF representation: one page of the bounding box showing the preview, the same
+  // object each time, and shared with copies.
+  NSPDFImageRep* pdf = rep->PDFImageRepVOQ();
+  ASSERT_TRUE(pdf);
+  EXPECT_EQ(rep->PDFImageRepVOQ(), pdf);
+  EXPECT_EQ(adopt(static_cast<NSEPSImageRep*>(rep->copy()))->PDFImageRepVOQ(), pdf);
+  EXPECT_EQ(pdf->pageCount(), 1);
+  EXPECT_TRUE(NSEqualRects(pdf->bounds(), rep->boundingBox()));
+#ifdef VOQ_PDF_RENDERING
+  {
+    Canvas canvas(80, 40);
+    ASSERT_TRUE(pdf->drawInRect(NSMakeRect(0, 0, 80, 40)));
+    EXPECT_TRUE(near(canvas.at(40, 20), kRed, 2)) << canvas.at(40, 20);
+  }
+#endif
   // Without a preview it draws nothing; with sections outside the data it is refused.
   auto plain = adopt(NSEPSImageRep::alloc()->initWithData(dataOf(makeDOSEPS(postScript, {}))));
   ASSERT_TRUE(plain);
   Canvas canvas(8, 8);
   EXPECT_FALSE(plain->drawInRect(NSMakeRect(0, 0, 8, 8)));
+  EXPECT_EQ(plain->PDFImageRepVOQ(), nullptr);
   Bytes cut = makeDOSEPS(postScript, {});
   cut.resize(cut.size() - 1);
   EXPECT_EQ(NSEPSImageRep::alloc()->initWithData(dataOf(cut)), nullptr);
