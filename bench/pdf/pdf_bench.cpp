@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
         objc::AutoreleasePool inner;
         rep->setCurrentPage(page);
         const NSSize s = rep->size();
-        const size_t w = size_t(std::ceil(s.width * dpi / 72)), h = size_t(std::ceil(s.height * dpi / 72));
+        const size_t w = size_t(std::ceil(s.width * dpi / 72)),
+                     h = size_t(std::ceil(s.height * dpi / 72));
         NSImage* image = NSImage::alloc()->initWithSize(s);
         image->addRepresentation(rep);
         CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();

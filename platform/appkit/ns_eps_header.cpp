@@ -111,7 +111,8 @@ std::optional<EPSDocument> readEPSDocument(std::span<const uint8_t> data) {
     doc.postScript = data.subspan(size_t(psOffset), size_t(psLength));
     uint64_t textEnd = data.size();
     for (size_t field : {12u, 20u}) {  // the WMF and TIFF sections
-      const uint64_t offset = littleEndian32(&data[field]), length = littleEndian32(&data[field + 4]);
+      const uint64_t offset = littleEndian32(&data[field]),
+                     length = littleEndian32(&data[field + 4]);
       if (length == 0 || offset < kDOSHeaderSize || offset + length > data.size()) continue;
       if (offset >= psOffset + psLength && offset < textEnd) textEnd = offset;
       if (field == 20) doc.tiffPreview = data.subspan(size_t(offset), size_t(length));

@@ -10,8 +10,8 @@
 #include "appkit/ns_pdf_writer.h"
 #include "coregraphics/cg_bitmap_context.h"
 #include "coregraphics/cg_context.h"
-#include "objc/autorelease_pool.h"
 #include "foundation/ns_data.h"
+#include "objc/autorelease_pool.h"
 
 struct NSEPSImageRep::Preview {
   objc::Ref<NSBitmapImageRep> bitmap;
@@ -84,8 +84,8 @@ bool NSEPSImageRep::drawInRect_fromRect_operation_fraction_respectFlipped_hints(
   NSBitmapImageRep* preview = preview_->bitmap.get();
   // The preview covers the bounding box: the part asked for, in its own points.
   const NSSize previewSize = preview->size();
-  const NSRect part =
-      voq::appkit::contentPart(src, size(), NSMakeRect(0, 0, previewSize.width, previewSize.height));
+  const NSRect part = voq::appkit::contentPart(
+      src, size(), NSMakeRect(0, 0, previewSize.width, previewSize.height));
   return preview->drawInRect_fromRect_operation_fraction_respectFlipped_hints(
       dst, part, operation, fraction, respectFlipped, hints);
 }
@@ -98,9 +98,10 @@ NSPDFImageRep* NSEPSImageRep::PDFImageRepVOQ() const {
     CGImageRef image = p.bitmap->CGImage();
     const size_t w = image ? CGImageGetWidth(image) : 0, h = image ? CGImageGetHeight(image) : 0;
     objc::Ref<CGColorSpace> space = objc::Ref<CGColorSpace>::adopt(CGColorSpaceCreateDeviceRGB());
-    objc::Ref<CGContext> pixels = objc::Ref<CGContext>::adopt(
-        image ? CGBitmapContextCreate(nullptr, w, h, 8, 0, space.get(), kCGImageAlphaPremultipliedLast)
-              : nullptr);
+    objc::Ref<CGContext> pixels =
+        objc::Ref<CGContext>::adopt(image ? CGBitmapContextCreate(nullptr, w, h, 8, 0, space.get(),
+                                                                  kCGImageAlphaPremultipliedLast)
+                                          : nullptr);
     if (!pixels) return;
     CGContextDrawImage(pixels.get(), CGRectMake(0, 0, CGFloat(w), CGFloat(h)), image);
     const std::vector<uint8_t> pdf = voq::appkit::writeImagePDF(

@@ -17,8 +17,8 @@ NSRect contentPart(NSRect src, NSSize size, NSRect content) {
                     src.size.width * kx, src.size.height * ky);
 }
 
-bool drawRenderedPart(NSRect dst, NSRect part, NSCompositingOperation operation,
-                      CGFloat fraction, bool respectFlipped, const RenderPart& render) {
+bool drawRenderedPart(NSRect dst, NSRect part, NSCompositingOperation operation, CGFloat fraction,
+                      bool respectFlipped, const RenderPart& render) {
   NSGraphicsContext* context = NSGraphicsContext::currentContext();
   if (!context || !context->CGContext()) return false;
   if (NSIsEmptyRect(dst) || NSIsEmptyRect(part)) return true;  // nothing to draw
@@ -29,14 +29,12 @@ bool drawRenderedPart(NSRect dst, NSRect part, NSCompositingOperation operation,
   const size_t w = size_t(std::clamp(std::ceil(dw - 1e-3), 1.0, kMaxRenderedSide));
   const size_t h = size_t(std::clamp(std::ceil(dh - 1e-3), 1.0, kMaxRenderedSide));
   objc::Ref<CGColorSpace> space = objc::Ref<CGColorSpace>::adopt(CGColorSpaceCreateDeviceRGB());
-  objc::Ref<::CGContext> pixels = objc::Ref<::CGContext>::adopt(CGBitmapContextCreate(
-      nullptr, w, h, 8, 0, space.get(), kCGImageAlphaPremultipliedLast));
+  objc::Ref<::CGContext> pixels = objc::Ref<::CGContext>::adopt(
+      CGBitmapContextCreate(nullptr, w, h, 8, 0, space.get(), kCGImageAlphaPremultipliedLast));
   if (!pixels) return false;
   auto* rgba = static_cast<uint8_t*>(CGBitmapContextGetData(pixels.get()));
-  if (!rgba || !render(part, w, h, rgba, CGBitmapContextGetBytesPerRow(pixels.get())))
-    return false;
-  objc::Ref<CGImage> image =
-      objc::Ref<CGImage>::adopt(CGBitmapContextCreateImage(pixels.get()));
+  if (!rgba || !render(part, w, h, rgba, CGBitmapContextGetBytesPerRow(pixels.get()))) return false;
+  objc::Ref<CGImage> image = objc::Ref<CGImage>::adopt(CGBitmapContextCreateImage(pixels.get()));
   if (!image) return false;
   CGContextSaveGState(cg);
   CGContextSetBlendMode(cg, NSCompositingOperationToCGBlendMode(operation));

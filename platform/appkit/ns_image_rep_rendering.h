@@ -25,8 +25,8 @@ constexpr double kMaxRenderedSide = 8192;
 // Draws `part` into dst of the current context with the operation and fraction (upright
 // in a flipped context when respectFlipped). False when there is no current context or
 // the rendering fails.
-bool drawRenderedPart(NSRect dst, NSRect part, NSCompositingOperation operation,
-                      CGFloat fraction, bool respectFlipped, const RenderPart& render);
+bool drawRenderedPart(NSRect dst, NSRect part, NSCompositingOperation operation, CGFloat fraction,
+                      bool respectFlipped, const RenderPart& render);
 
 // The part of a representation of `size` points that src names (NSZeroRect or an empty
 // rect: all of it), in a content space whose extent is `content`.

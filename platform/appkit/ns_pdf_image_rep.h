@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "appkit/ns_image_rep.h"
-#include "foundation/ns_data.h"
 #include "appkit/ns_pdf_pages.h"
+#include "foundation/ns_data.h"
 
 namespace voq::appkit {
 class PDFPageRenderer;

@@ -45,8 +45,8 @@ std::shared_ptr<PDFPageRenderer> PDFPageRenderer::open(NSData* data) {
   (void)silenced;
   auto document = std::make_unique<Document>();
   document->data = objc::Ref<NSData>::retain(data);
-  document->pdf.reset(poppler::document::load_from_raw_data(
-      static_cast<const char*>(data->bytes()), int(data->length())));
+  document->pdf.reset(poppler::document::load_from_raw_data(static_cast<const char*>(data->bytes()),
+                                                            int(data->length())));
   if (!document->pdf || document->pdf->is_locked()) return nullptr;
   return std::shared_ptr<PDFPageRenderer>(new PDFPageRenderer(std::move(document)));
 }
@@ -111,8 +111,7 @@ struct PDFPageRenderer::Document {};
 
 std::shared_ptr<PDFPageRenderer> PDFPageRenderer::open(NSData*) { return nullptr; }
 
-bool PDFPageRenderer::render(int, const PDFPage&, NSRect, size_t, size_t, uint8_t*,
-                             size_t) const {
+bool PDFPageRenderer::render(int, const PDFPage&, NSRect, size_t, size_t, uint8_t*, size_t) const {
   return false;
 }
 

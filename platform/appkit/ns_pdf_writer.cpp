@@ -22,10 +22,9 @@ std::string number(double v) {
 QPDFObjectHandle imageStream(QPDF& pdf, std::string samples, size_t width, size_t height,
                              const char* colorSpace) {
   QPDFObjectHandle image = pdf.newStream(samples);
-  image.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Image /Width " +
-                                            std::to_string(width) + " /Height " +
-                                            std::to_string(height) + " /ColorSpace " + colorSpace +
-                                            " /BitsPerComponent 8 >>"));
+  image.replaceDict(QPDFObjectHandle::parse(
+      "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+      std::to_string(height) + " /ColorSpace " + colorSpace + " /BitsPerComponent 8 >>"));
   return image;
 }
 

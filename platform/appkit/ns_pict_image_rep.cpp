@@ -136,11 +136,11 @@ bool NSPICTImageRep::drawInRect_fromRect_operation_fraction_respectFlipped_hints
         // QuickDraw's y grows downwards from the frame's top.
         for (const Picture::Placed& placed : picture.images) {
           const QDRect& d = placed.destination;
-          CGContextDrawImage(cg.get(),
-                             CGRectMake(CGFloat(d.left - frame.left),
-                                        CGFloat(frame.bottom - d.bottom), CGFloat(d.width()),
-                                        CGFloat(d.height())),
-                             placed.image.get());
+          CGContextDrawImage(
+              cg.get(),
+              CGRectMake(CGFloat(d.left - frame.left), CGFloat(frame.bottom - d.bottom),
+                         CGFloat(d.width()), CGFloat(d.height())),
+              placed.image.get());
         }
         return true;
       });

@@ -45,7 +45,9 @@ class Reader {
     *v = hi << 16 | lo;
     return true;
   }
-  bool rect(QDRect* r) { return s16(&r->top) && s16(&r->left) && s16(&r->bottom) && s16(&r->right); }
+  bool rect(QDRect* r) {
+    return s16(&r->top) && s16(&r->left) && s16(&r->bottom) && s16(&r->right);
+  }
   std::span<const uint8_t> take(size_t n) {
     if (n > left()) return {};
     std::span<const uint8_t> out = data_.subspan(pos_, n);
@@ -65,7 +67,8 @@ bool versionAt(std::span<const uint8_t> data, size_t start, int* version) {
     return true;
   }
   static constexpr uint8_t kVersion2[] = {0x00, 0x11, 0x02, 0xFF, 0x0C, 0x00};
-  if (data.size() >= at + sizeof kVersion2 && std::memcmp(&data[at], kVersion2, sizeof kVersion2) == 0) {
+  if (data.size() >= at + sizeof kVersion2 &&
+      std::memcmp(&data[at], kVersion2, sizeof kVersion2) == 0) {
     *version = 2;
     return true;
   }
@@ -243,7 +246,8 @@ bool cropToSource(PICTImage* image, const QDRect& bounds, const QDRect& src) {
   for (size_t y = 0; y < h; ++y)
     std::memcpy(&part[y * w * 4],
                 &image->rgba[(size_t(top - bounds.top + int(y)) * image->width +
-                              size_t(left - bounds.left)) * 4],
+                              size_t(left - bounds.left)) *
+                             4],
                 w * 4);
   image->rgba = std::move(part);
   image->width = uint32_t(w);
@@ -269,8 +273,8 @@ bool readBitsOpcode(Reader& r, uint32_t op, std::vector<PICTImage>* images, uint
     return false;
   PICTImage image;
   image.destination = dst;
-  const uint64_t cost = uint64_t(std::max(0, pm.bounds.width())) *
-                        uint64_t(std::max(0, pm.bounds.height())) * 4;
+  const uint64_t cost =
+      uint64_t(std::max(0, pm.bounds.width())) * uint64_t(std::max(0, pm.bounds.height())) * 4;
   if (cost > *budget || !readPixels(r, pm, op != 0x90 && op != 0x91, uint8_t(mode), &image))
     return false;
   *budget -= cost;
@@ -327,12 +331,12 @@ bool readQuickTime(Reader& r, std::vector<PICTImage>* images) {
 int64_t fixedLength(uint32_t op, int version) {
   if (op <= 0xFF) {
     static constexpr int8_t kLengths[0x30] = {
-        0, -1, 8, 2, 1, 2, 4, 4, 2, 8, 8, 4, 4, 2, 4, 4,  // 00-0F
-        8, 0, -1, -1, -1, 2, 2, 0, 0, 0, 6, 6, 0, 6, 0, 6,  // 10-1F
-        8, 4, 6, 2, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // 20-2F
+        0, -1, 8,  2,  1,  2,  4,  4,  2,  8,  8,  4,  4,  2,  4,  4,    // 00-0F
+        8, 0,  -1, -1, -1, 2,  2,  0,  0,  0,  6,  6,  0,  6,  0,  6,    // 10-1F
+        8, 4,  6,  2,  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // 20-2F
     if (op == 0x11) return version == 1 ? 1 : 2;
     if (op < 0x30) return kLengths[op];
-    if (op < 0x60) return (op & 0x08) ? 0 : 8;  // rect, rrect, oval; their "same" forms
+    if (op < 0x60) return (op & 0x08) ? 0 : 8;   // rect, rrect, oval; their "same" forms
     if (op < 0x70) return (op & 0x08) ? 4 : 12;  // arcs
     if (op < 0x90) return (op & 0x08) ? 0 : -1;  // polygons, regions
     if (op == 0xA0) return 2;

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -124,9 +124,10 @@ TEST_F(VectorCorpusTest, PDFPageCountsAndLaterPages) {
   };
   // From the corpus README: sizes.pdf's pages differ; labelled_pages and tracemonkey
   // are long.
-  for (const Case& c : {Case{"pdf/sizes.pdf", 3, 1, 649, 323}, Case{"pdf/sizes.pdf", 3, 2, 792, 612},
-                        Case{"pdf/labelled_pages.pdf", 11, 10, 612, 792},
-                        Case{"pdf/tracemonkey.pdf", 14, 13, 612, 792}}) {
+  for (const Case& c :
+       {Case{"pdf/sizes.pdf", 3, 1, 649, 323}, Case{"pdf/sizes.pdf", 3, 2, 792, 612},
+        Case{"pdf/labelled_pages.pdf", 11, 10, 612, 792},
+        Case{"pdf/tracemonkey.pdf", 14, 13, 612, 792}}) {
     objc::AutoreleasePool pool;
     auto rep = adopt(NSPDFImageRep::alloc()->initWithData(corpusData(c.path)));
     ASSERT_TRUE(rep) << c.path;
@@ -173,8 +174,8 @@ TEST_F(VectorCorpusTest, EPSBoundingBoxesMeasureAsTheManifestSays) {
     EXPECT_TRUE(NSEqualRects(rep->PDFImageRepVOQ()->bounds(), rep->boundingBox())) << path;
   }
   // The broken file's only box comes after %%EOF.
-  EXPECT_FALSE(
-      adopt(NSEPSImageRep::alloc()->initWithData(corpusData("eps/zero_bb_eof_before_boundingbox.eps"))));
+  EXPECT_FALSE(adopt(
+      NSEPSImageRep::alloc()->initWithData(corpusData("eps/zero_bb_eof_before_boundingbox.eps"))));
 }
 
 TEST_F(VectorCorpusTest, PICTFramesMeasureAsTheManifestSays) {

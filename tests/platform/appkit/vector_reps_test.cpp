@@ -66,8 +66,9 @@ TEST_F(VectorRepsTest, PDFPagesAndTheirBounds) {
       NSInteger page;
       NSRect bounds;
     };
-    for (const Case& c : {Case{1, NSMakeRect(10, 20, 100, 200)}, Case{2, NSMakeRect(0, 0, 612, 792)},
-                          Case{3, NSMakeRect(0, 0, 50, 60)}, Case{4, NSMakeRect(0, 0, 200, 100)}}) {
+    for (const Case& c :
+         {Case{1, NSMakeRect(10, 20, 100, 200)}, Case{2, NSMakeRect(0, 0, 612, 792)},
+          Case{3, NSMakeRect(0, 0, 50, 60)}, Case{4, NSMakeRect(0, 0, 200, 100)}}) {
       rep->setCurrentPage(c.page);
       EXPECT_EQ(rep->currentPage(), c.page);
       EXPECT_TRUE(NSEqualRects(rep->bounds(), c.bounds)) << c.page;
@@ -101,8 +102,8 @@ TEST_F(VectorRepsTest, DataThatIsNoReadablePDFGivesNil) {
   const std::string good = pagedPDF();
   for (const std::string& bad :
        {std::string(), std::string("%PDF"), std::string("%PDF-1.4\n%%EOF\n"),
-        " " + good,                                            // no signature at the start
-        makePDF({}),                                           // no page
+        " " + good,                                           // no signature at the start
+        makePDF({}),                                          // no page
         good.substr(0, good.find("3 0 obj")) + "%%EOF\n"}) {  // the pages cut off
     EXPECT_EQ(NSPDFImageRep::alloc()->initWithData(dataOf(bad)), nullptr) << bad.substr(0, 40);
     EXPECT_EQ(NSPDFImageRep::imageRepWithData(dataOf(bad)), nullptr);
@@ -171,7 +172,8 @@ TEST_F(VectorRepsTest, EPSBoundingBoxes) {
       {eps("%%BoundingBox: 10 20 110 70\n"), NSMakeRect(10, 20, 100, 50)},
       {eps("%%Creator: test\n\n%%BoundingBox:0 0 72.5 48\n"), NSMakeRect(0, 0, 72.5f, 48)},
       // Carriage returns end the lines.
-      {"%!PS-Adobe-3.0 EPSF-3.0\r%%BoundingBox: -5 -5 5 5\r%%EndComments\r", NSMakeRect(-5, -5, 10, 10)},
+      {"%!PS-Adobe-3.0 EPSF-3.0\r%%BoundingBox: -5 -5 5 5\r%%EndComments\r",
+       NSMakeRect(-5, -5, 10, 10)},
       // (atend): the last box of the document's own trailer; an embedded document's
       // comments do not count, nor does anything after the trailer's %%EOF.
       {eps("%%BoundingBox: (atend)\n",
@@ -253,8 +255,9 @@ TEST_F(VectorRepsTest, DOSEPSFilesAndTheirPreview) {
   EXPECT_EQ(NSEPSImageRep::alloc()->initWithData(dataOf(cut)), nullptr);
   Bytes notPostScript = makeDOSEPS("%%BoundingBox: 0 0 1 1\n", {});
   EXPECT_EQ(NSEPSImageRep::alloc()->initWithData(dataOf(notPostScript)), nullptr);
-  EXPECT_EQ(NSEPSImageRep::alloc()->initWithData(dataOf(Bytes(preview.begin(), preview.begin() + 4))),
-            nullptr);
+  EXPECT_EQ(
+      NSEPSImageRep::alloc()->initWithData(dataOf(Bytes(preview.begin(), preview.begin() + 4))),
+      nullptr);
 }
 
 // PICT.
@@ -311,7 +314,7 @@ Bytes directPicture() {
   w.u16(4);
   w.u32(0);
   w.opcode(0x009A);
-  w.u32(0xFF);        // base address
+  w.u32(0xFF);         // base address
   w.u16(0x8000 | 40);  // rowBytes 40 for 10 pixels of 32 bits
   w.rect(0, 0, 10, 10);
   w.pixMapFields(4, 32, 3, 8);
@@ -432,14 +435,15 @@ TEST_F(VectorRepsTest, OtherFormatsAreNotPictures) {
     NSData* data;
     Class expected;
   };
-  for (const Case& c : {Case{"picture.pict", png, NSBitmapImageRep::classObject()},
-                        Case{"page.png", dataOf(pagedPDF()), NSPDFImageRep::classObject()},
-                        Case{"drawing.pdf", dataOf(eps("%%BoundingBox: 0 0 1 1\n")),
-                             NSEPSImageRep::classObject()},
-                        Case{"photo.jpg", dataOf(indexedPicture()), NSPICTImageRep::classObject()}}) {
+  for (const Case& c :
+       {Case{"picture.pict", png, NSBitmapImageRep::classObject()},
+        Case{"page.png", dataOf(pagedPDF()), NSPDFImageRep::classObject()},
+        Case{"drawing.pdf", dataOf(eps("%%BoundingBox: 0 0 1 1\n")), NSEPSImageRep::classObject()},
+        Case{"photo.jpg", dataOf(indexedPicture()), NSPICTImageRep::classObject()}}) {
     const std::string path = folder / c.name;
     ASSERT_TRUE(c.data->writeToFile_atomically(NSString::stringWithUTF8String(path.c_str()), true));
-    auto fromFile = adopt(NSImage::alloc()->initWithContentsOfFile(NSString::stringWithUTF8String(path.c_str())));
+    auto fromFile = adopt(
+        NSImage::alloc()->initWithContentsOfFile(NSString::stringWithUTF8String(path.c_str())));
     ASSERT_TRUE(fromFile) << c.name;
     EXPECT_TRUE(firstRep(fromFile.get())->isKindOfClass(c.expected)) << c.name;
     auto fromURL = adopt(NSImage::alloc()->initWithContentsOfURL(
