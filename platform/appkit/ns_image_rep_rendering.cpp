@@ -17,6 +17,24 @@ NSRect contentPart(NSRect src, NSSize size, NSRect content) {
                     src.size.width * kx, src.size.height * ky);
 }
 
+void compositeImage(NSGraphicsContext* context, CGImageRef image, NSRect dst,
+                    NSCompositingOperation operation, CGFloat fraction, bool respectFlipped) {
+  CGContextRef cg = context->CGContext();
+  CGContextSaveGState(cg);
+  CGContextSetBlendMode(cg, NSCompositingOperationToCGBlendMode(operation));
+  CGContextSetAlpha(cg, fraction);  // clamped to 0...1 there
+  CGContextSetInterpolationQuality(
+      cg, NSImageInterpolationToCGInterpolationQuality(context->imageInterpolation()));
+  CGRect rect = NSRectToCGRect(dst);
+  if (respectFlipped && context->isFlipped()) {
+    CGContextTranslateCTM(cg, 0, dst.origin.y + dst.size.height);
+    CGContextScaleCTM(cg, 1, -1);
+    rect.origin.y = 0;
+  }
+  CGContextDrawImage(cg, rect, image);
+  CGContextRestoreGState(cg);
+}
+
 bool drawRenderedPart(NSRect dst, NSRect part, NSCompositingOperation operation, CGFloat fraction,
                       bool respectFlipped, const RenderPart& render) {
   NSGraphicsContext* context = NSGraphicsContext::currentContext();
@@ -36,19 +54,7 @@ bool drawRenderedPart(NSRect dst, NSRect part, NSCompositingOperation operation,
   if (!rgba || !render(part, w, h, rgba, CGBitmapContextGetBytesPerRow(pixels.get()))) return false;
   objc::Ref<CGImage> image = objc::Ref<CGImage>::adopt(CGBitmapContextCreateImage(pixels.get()));
   if (!image) return false;
-  CGContextSaveGState(cg);
-  CGContextSetBlendMode(cg, NSCompositingOperationToCGBlendMode(operation));
-  CGContextSetAlpha(cg, fraction > 0 ? std::min<CGFloat>(fraction, 1) : 0);  // NaN: 0
-  CGContextSetInterpolationQuality(
-      cg, NSImageInterpolationToCGInterpolationQuality(context->imageInterpolation()));
-  CGRect rect = NSRectToCGRect(dst);
-  if (respectFlipped && context->isFlipped()) {
-    CGContextTranslateCTM(cg, 0, dst.origin.y + dst.size.height);
-    CGContextScaleCTM(cg, 1, -1);
-    rect.origin.y = 0;
-  }
-  CGContextDrawImage(cg, rect, image.get());
-  CGContextRestoreGState(cg);
+  compositeImage(context, image.get(), dst, operation, fraction, respectFlipped);
   return true;
 }
 

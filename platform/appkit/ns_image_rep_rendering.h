@@ -9,7 +9,10 @@
 
 #include "appkit/ns_graphics.h"
 #include "coregraphics/cg_geometry.h"
+#include "coregraphics/cg_image.h"
 #include "foundation/ns_geometry.h"
+
+class NSGraphicsContext;
 
 namespace voq::appkit {
 
@@ -27,6 +30,12 @@ constexpr double kMaxRenderedSide = 8192;
 // the rendering fails.
 bool drawRenderedPart(NSRect dst, NSRect part, NSCompositingOperation operation, CGFloat fraction,
                       bool respectFlipped, const RenderPart& render);
+
+// Draws image into dst of context's Core Graphics context with the operation, the fraction
+// and the context's image interpolation (upright in a flipped context when
+// respectFlipped): how every representation ends its drawing.
+void compositeImage(NSGraphicsContext* context, CGImageRef image, NSRect dst,
+                    NSCompositingOperation operation, CGFloat fraction, bool respectFlipped);
 
 // The part of a representation of `size` points that src names (NSZeroRect or an empty
 // rect: all of it), in a content space whose extent is `content`.
