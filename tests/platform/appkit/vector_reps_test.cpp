@@ -425,6 +425,8 @@ TEST_F(VectorRepsTest, OtherFormatsAreNotPictures) {
   forged[523] = 0x01;
   EXPECT_FALSE(NSPICTImageRep::canInitWithData(dataOf(forged)));
   EXPECT_EQ(NSPICTImageRep::alloc()->initWithData(png), nullptr);
+  EXPECT_EQ(NSPICTImageRep::alloc()->initWithData(nullptr), nullptr);
+  EXPECT_FALSE(NSPICTImageRep::canInitWithData(nullptr));
   for (const char* text : {"", "%PDF-1.4", "%!PS-Adobe", "not a picture at all"})
     EXPECT_EQ(NSPICTImageRep::alloc()->initWithData(dataOf(std::string(text))), nullptr) << text;
 
