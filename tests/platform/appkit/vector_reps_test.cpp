@@ -3,8 +3,11 @@
 // formats apart by content.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "appkit/ns_eps_image_rep.h"
 #include "appkit/ns_image.h"
@@ -412,6 +415,37 @@ TEST_F(VectorRepsTest, MalformedPicturesKeepWhatWasReadBefore) {
   Canvas canvas(8, 4);
   ASSERT_TRUE(rep->drawInRect(NSMakeRect(0, 0, 8, 4)));
   EXPECT_EQ(canvas.at(1, 1), kRed);
+}
+
+TEST_F(VectorRepsTest, RepsAndTheirCopiesDrawFromSeveralThreadsAtOnce) {
+  // A PDF page and a picture, each drawn by threads of their own at once through the
+  // rep and its copies, which share the renderer and the decoded picture.
+  auto pdf = adopt(NSPDFImageRep::alloc()->initWithData(dataOf(pagedPDF())));
+  auto pict = adopt(NSPICTImageRep::alloc()->initWithData(dataOf(indexedPicture())));
+  ASSERT_TRUE(pdf && pict);
+  std::vector<Ref<NSImageRep>> reps;
+  for (int i = 0; i < 2; ++i) {
+    reps.push_back(adopt(static_cast<NSImageRep*>(pdf->copy())));
+    reps.push_back(adopt(static_cast<NSImageRep*>(pict->copy())));
+  }
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (const Ref<NSImageRep>& rep : reps)
+    threads.emplace_back([&wrong, rep = rep.get()] {
+      for (int round = 0; round < 3; ++round) {
+        objc::AutoreleasePool pool;
+        Canvas canvas(20, 10);
+        rep->drawInRect(NSMakeRect(0, 0, 20, 10));
+        const RGBA left = canvas.at(2, 5);
+#ifdef VOQ_PDF_RENDERING
+        if (!near(left, kRed, 3)) ++wrong;
+#else
+        if (!near(left, kRed, 3) && left != kClear) ++wrong;
+#endif
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(VectorRepsTest, OtherFormatsAreNotPictures) {
