@@ -17,6 +17,8 @@ void RuntimeRaiseException(REALobjectStruct* exception) {
 
 }  // namespace
 
+thread_local REALobjectStruct* Runtime::pending_ = nullptr;
+
 void Runtime::raise(REALobjectStruct* exception) {
   if (!exception) {
     fault("RuntimeRaiseException: nil exception");

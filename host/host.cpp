@@ -44,6 +44,7 @@ void buildRuntime(const Options& options) {
   addDateEntries(*r);
   addDictionaryEntries(*r);
   addRunTimeEntries(*r);
+  addThreadEntries(*r);
 }
 
 const HostClass& needClass(std::string_view name) {

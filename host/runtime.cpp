@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/scheduler.h"
+
 namespace voqhost {
 
 namespace {
@@ -56,8 +58,7 @@ int maxRecordVersion(const std::optional<double>& version) {
   return 9;
 }
 
-Runtime::Runtime(Options options)
-    : options_(std::move(options)), hostThread_(std::this_thread::get_id()) {}
+Runtime::Runtime(Options options) : options_(std::move(options)) {}
 
 void* Runtime::resolve(const char* name) {
   Runtime* rt = runtime();
@@ -88,7 +89,7 @@ std::atomic<long>& Runtime::counter(const char* name) {
 
 bool Runtime::enter(std::atomic<long>& counter, const char* name) {
   counter.fetch_add(1, std::memory_order_relaxed);
-  if (!options_.strictThreads || std::this_thread::get_id() == hostThread_) return true;
+  if (!options_.strictThreads || Scheduler::holdsTurn()) return true;
   fault(std::string(name) + " called from a thread that is not the host's; refused");
   return false;
 }
@@ -161,13 +162,15 @@ const char* Runtime::keepText(std::string text) {
 void Runtime::yield() {
   ++yields_;
   // A hook that yields again does not recurse into itself.
-  if (!yieldHook_ || yielding_) return;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{yielding_};
-  yielding_ = true;
-  yieldHook_();
+  if (yieldHook_ && !yielding_) {
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{yielding_};
+    yielding_ = true;
+    yieldHook_();
+  }
+  Scheduler::get().yield();
 }
 
 }  // namespace voqhost
