@@ -7,7 +7,7 @@
 #include "bridge/rb_files.h"
 #include "bridge/rb_memory_blocks.h"
 #include "bridge/rb_strings.h"
-#include "corefoundation/cf_url.h"
+#include "bridge/rb_urls.h"
 #include "foundation/ns_data.h"
 #include "foundation/ns_url.h"
 #include "frame/cocoa_init.h"
@@ -136,13 +136,7 @@ REALobject imageWithContentsOfURLMT(REALstring url) noexcept {
       RaiseException(kNilObjectException, "URL is empty");
       return nullptr;
     }
-    return LoadThreaded([&](ImageLoadJob& job) {
-      CFStringRef text = RBString2CFString(url);
-      CFURLRef address = text ? CFURLCreateWithString(kCFAllocatorDefault, text, nullptr) : nullptr;
-      if (text) CFRelease(text);
-      if (address) CFAutorelease(address);
-      job.url = Retained(address);
-    });
+    return LoadThreaded([&](ImageLoadJob& job) { job.url = Retained(NewNSURL(url)); });
   });
 }
 

@@ -151,13 +151,16 @@ TEST_F(Dispatch, AForkedChildGetsAPoolOfItsOwn) {
   });
   EXPECT_TRUE(child.ok()) << child.output;
 
+  // The refusing thread is a thread of its own: the leak checker at exit starts threads.
   voqhost::ChildResult refused = voqhost::runIsolated([] {
     voqhost::ChildChecks check;
-    if (!threadstest::RefuseThreadCreationOnThisThread()) return 0;
-    Tally tally(1);
-    dispatch_async_f(dispatch_get_global_queue(0, 0), &tally, Count);
-    check.expectEq(tally.runs.load(), 1, "the work ran before dispatch_async_f returned");
-    check.expect(tally.onCaller, "on the submitting thread");
+    std::thread([&] {
+      if (!threadstest::RefuseThreadCreationOnThisThread()) return;
+      Tally tally(1);
+      dispatch_async_f(dispatch_get_global_queue(0, 0), &tally, Count);
+      check.expectEq(tally.runs.load(), 1, "the work ran before dispatch_async_f returned");
+      check.expect(tally.onCaller, "on the submitting thread");
+    }).join();
     return check.exitCode();
   });
   EXPECT_TRUE(refused.ok()) << refused.output;

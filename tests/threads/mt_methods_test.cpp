@@ -127,7 +127,9 @@ TEST_F(MTMethods, AnNSExceptionInTheWorkerIsLoggedAndGivesNil) {
   }
   bare.call("BMPRepresentation as Memoryblock");
   // Without the companion there is no host exception class for it, and it is only logged.
-  if (voqtest::WithCompanion()) EXPECT_TRUE(takeException().className != "");
+  if (voqtest::WithCompanion()) {
+    EXPECT_NE(takeException().className, "");
+  }
 }
 
 // The loaders' own messages: "Data is empty" and "Folderitem is nil" differ from those of
@@ -233,28 +235,17 @@ TEST_F(MTLoaders, WhatIsNoImageGivesNilWithoutAnException) {
 // thread get many turns during the one call.
 TEST_F(MTMethods, TheHostRunsATimerAndAnotherThreadDuringALongEncode) {
   HostObject image = threadstest::NoiseImage(host(), 1200, 900, true);
-  int timerActions = 0, threadSteps = 0;
-  bool finished = false;
-  HostObject timer = voqhost::newTimer(1, 2, [&](const HostObject&) { ++timerActions; });
-  HostObject other = voqhost::newThread([&](const HostObject&) {
-    voqhost::runUntil([&] {
-      ++threadSteps;
-      return finished;
-    });
-  });
-  other.call("Start");
+  threadstest::Bystanders others;
   const long yields = host().yields();
   const auto start = std::chrono::steady_clock::now();
   std::optional<std::string> png = encode(image, "PNGRepresentationMT as Memoryblock");
   const auto took = std::chrono::steady_clock::now() - start;
-  finished = true;
-  timer.set("RunMode", Value(0));
-  ASSERT_TRUE(voqhost::runThreadsToEnd());
+  others.stop();
   ASSERT_TRUE(png);
   const long milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
   ASSERT_GE(milliseconds, 20) << "the encode was too short to show anything";
-  EXPECT_GE(timerActions, milliseconds / 4);
-  EXPECT_GE(threadSteps, milliseconds / 4);
+  EXPECT_GE(others.timerActions(), milliseconds / 4);
+  EXPECT_GE(others.threadSteps(), milliseconds / 4);
   EXPECT_GE(host().yields() - yields, milliseconds / 4);
   EXPECT_TRUE(*png == *encode(image, "PNGRepresentation as Memoryblock"));
 }

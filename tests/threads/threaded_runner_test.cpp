@@ -99,25 +99,14 @@ TEST_F(ThreadedRunner, IdleRunsOncePerCycleAndOnceAfterOnTheCallingThread) {
 
 TEST_F(ThreadedRunner, TheHostKeepsRunningThreadsAndTimersWhileItWaits) {
   if (YieldIsHidden()) GTEST_SKIP() << "the host has no REALYieldToRB here";
-  int timerActions = 0, threadSteps = 0;
-  bool finished = false;
-  HostObject timer = voqhost::newTimer(1, 2, [&](const HostObject&) { ++timerActions; });
-  HostObject thread = voqhost::newThread([&](const HostObject&) {
-    voqhost::runUntil([&] {
-      ++threadSteps;
-      return finished;
-    });
-  });
-  thread.call("Start");
+  threadstest::Bystanders others;
   Probe probe;
   probe.workTime = milliseconds(60);
   voq::RunThreaded(&probe, ProbeWork, nullptr);
-  finished = true;
-  timer.set("RunMode", voqhost::Value(0));
-  ASSERT_TRUE(voqhost::runThreadsToEnd());
+  others.stop();
   EXPECT_EQ(probe.runs, 1);
-  EXPECT_GE(threadSteps, 10);
-  EXPECT_GE(timerActions, 10);
+  EXPECT_GE(others.threadSteps(), 10);
+  EXPECT_GE(others.timerActions(), 10);
 }
 
 // A host thread runs its own RunThreaded while the main thread's waits; each run has its

@@ -15,6 +15,7 @@
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_image.h"
 #include "dispatch/dispatch.h"
+#include "host/threads.h"
 
 namespace threadstest {
 
@@ -69,6 +70,26 @@ bool RefuseThreadCreationOnThisThread() {
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
   // Without SECCOMP_FILTER_FLAG_TSYNC the filter binds this thread alone.
   return syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
+
+Bystanders::Bystanders()
+    : timer_(voqhost::newTimer(1, 2, [this](const voqhost::HostObject&) { ++timerActions_; })),
+      thread_(voqhost::newThread([this](const voqhost::HostObject&) {
+        voqhost::runUntil([this] {
+          ++threadSteps_;
+          return finished_;
+        });
+      })) {
+  thread_.call("Start");
+}
+
+Bystanders::~Bystanders() { stop(); }
+
+void Bystanders::stop() {
+  if (finished_) return;
+  finished_ = true;
+  timer_.set("RunMode", voqhost::Value(0));
+  voqhost::runThreadsToEnd();
 }
 
 std::vector<std::string> ThreadNames() {
