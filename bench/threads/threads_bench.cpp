@@ -3,7 +3,8 @@
 //
 // - overhead: the time of an MT call minus the time of its plain method doing the same
 //   work on the calling thread (the baseline, measured in the same run), for encodes
-//   and a load of three sizes;
+//   and a load of three sizes (medians, and the best of the runs, which a busy machine
+//   disturbs less);
 // - yields: how often the host got REALYieldToRB per second while an MT call waited,
 //   with the host idle and with a host thread and a 1 ms timer wanting their turns.
 //
@@ -71,26 +72,31 @@ struct Case {
 };
 
 void Overhead(const std::vector<Case>& cases, int runs) {
-  std::printf("| case | plain ms (baseline) | MT ms | overhead ms | ratio |\n");
-  std::printf("| --- | ---: | ---: | ---: | ---: |\n");
+  std::printf(
+      "| case | plain ms (baseline) | MT ms | overhead ms | ratio | best plain | best MT "
+      "| best overhead |\n");
+  std::printf("| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
   for (const Case& c : cases) {
     std::vector<double> plain, threaded;
     for (int i = 0; i < runs; ++i) {
-      objc::AutoreleasePool pool;
-      Clock::time_point t0 = Clock::now();
-      Value a = c.plain();
-      Clock::time_point t1 = Clock::now();
-      Value b = c.threaded();
-      Clock::time_point t2 = Clock::now();
-      if (a.isNil() || b.isNil()) {
-        std::fprintf(stderr, "%s: no result\n", c.name.c_str());
-        std::exit(1);
+      // Alternating which goes first keeps the order out of the difference.
+      for (bool threadedFirst : {i % 2 == 1, i % 2 == 0}) {
+        objc::AutoreleasePool pool;
+        const Clock::time_point start = Clock::now();
+        Value result = threadedFirst ? c.threaded() : c.plain();
+        const double ms = Milliseconds(Clock::now() - start);
+        if (result.isNil()) {
+          std::fprintf(stderr, "%s: no result\n", c.name.c_str());
+          std::exit(1);
+        }
+        (threadedFirst ? threaded : plain).push_back(ms);
       }
-      plain.push_back(Milliseconds(t1 - t0));
-      threaded.push_back(Milliseconds(t2 - t1));
     }
     const double p = Median(plain), t = Median(threaded);
-    std::printf("| %s | %.2f | %.2f | %.2f | %.3f |\n", c.name.c_str(), p, t, t - p, t / p);
+    const double bp = *std::min_element(plain.begin(), plain.end());
+    const double bt = *std::min_element(threaded.begin(), threaded.end());
+    std::printf("| %s | %.2f | %.2f | %.2f | %.3f | %.2f | %.2f | %.2f |\n", c.name.c_str(), p, t,
+                t - p, t / p, bp, bt, bt - bp);
   }
 }
 

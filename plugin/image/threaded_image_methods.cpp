@@ -72,9 +72,13 @@ REALobject LoadThreaded(Fill&& fill) {
 REALmemoryBlock EncodeThreaded(REALobject object, ImageWorkJob job) noexcept {
   return CatchStandardExceptions([&]() -> REALmemoryBlock {
     return NSExceptionGuardWithPool([&]() -> REALmemoryBlock {
-      // Other host threads run while the worker does; the object stays meanwhile.
-      REALLockObject(object);
-      HostObject locked(object);
+      // Other host threads run while the worker does; the object stays meanwhile. Only
+      // a reference that was taken is given back.
+      HostObject locked;
+      if (object && REALLockObject.available()) {
+        REALLockObject(object);
+        locked = HostObject(object);
+      }
       WorkJobOwner owner{job};
       job.image = Retained(HandleOf<NSImage>(object, NSImageVOQClass));
       RunThreaded(&job, DoImageWork, nullptr);
