@@ -29,8 +29,8 @@ struct ClassSpec {
   const char* name = nullptr;
   const char* superName = nullptr;
   Word dataSize = 0;
-  void (*constructor)(HostObject) = nullptr;
-  void (*destructor)(HostObject) = nullptr;
+  void (*constructor)(RBObject) = nullptr;
+  void (*destructor)(RBObject) = nullptr;
   std::vector<PropertySpec> properties = {};
 };
 
@@ -43,7 +43,7 @@ const Word* RegisterClass(const ClassSpec& spec, int recordVersion);
 
 // The instance data of the class of `record` inside a host object.
 template <class T>
-T* InstanceData(HostObject object, const Word* record) {
+T* InstanceData(RBObject object, const Word* record) {
   return reinterpret_cast<T*>(static_cast<char*>(object) + record[4]);
 }
 

@@ -32,16 +32,12 @@ void release(TaggedData* data) {
   }
 }
 
-void constructCFObject(HostObject object) {
-  tag(InstanceData<TaggedData>(object, gCFObjectRecord));
-}
-void destroyCFObject(HostObject object) {
+void constructCFObject(RBObject object) { tag(InstanceData<TaggedData>(object, gCFObjectRecord)); }
+void destroyCFObject(RBObject object) {
   release(InstanceData<TaggedData>(object, gCFObjectRecord));
 }
-void constructCGImage(HostObject object) { tag(InstanceData<TaggedData>(object, gCGImageRecord)); }
-void destroyCGImage(HostObject object) {
-  release(InstanceData<TaggedData>(object, gCGImageRecord));
-}
+void constructCGImage(RBObject object) { tag(InstanceData<TaggedData>(object, gCGImageRecord)); }
+void destroyCGImage(RBObject object) { release(InstanceData<TaggedData>(object, gCGImageRecord)); }
 
 constexpr const char* kCFSubclasses[] = {
     "CFURLVOQ",

@@ -21,7 +21,7 @@ constexpr uint32_t kUTF8 = 0x08000100;
 
 const Word* gRecord = nullptr;
 
-void destroyException(HostObject object) {
+void destroyException(RBObject object) {
   NSException** held = InstanceData<NSException*>(object, gRecord);
   if (NSException* exception = *held) {
     *held = nullptr;
@@ -31,7 +31,7 @@ void destroyException(HostObject object) {
 
 // A new host string with the text in UTF-8, one reference for the caller; null for a
 // null or empty text.
-HostString hostStringOf(NSString* text) {
+RBString hostStringOf(NSString* text) {
   if (!text) return nullptr;
   CFIndex length = CFStringGetLength(text);
   if (length < 1) return nullptr;
@@ -46,12 +46,12 @@ HostString hostStringOf(NSString* text) {
 
 // "NewNSExceptionVOQ:": a new NSExceptionVOQ holding the exception (retained), its
 // Message the exception's reason; one host reference for the caller, or null.
-HostObject newNSExceptionVOQ(Class, SEL, NSException* exception) {
+RBObject newNSExceptionVOQ(Class, SEL, NSException* exception) {
   if (!exception || !gRecord) return nullptr;
-  HostObject object = newInstance("NSExceptionVOQ");
+  RBObject object = newInstance("NSExceptionVOQ");
   if (!object) return nullptr;
   *InstanceData<NSException*>(object, gRecord) = static_cast<NSException*>(exception->retain());
-  if (HostString message = hostStringOf(exception->reason())) {
+  if (RBString message = hostStringOf(exception->reason())) {
     setStringProperty(object, "Message", message);
     unlockString(message);
   }

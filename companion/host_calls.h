@@ -8,8 +8,8 @@
 
 namespace companion {
 
-using HostObject = void*;  // a host object, never dereferenced here
-using HostString = void*;  // a host string
+using RBObject = void*;  // a host object, never dereferenced here
+using RBString = void*;  // a host string
 using Resolver = void* (*)(const char* name);
 
 void setResolver(Resolver resolver);
@@ -38,12 +38,12 @@ class Entry<R(A...)> {
 };
 
 inline constinit Entry<void(void* classRecord)> registerClass{"PluginRegisterClass"};
-inline constinit Entry<HostObject(const char* className)> newInstance{"PluginNewInstance"};
-inline constinit Entry<void(HostObject)> unlockObject{"REALUnlockObject"};
-inline constinit Entry<HostString(const void*, intptr_t, uint32_t)> buildStringWithEncoding{
+inline constinit Entry<RBObject(const char* className)> newInstance{"PluginNewInstance"};
+inline constinit Entry<void(RBObject)> unlockObject{"REALUnlockObject"};
+inline constinit Entry<RBString(const void*, intptr_t, uint32_t)> buildStringWithEncoding{
     "REALBuildStringWithEncoding"};
-inline constinit Entry<void(HostString)> unlockString{"REALUnlockString"};
-inline constinit Entry<signed char(HostObject, const char*, HostString)> setStringProperty{
+inline constinit Entry<void(RBString)> unlockString{"REALUnlockString"};
+inline constinit Entry<signed char(RBObject, const char*, RBString)> setStringProperty{
     "REALSetPropValueString"};
 
 }  // namespace companion

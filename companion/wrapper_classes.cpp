@@ -137,7 +137,7 @@ std::array<const Word*, kWrapperCount> gRecords{};
 // The plug-ins record some of these wrappers in the instance registry; the entry goes
 // with the wrapper.
 template <size_t Index>
-void releaseWrapped(HostObject object) {
+void releaseWrapped(RBObject object) {
   NSObject** wrapped = InstanceData<NSObject*>(object, gRecords[Index]);
   if (NSObject* held = *wrapped) {
     *wrapped = nullptr;
@@ -147,8 +147,7 @@ void releaseWrapped(HostObject object) {
 }
 
 template <size_t... Index>
-constexpr std::array<void (*)(HostObject), kWrapperCount> destructors(
-    std::index_sequence<Index...>) {
+constexpr std::array<void (*)(RBObject), kWrapperCount> destructors(std::index_sequence<Index...>) {
   return {&releaseWrapped<Index>...};
 }
 

@@ -20,8 +20,8 @@
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_image.h"
 #include "dispatch/dispatch.h"
-#include "host/host.h"
-#include "host/threads.h"
+#include "host/api/host.h"
+#include "host/api/threads.h"
 #include "objc/autorelease_pool.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/host_class.h"
+#include "host/runtime/objects/host_class.h"
 
 namespace voqhost {
 

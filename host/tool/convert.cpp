@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/host.h"
+#include "host/api/host.h"
 
 namespace voqhost {
 

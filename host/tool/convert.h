@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
+#include "host/api/options.h"
 
 namespace voqhost {
 

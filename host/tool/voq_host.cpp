@@ -15,6 +15,14 @@
 // comes from OUTPUT's extension unless --format names it; --quality (0 to 1) is the
 // JPEG compression factor.
 //
+//   voq-host run [options] [--plugin plugin.so ...] PROGRAM [args ...]
+//
+// Runs the host program PROGRAM (host/script/) with the arguments after it.
+//
+//   voq-host doc [options] [--plugin plugin.so ...]
+//
+// Writes a Markdown reference of every class the plug-ins registered to stdout.
+//
 // Options: --version 2013.04|none, --kind desktop|console|web|none, --no-companion.
 #include <unistd.h>
 
@@ -24,9 +32,12 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/api/host.h"
 #include "host/tool/class_listing.h"
 #include "host/tool/convert.h"
+#include "host/tool/plugin_loading.h"
+#include "host/tool/reference_doc.h"
+#include "host/tool/run_program.h"
 
 namespace {
 
@@ -37,6 +48,10 @@ int usage() {
       "                     [--no-companion] [plugin.so ...]\n"
       "       voq-host convert INPUT OUTPUT [--format tiff|jpeg|png|gif|bmp] [--quality Q]\n"
       "                     [--version 2013.04|none] [--kind desktop|console|web|none]\n"
+      "                     [--no-companion] [--plugin plugin.so ...]\n"
+      "       voq-host run [--version 2013.04|none] [--kind desktop|console|web|none]\n"
+      "                     [--no-companion] [--plugin plugin.so ...] PROGRAM [args ...]\n"
+      "       voq-host doc [--version 2013.04|none] [--kind desktop|console|web|none]\n"
       "                     [--no-companion] [--plugin plugin.so ...]\n");
   return 64;
 }
@@ -161,11 +176,64 @@ int convert(int argc, char** argv) {
   return voqhost::runConvert(request, toolLibDir());
 }
 
+int run(int argc, char** argv) {
+  voqhost::RunRequest request;
+  int i = 2;
+  for (; i < argc; ++i) {
+    int read = hostOption(argc, argv, i, request.options);
+    if (read < 0) return usage();
+    if (read > 0) continue;
+    std::string arg = argv[i];
+    if (arg == "--plugin" && i + 1 < argc)
+      request.plugins.push_back(argv[++i]);
+    else if (!arg.empty() && arg[0] == '-')
+      return usage();
+    else
+      break;
+  }
+  if (i >= argc) return usage();
+  request.program = argv[i];
+  request.args.assign(argv + i + 1, argv + argc);
+  return voqhost::runProgramCommand(request, toolLibDir());
+}
+
+int doc(int argc, char** argv) {
+  voqhost::Options options;
+  std::vector<std::string> plugins;
+  for (int i = 2; i < argc; ++i) {
+    int read = hostOption(argc, argv, i, options);
+    if (read < 0) return usage();
+    if (read > 0) continue;
+    std::string arg = argv[i];
+    if (arg == "--plugin" && i + 1 < argc)
+      plugins.push_back(argv[++i]);
+    else
+      return usage();
+  }
+  voqhost::Host& host = voqhost::Host::start(options);
+  std::vector<voqhost::LoadResult> loaded;
+  std::string error;
+  if (!voqhost::loadToolPlugins(host, plugins, toolLibDir(), &loaded, &error)) {
+    std::fprintf(stderr, "voq-host: %s\n", error.c_str());
+    return 1;
+  }
+  std::fputs(voqhost::referenceMarkdown(loaded, options).c_str(), stdout);
+  int status = 0;
+  for (const voqhost::Refusal& refusal : host.refusals()) {
+    std::fprintf(stderr, "voq-host: refused class %s (%s): %s\n", refusal.className.c_str(),
+                 refusal.plugin.c_str(), refusal.reason.c_str());
+    status = 2;
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string command = argc >= 2 ? argv[1] : "";
   if (command == "list") return list(argc, argv);
   if (command == "convert") return convert(argc, argv);
+  if (command == "run") return run(argc, argv);
+  if (command == "doc") return doc(argc, argv);
   return usage();
 }

@@ -14,7 +14,7 @@
 #include "foundation/ns_date.h"
 #include "foundation/ns_time_zone.h"
 #include "frame/companion.h"
-#include "frame/host/host_refs.h"
+#include "frame/rb/host_refs.h"
 
 // Type-ID functions that not every system has: null where the platform lacks them,
 // and their rows are skipped.
@@ -94,8 +94,8 @@ void writeTag(RBWord* words) { std::memcpy(&words[2], &kRBCFTag, sizeof kRBCFTag
 
 REALobject NewCFObjectVOQ(CFTypeRef reference) {
   if (!reference) return nullptr;
-  HostObject wrapper(REALnewInstance(hostClassForType(CFGetTypeID(reference))));
-  if (!wrapper) wrapper = HostObject(REALnewInstance(kCFObjectVOQ));
+  ObjectRef wrapper(REALnewInstance(hostClassForType(CFGetTypeID(reference))));
+  if (!wrapper) wrapper = ObjectRef(REALnewInstance(kCFObjectVOQ));
   RBWord* words = WrapperWords(wrapper.get());
   if (!words || tagOf(words) != kRBCFTag) return nullptr;
   words[0] = reinterpret_cast<RBWord>(CFRetain(reference));
@@ -104,7 +104,7 @@ REALobject NewCFObjectVOQ(CFTypeRef reference) {
 
 REALobject NewCGImageVOQ(CGImage* image) {
   if (!image) return nullptr;
-  HostObject wrapper(REALnewInstance(kCGImageVOQ));
+  ObjectRef wrapper(REALnewInstance(kCGImageVOQ));
   RBWord* words = WrapperWords(wrapper.get());
   if (!words) return nullptr;
   words[0] = reinterpret_cast<RBWord>(CGImageRetain(image));

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "corefoundation/cf_base.h"
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 class CGImage;
 class CGColorSpace;

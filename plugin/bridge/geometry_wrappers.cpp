@@ -5,7 +5,7 @@
 
 #include "bridge/wrapper_data.h"
 #include "frame/companion.h"
-#include "frame/host/host_refs.h"
+#include "frame/rb/host_refs.h"
 
 namespace voq {
 
@@ -19,7 +19,7 @@ static_assert(sizeof(NSRect) == 4 * sizeof(float) && sizeof(NSSize) == 2 * sizeo
 template <class T>
 REALobject newValue(const char* hostClass, const T& value) {
   static_assert(std::is_trivially_copyable_v<T>);
-  HostObject instance(REALnewInstance(hostClass));
+  ObjectRef instance(REALnewInstance(hostClass));
   RBWord* words = WrapperWords(instance.get());
   if (!words) return nullptr;
   std::memcpy(words, &value, sizeof value);

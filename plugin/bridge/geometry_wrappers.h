@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/ns_geometry.h"
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

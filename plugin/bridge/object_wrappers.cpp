@@ -6,8 +6,8 @@
 
 #include "bridge/wrapper_data.h"
 #include "frame/companion.h"
-#include "frame/host/host_refs.h"
 #include "frame/instance_registry.h"
+#include "frame/rb/host_refs.h"
 #include "objc/object.h"
 
 namespace voq {
@@ -152,7 +152,7 @@ bool listed(const char* const* begin, const char* const* end, std::string_view n
 }
 
 // Hands the new instance its object: word 0 holds it with one reference.
-REALobject holdIn(HostObject wrapper, id object) {
+REALobject holdIn(ObjectRef wrapper, id object) {
   RBWord* words = WrapperWords(wrapper.get());
   if (!words) return nullptr;
   words[0] = reinterpret_cast<RBWord>(object->retain());
@@ -167,7 +167,7 @@ REALobject NewRegisteredWrapper(id object, const char* hostClassName) {
     REALLockObject(found);
     return found;
   }
-  REALobject wrapper = holdIn(HostObject(REALnewInstance(hostClassName)), object);
+  REALobject wrapper = holdIn(ObjectRef(REALnewInstance(hostClassName)), object);
   RegisterInstance(wrapper, object);
   return wrapper;
 }
@@ -186,7 +186,7 @@ REALobject NewNSObjectVOQ(id object) {
     if (length > kMaxClassNameLength) continue;
     HostClassName hostName({name, length});
     if (REALobject instance = REALnewInstance(hostName.text)) {
-      return holdIn(HostObject(instance), object);
+      return holdIn(ObjectRef(instance), object);
     }
   }
   return nullptr;

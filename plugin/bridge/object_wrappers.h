@@ -5,7 +5,7 @@
 // null. Every function returns one host reference for the caller, or null; none raises.
 #pragma once
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 #include "objc/types.h"
 
 namespace voq {

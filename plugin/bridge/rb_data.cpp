@@ -1,7 +1,7 @@
 #include "bridge/rb_data.h"
 
 #include "bridge/host_string_record.h"
-#include "frame/host/rb_entry_points.h"
+#include "frame/rb/rb_entry_points.h"
 
 namespace voq {
 

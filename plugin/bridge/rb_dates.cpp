@@ -4,8 +4,8 @@
 
 #include "foundation/ns_calendar_date.h"
 #include "foundation/ns_time_zone.h"
-#include "frame/host/host_refs.h"
-#include "frame/host/rb_entry_points.h"
+#include "frame/rb/host_refs.h"
+#include "frame/rb/rb_entry_points.h"
 
 namespace voq {
 
@@ -59,7 +59,7 @@ REALobject NSDateRB(NSDate* date) {
 
 REALobject NewDate(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
                    int32_t second) {
-  HostObject date(REALnewInstance("Date"));
+  ObjectRef date(REALnewInstance("Date"));
   if (!date) return nullptr;
   if (auto construct =
           reinterpret_cast<DateConstructor>(REALLoadObjectMethod(date.get(), kDateConstructor))) {

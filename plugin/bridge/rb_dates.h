@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 class NSCalendarDate;
 class NSDate;

@@ -8,15 +8,15 @@
 #include "corefoundation/cf_string.h"
 #include "foundation/ns_string.h"
 #include "foundation/ns_url.h"
-#include "frame/host/host_refs.h"
-#include "frame/host/rb_entry_points.h"
+#include "frame/rb/host_refs.h"
+#include "frame/rb/rb_entry_points.h"
 
 namespace voq {
 
 namespace {
 
 using URLRef = objc::Ref<NSURL>;
-using StringRef = objc::Ref<NSString>;
+using NSStringRef = objc::Ref<NSString>;
 
 constexpr char kGetTrueFolderItem[] =
     "GetTrueFolderItem(path As String, pathMode As Integer) As FolderItem";
@@ -29,11 +29,11 @@ constexpr UInt32 kMaxPath = 4096;
 
 // A name in normalisation form D, one reference for the caller; the name itself
 // (retained) when no mutable copy can be made.
-StringRef decomposed(CFStringRef name) {
+NSStringRef decomposed(CFStringRef name) {
   CFMutableStringRef copy = CFStringCreateMutableCopy(kCFAllocatorDefault, 0, name);
-  if (!copy) return StringRef::retain(name);
+  if (!copy) return NSStringRef::retain(name);
   CFStringNormalize(copy, kCFStringNormalizationFormD);
-  return StringRef::adopt(copy);
+  return NSStringRef::adopt(copy);
 }
 
 }  // namespace
@@ -51,10 +51,10 @@ CFURLRef CreateCFURLfromFolderItem(REALfolderItem item) {
   URLRef parentURL = URLRef::adopt(CFURLCreateFromFSRef(kCFAllocatorDefault, &parent));
   if (!parentURL) return nullptr;
   if (name.length == 0 || name.length > 255) return nullptr;
-  StringRef leaf = StringRef::adopt(
+  NSStringRef leaf = NSStringRef::adopt(
       CFStringCreateWithCharacters(kCFAllocatorDefault, name.unicode, name.length));
   if (!leaf) return nullptr;
-  StringRef normalized = decomposed(leaf.get());
+  NSStringRef normalized = decomposed(leaf.get());
   return CFURLCreateCopyAppendingPathComponent(kCFAllocatorDefault, parentURL.get(),
                                                normalized.get(), false);
 }
@@ -75,9 +75,9 @@ REALfolderItem CFURL2RBFile(CFURLRef url) {
   if (!parentURL) return nullptr;
   FSRef parent;
   if (!CFURLGetFSRef(parentURL.get(), &parent)) return nullptr;
-  StringRef leaf = StringRef::adopt(CFURLCopyLastPathComponent(url));
+  NSStringRef leaf = NSStringRef::adopt(CFURLCopyLastPathComponent(url));
   if (!leaf) return nullptr;
-  StringRef normalized = decomposed(leaf.get());
+  NSStringRef normalized = decomposed(leaf.get());
   HFSUniStr255 name{};
   CFIndex length = std::clamp<CFIndex>(CFStringGetLength(normalized.get()), 0, 255);
   name.length = static_cast<UInt16>(length);
@@ -104,7 +104,7 @@ REALfolderItem REALFolderItemFromFSRef(const FSRef* ref) {
   // By POSIX path.
   UInt8 path[kMaxPath] = {};
   if (FSRefMakePath(ref, path, kMaxPath) == noErr) {
-    HostString text(REALBuildUnicodeString(
+    StringRef text(REALBuildUnicodeString(
         path, static_cast<long long>(std::strlen(reinterpret_cast<const char*>(path))),
         kEncodingUTF8));
     if (REALfolderItem item = rbGetTrueFolderItem(text.get(), kNativePathMode)) return item;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "corefoundation/cf_url.h"
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

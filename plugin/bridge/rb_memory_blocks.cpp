@@ -5,8 +5,8 @@
 
 #include "bridge/rb_data.h"
 #include "foundation/ns_data.h"
-#include "frame/host/rb_entry_points.h"
 #include "frame/host_exceptions.h"
+#include "frame/rb/rb_entry_points.h"
 
 namespace voq {
 

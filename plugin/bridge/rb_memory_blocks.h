@@ -2,7 +2,7 @@
 // into a host block and no block into an NSData once the call returns.
 #pragma once
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 class NSData;
 

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "bridge/clear_memory.h"
 #include "bridge/rb_data.h"
 #include "foundation/ns_string.h"
-#include "frame/host/rb_entry_points.h"
+#include "frame/clear_memory.h"
 #include "frame/host_version.h"
+#include "frame/rb/rb_entry_points.h"
 
 namespace voq {
 

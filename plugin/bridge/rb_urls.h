@@ -2,7 +2,7 @@
 #pragma once
 
 #include "corefoundation/cf_url.h"
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

@@ -2,7 +2,7 @@
 #include "bridge/rb_strings.h"
 #include "foundation/ns_array.h"
 #include "foundation/ns_string.h"
-#include "frame/host/host_refs.h"
+#include "frame/rb/host_refs.h"
 
 namespace voq {
 
@@ -12,9 +12,9 @@ void FillStringArray(REALarrayString* array, NSArray* list) {
   NSEnumerator* elements = list->objectEnumerator();
   RBInteger index = 0;
   while (id element = elements->nextObject()) {
-    HostString text;
+    StringRef text;
     if (element->isKindOfClass(NSString::classObject())) {
-      text = HostString(CFString2RBString(static_cast<NSString*>(element)));
+      text = StringRef(CFString2RBString(static_cast<NSString*>(element)));
     }
     if (insert) insert(array, index, text.get());
     ++index;

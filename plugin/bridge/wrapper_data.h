@@ -4,7 +4,7 @@
 // object header: the offset it wrote into our own root records at registration.
 #pragma once
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "frame/host/rb_entry_points.h"
 #include "frame/host_version.h"
+#include "frame/rb/rb_entry_points.h"
 
 namespace voq {
 

@@ -2,7 +2,7 @@
 // rounding, and the conversion to the legacy layout (record version 9) for old hosts.
 #pragma once
 
-#include "frame/host/rb_records.h"
+#include "frame/rb/rb_records.h"
 
 namespace voq {
 

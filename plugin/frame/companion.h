@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "corefoundation/cf_dictionary.h"
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 #include "objc/types.h"
 
 class NSException;

@@ -2,7 +2,7 @@
 // handle word of the instance data itself, with no plug-in code running.
 #pragma once
 
-#include "frame/host/rb_records.h"
+#include "frame/rb/rb_records.h"
 
 namespace voq {
 

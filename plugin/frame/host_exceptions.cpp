@@ -5,23 +5,23 @@
 #include <memory>
 #include <new>
 
-#include "bridge/clear_memory.h"
-#include "bridge/rb_strings.h"
 #include "foundation/ns_exception.h"
 #include "foundation/ns_log.h"
+#include "frame/build_unicode_string.h"
+#include "frame/clear_memory.h"
 #include "frame/companion.h"
-#include "frame/host/host_refs.h"
+#include "frame/rb/host_refs.h"
 
 namespace voq {
 
 void RaiseException(const char* className, const char* message) {
-  HostString text;
+  StringRef text;
   if (message) {
-    text = HostString(REALBuildUnicodeString(message, static_cast<long long>(std::strlen(message)),
-                                             kCFStringEncodingASCII));
+    text = StringRef(REALBuildUnicodeString(message, static_cast<long long>(std::strlen(message)),
+                                            kCFStringEncodingASCII));
   }
-  HostObject exception(className ? REALnewInstance(className) : nullptr);
-  if (!exception) exception = HostObject(REALnewInstance(kRuntimeException));
+  ObjectRef exception(className ? REALnewInstance(className) : nullptr);
+  if (!exception) exception = ObjectRef(REALnewInstance(kRuntimeException));
   if (!exception) return;
   REALSetPropValueString(exception.get(), "Message", text.get());
   REALSetPropValueInteger(exception.get(), "ErrorNumber", 0);
@@ -58,7 +58,7 @@ void RaiseNSExceptionVOQ(NSException* exception) {
   if (!exception) return;
   NSLog(CFSTR("A %@: %@, Info: %@\n"), exception->name(), exception->reason(),
         exception->userInfo());
-  HostObject hostException(CompanionNewException(exception));
+  ObjectRef hostException(CompanionNewException(exception));
   if (!hostException) return;
   REALRaiseException(hostException.get());
 }
@@ -75,7 +75,7 @@ REALmemoryBlock NewMemoryBlockRB(long long bytes, void** data) {
   try {
     if (bytes >= 1 && bytes <= 0x7FFFFFFE) {
       REALmemoryBlock made = REALNewMemoryBlock(static_cast<RBInteger>(bytes));
-      HostObject block(made);
+      ObjectRef block(made);
       if (void* pointer = made ? REALMemoryBlockGetPtr(made) : nullptr) {
         if (data) *data = pointer;
         block.release();

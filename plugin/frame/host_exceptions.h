@@ -3,7 +3,7 @@
 // returns its zero value without further work.
 #pragma once
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 class NSException;
 

@@ -1,6 +1,6 @@
 #include "frame/host_kind.h"
 
-#include "frame/host/rb_entry_points.h"
+#include "frame/rb/rb_entry_points.h"
 
 namespace voq {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "corefoundation/cf_dictionary.h"
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 #include "objc/types.h"
 
 namespace voq {

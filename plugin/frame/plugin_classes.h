@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "frame/host/rb_records.h"
+#include "frame/rb/rb_records.h"
 #include "objc/types.h"
 
 namespace voq {

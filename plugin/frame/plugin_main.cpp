@@ -1,9 +1,9 @@
 // REALPluginMain, the plug-in's one exported function: binds to the host, learns its
 // version, announces the class-record version and registers the six classes.
 #include "frame/class_registration.h"
-#include "frame/host/host_function.h"
 #include "frame/host_version.h"
 #include "frame/plugin_classes.h"
+#include "frame/rb/host_function.h"
 
 namespace {
 

@@ -20,6 +20,34 @@ void raiseAs(const char* className, const char* message) noexcept {
     // The host could not even be told; nothing is left to report to.
   }
 }
+
+template <class E>
+bool is(const std::exception& e) {
+  return dynamic_cast<const E*>(&e) != nullptr;
+}
+
+// The rows of the header's table between std::bad_alloc and std::exception, first
+// match first.
+struct Row {
+  bool (*matches)(const std::exception&);
+  const char* hostClass;
+};
+constexpr Row kRows[] = {
+    {is<std::range_error>, kOutOfBoundsException},
+    {is<std::out_of_range>, kOutOfBoundsException},
+    {is<std::overflow_error>, kOutOfBoundsException},
+    {is<std::underflow_error>, kOutOfBoundsException},
+    {is<std::logic_error>, kRuntimeException},
+    {is<std::runtime_error>, kRuntimeException},
+    {is<std::bad_cast>, kIllegalCastException},
+};
+
+const char* hostClassFor(const std::exception& e) {
+  for (const Row& row : kRows) {
+    if (row.matches(e)) return row.hostClass;
+  }
+  return kRuntimeException;
+}
 }  // namespace
 
 void RaiseCurrentException() noexcept {
@@ -29,22 +57,8 @@ void RaiseCurrentException() noexcept {
     throw;
   } catch (const std::bad_alloc&) {
     raiseAs(kOutOfMemoryException, "Failed to allocate memory.");
-  } catch (const std::range_error& e) {
-    raiseAs(kOutOfBoundsException, e.what());
-  } catch (const std::out_of_range& e) {
-    raiseAs(kOutOfBoundsException, e.what());
-  } catch (const std::overflow_error& e) {
-    raiseAs(kOutOfBoundsException, e.what());
-  } catch (const std::underflow_error& e) {
-    raiseAs(kOutOfBoundsException, e.what());
-  } catch (const std::logic_error& e) {
-    raiseAs(kRuntimeException, e.what());
-  } catch (const std::runtime_error& e) {
-    raiseAs(kRuntimeException, e.what());
-  } catch (const std::bad_cast& e) {
-    raiseAs(kIllegalCastException, e.what());
   } catch (const std::exception& e) {
-    raiseAs(kRuntimeException, e.what());
+    raiseAs(hostClassFor(e), e.what());
   } catch (...) {
     raiseAs(kRuntimeException, "Sorry, but there was an unnamed C++ Exception.");
   }

@@ -1,13 +1,16 @@
 // The standard-exception catch-all: turns a C++ exception into a host exception, by
-// this table of catch clauses, tried in order:
+// this table, tried in order:
 //
-//   std::bad_alloc                                   OutOfMemoryException  "Failed to allocate
-//   memory." std::range_error, std::out_of_range, std::overflow_error, std::underflow_error
-//   OutOfBoundsException  what() std::logic_error, std::runtime_error             RuntimeException
-//   what() std::bad_cast                                    IllegalCastException  what()
-//   std::exception                                   RuntimeException      what()
-//   anything else                                    RuntimeException      "Sorry, but there was an
-//   unnamed C++ Exception."
+//   std::bad_alloc        OutOfMemoryException  "Failed to allocate memory."
+//   std::range_error      OutOfBoundsException  what()
+//   std::out_of_range     OutOfBoundsException  what()
+//   std::overflow_error   OutOfBoundsException  what()
+//   std::underflow_error  OutOfBoundsException  what()
+//   std::logic_error      RuntimeException      what()
+//   std::runtime_error    RuntimeException      what()
+//   std::bad_cast         IllegalCastException  what()
+//   std::exception        RuntimeException      what()
+//   anything else         RuntimeException      "Sorry, but there was an unnamed C++ Exception."
 #pragma once
 
 #include <type_traits>

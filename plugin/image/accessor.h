@@ -21,9 +21,9 @@
 
 #include "bridge/rb_strings.h"
 #include "foundation/ns_string.h"
-#include "frame/host/rb_records.h"
 #include "frame/nsexception_guard.h"
 #include "frame/plugin_classes.h"
+#include "frame/rb/rb_records.h"
 #include "frame/standard_exceptions.h"
 
 class NSImage;
@@ -37,26 +37,36 @@ T* HandleOf(REALobject object, const REALclassDefinition& cls) {
   return static_cast<T*>(ClassData<HandleData>(object, cls)->handle);
 }
 
-template <class T, class Body>
-auto HandleAccessor(REALobject object, const REALclassDefinition& cls, Body&& body) noexcept
+namespace accessor {
+
+// The shape itself; the body runs in the guard with a local pool when WithPool.
+template <class T, bool WithPool, class Body>
+auto Guarded(REALobject object, const REALclassDefinition& cls, Body& body) noexcept
     -> std::invoke_result_t<Body&, T*> {
   using Result = std::invoke_result_t<Body&, T*>;
   return CatchStandardExceptions([&]() -> Result {
     T* handle = HandleOf<T>(object, cls);
     if (!handle) return Result();
-    return NSExceptionGuard([&]() -> Result { return body(handle); });
+    auto call = [&]() -> Result { return body(handle); };
+    if constexpr (WithPool) {
+      return NSExceptionGuardWithPool(call);
+    } else {
+      return NSExceptionGuard(call);
+    }
   });
 }
 
+}  // namespace accessor
+
 template <class T, class Body>
-auto HandleAccessorWithPool(REALobject object, const REALclassDefinition& cls, Body&& body) noexcept
-    -> std::invoke_result_t<Body&, T*> {
-  using Result = std::invoke_result_t<Body&, T*>;
-  return CatchStandardExceptions([&]() -> Result {
-    T* handle = HandleOf<T>(object, cls);
-    if (!handle) return Result();
-    return NSExceptionGuardWithPool([&]() -> Result { return body(handle); });
-  });
+auto HandleAccessor(REALobject object, const REALclassDefinition& cls, Body&& body) noexcept {
+  return accessor::Guarded<T, false>(object, cls, body);
+}
+
+template <class T, class Body>
+auto HandleAccessorWithPool(REALobject object, const REALclassDefinition& cls,
+                            Body&& body) noexcept {
+  return accessor::Guarded<T, true>(object, cls, body);
 }
 
 template <class Body>

@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "frame/cocoa_init.h"
 #include "frame/instance_registry.h"
+#include "frame/nsexception_guard.h"
+#include "frame/standard_exceptions.h"
 #include "objc/object.h"
 
 namespace voq {
@@ -19,6 +22,20 @@ void ReleaseHandle(REALobject hostObject, HandleData* data) {
   if (!handle) return;
   UnregisterInstance(handle);
   handle->release();
+}
+
+void DestroyHandleObject(REALobject hostObject, const REALclassDefinition& cls,
+                         bool withPool) noexcept {
+  CatchStandardExceptions([&] {
+    CocoaInit();
+    HandleData* data = ClassData<HandleData>(hostObject, cls);
+    auto release = [&] { ReleaseHandle(hostObject, data); };
+    if (withPool) {
+      NSExceptionGuardWithPool(release);
+    } else {
+      NSExceptionGuard(release);
+    }
+  });
 }
 
 }  // namespace voq

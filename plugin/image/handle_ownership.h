@@ -2,8 +2,8 @@
 // instance registry kept in step.
 #pragma once
 
-#include "frame/host/rb_types.h"
 #include "frame/plugin_classes.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 
@@ -16,5 +16,10 @@ void AdoptHandle(REALobject hostObject, HandleData* data, id object);
 // object under an earlier handle, replaced through Handle, goes too. Sends release,
 // so it runs inside the caller's NSException guard.
 void ReleaseHandle(REALobject hostObject, HandleData* data);
+
+// The host-called destructor of either class, for an object of `cls`: CocoaInit, then
+// ReleaseHandle inside the NSException guard, with a local pool when `withPool`.
+void DestroyHandleObject(REALobject hostObject, const REALclassDefinition& cls,
+                         bool withPool) noexcept;
 
 }  // namespace voq

@@ -4,7 +4,7 @@
 // and gives nil.
 #pragma once
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

@@ -16,9 +16,9 @@
 #include "foundation/ns_url.h"
 #include "frame/cocoa_init.h"
 #include "frame/companion.h"
-#include "frame/host/rb_entry_points.h"
 #include "frame/host_exceptions.h"
 #include "frame/nsexception_guard.h"
+#include "frame/rb/rb_entry_points.h"
 #include "frame/standard_exceptions.h"
 
 namespace voq {
@@ -34,6 +34,19 @@ REALobject LoadImage(Load&& load) {
   return NSExceptionGuardWithPool([&]() -> REALobject {
     objc::Ref<NSImage> image = objc::Ref<NSImage>::adopt(load());
     return NewNSImageVOQ(image.get());
+  });
+}
+
+// A loading factory whose one argument must not be nil: "NilObjectException" with
+// `nilMessage` for a nil one, otherwise LoadImage.
+template <class Argument, class Load>
+REALobject LoadImageFrom(Argument argument, const char* nilMessage, Load&& load) noexcept {
+  return CatchStandardExceptions([&]() -> REALobject {
+    if (!argument) {
+      RaiseException(kNilObjectException, nilMessage);
+      return nullptr;
+    }
+    return LoadImage(load);
   });
 }
 
@@ -91,48 +104,27 @@ REALobject imageWithDataS(REALstring data) noexcept {
 }
 
 REALobject imageWithDataM(REALmemoryBlock data) noexcept {
-  return CatchStandardExceptions([&]() -> REALobject {
-    if (!data) {
-      RaiseException(kNilObjectException, "Memoryblock is nil");
-      return nullptr;
-    }
-    return LoadImage([&] { return NSImage::alloc()->initWithData(NewNSData(data)); });
-  });
+  return LoadImageFrom(data, "Memoryblock is nil",
+                       [&] { return NSImage::alloc()->initWithData(NewNSData(data)); });
 }
 
 REALobject imageWithContentsOfURLFile(REALfolderItem file) noexcept {
-  return CatchStandardExceptions([&]() -> REALobject {
-    if (!file) {
-      RaiseException(kNilObjectException, "folderitem is nil");
-      return nullptr;
-    }
-    return LoadImage([&] { return NSImage::alloc()->initWithContentsOfURL(NewNSURLfile(file)); });
-  });
+  return LoadImageFrom(file, "folderitem is nil",
+                       [&] { return NSImage::alloc()->initWithContentsOfURL(NewNSURLfile(file)); });
 }
 
 REALobject imageWithContentsOfPath(REALstring path) noexcept {
-  return CatchStandardExceptions([&]() -> REALobject {
-    if (!path) {
-      RaiseException(kNilObjectException, "Path is empty");
-      return nullptr;
-    }
-    return LoadImage([&] { return NSImage::alloc()->initWithContentsOfFile(NewNSString(path)); });
-  });
+  return LoadImageFrom(path, "Path is empty",
+                       [&] { return NSImage::alloc()->initWithContentsOfFile(NewNSString(path)); });
 }
 
 REALobject imageWithContentsOfURL(REALstring url) noexcept {
-  return CatchStandardExceptions([&]() -> REALobject {
-    if (!url) {
-      RaiseException(kNilObjectException, "URL is empty");
-      return nullptr;
-    }
-    return LoadImage([&] {
-      CFStringRef text = RBString2CFString(url);
-      CFURLRef address = text ? CFURLCreateWithString(kCFAllocatorDefault, text, nullptr) : nullptr;
-      if (text) CFRelease(text);
-      if (address) CFAutorelease(address);
-      return NSImage::alloc()->initWithContentsOfURL(address);
-    });
+  return LoadImageFrom(url, "URL is empty", [&] {
+    CFStringRef text = RBString2CFString(url);
+    CFURLRef address = text ? CFURLCreateWithString(kCFAllocatorDefault, text, nullptr) : nullptr;
+    if (text) CFRelease(text);
+    if (address) CFAutorelease(address);
+    return NSImage::alloc()->initWithContentsOfURL(address);
   });
 }
 

@@ -6,7 +6,7 @@
 // read gives nil without an exception.
 #pragma once
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

@@ -6,8 +6,8 @@
 #include "bridge/rb_strings.h"
 #include "foundation/ns_array.h"
 #include "frame/cocoa_init.h"
-#include "frame/host/host_refs.h"
 #include "frame/nsexception_guard.h"
+#include "frame/rb/host_refs.h"
 #include "frame/standard_exceptions.h"
 #include "image/image_factories.h"
 
@@ -22,7 +22,7 @@ constexpr int32_t kStringElements = 3;
 REALarray TypeList(NSArray* (*types)()) noexcept {
   return CatchStandardExceptions([&]() -> REALarray {
     REALarray array = REALCreateArray(kStringElements, -1);
-    HostObject held(array);
+    ObjectRef held(array);
     if (!array) return nullptr;
     CocoaInit();
     // A local pool, unlike AppKit's own callers: a console host may have none around

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "frame/host/rb_records.h"
+#include "frame/rb/rb_records.h"
 
 class NSString;
 

@@ -23,14 +23,10 @@ namespace {
 // Runs before any Constructor; the handle is 0.
 void NSImageConstructor(REALobject) noexcept { CatchStandardExceptions(CocoaInit); }
 
-// Gives up the image the object holds and leaves it empty. Whatever Handle holds is
-// owned by the object, also a value host code wrote there.
+// Gives up the image the object holds and leaves it empty, inside a local pool.
+// Whatever Handle holds is owned by the object, also a value host code wrote there.
 void NSImageDestructor(REALobject object) noexcept {
-  CatchStandardExceptions([&] {
-    CocoaInit();
-    HandleData* data = ClassData<HandleData>(object, NSImageVOQClass);
-    NSExceptionGuardWithPool([&] { ReleaseHandle(object, data); });
-  });
+  DestroyHandleObject(object, NSImageVOQClass, /*withPool=*/true);
 }
 
 // "Constructor": a new empty NSImage, once per object.

@@ -11,9 +11,9 @@
 #include "foundation/ns_data.h"
 #include "foundation/ns_url.h"
 #include "frame/cocoa_init.h"
-#include "frame/host/host_refs.h"
 #include "frame/host_exceptions.h"
 #include "frame/nsexception_guard.h"
+#include "frame/rb/host_refs.h"
 #include "frame/standard_exceptions.h"
 #include "image/accessor.h"
 #include "image/threaded_image_jobs.h"
@@ -74,10 +74,10 @@ REALmemoryBlock EncodeThreaded(REALobject object, ImageWorkJob job) noexcept {
     return NSExceptionGuardWithPool([&]() -> REALmemoryBlock {
       // Other host threads run while the worker does; the object stays meanwhile. Only
       // a reference that was taken is given back.
-      HostObject locked;
+      ObjectRef locked;
       if (object && REALLockObject.available()) {
         REALLockObject(object);
-        locked = HostObject(object);
+        locked = ObjectRef(object);
       }
       WorkJobOwner owner{job};
       job.image = Retained(HandleOf<NSImage>(object, NSImageVOQClass));

@@ -5,7 +5,7 @@
 // an NSException in the worker is only logged: host code sees nil and no exception.
 #pragma once
 
-#include "frame/host/rb_types.h"
+#include "frame/rb/rb_types.h"
 
 namespace voq {
 

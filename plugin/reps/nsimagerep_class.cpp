@@ -1,10 +1,10 @@
 // The NSImageRepVOQ host class, superclass of the four representation classes: its
-// record and declaration tables, and the destructor the host calls.
+// record with its one property, Handle, and the constructor and destructor the host
+// calls (for the subclasses too).
 #include <iterator>
 
 #include "frame/cocoa_init.h"
 #include "frame/handle_property.h"
-#include "frame/nsexception_guard.h"
 #include "frame/plugin_classes.h"
 #include "frame/standard_exceptions.h"
 #include "image/handle_ownership.h"
@@ -16,13 +16,10 @@ namespace {
 // Runs for this class and its four subclasses before anything else; the handle is 0.
 void NSImageRepConstructor(REALobject) noexcept { CatchStandardExceptions(CocoaInit); }
 
-// Gives up the representation the object holds and leaves it empty.
+// Gives up the representation the object holds and leaves it empty, without a local
+// pool.
 void NSImageRepDestructor(REALobject object) noexcept {
-  CatchStandardExceptions([&] {
-    CocoaInit();
-    HandleData* data = ClassData<HandleData>(object, NSImageRepVOQClass);
-    NSExceptionGuard([&] { ReleaseHandle(object, data); });
-  });
+  DestroyHandleObject(object, NSImageRepVOQClass, /*withPool=*/false);
 }
 
 REALproperty properties[] = {

@@ -8,7 +8,7 @@
 #include "carbon/timing.h"
 #include "dispatch/dispatch.h"
 #include "dispatch/thread_name.h"
-#include "frame/host/rb_entry_points.h"
+#include "frame/rb/rb_entry_points.h"
 
 namespace voq {
 

@@ -19,6 +19,7 @@
 #include "foundation/ns_string.h"
 #include "objc/objc.h"
 #include "oracle.h"
+#include "support/books.h"
 #include "test_images.h"
 #include "testdata.h"
 
@@ -27,14 +28,7 @@ namespace {
 
 using codecs::ColorModel;
 
-class BitmapRepTest : public ::testing::Test {
- protected:
-  void SetUp() override { before_ = objc::totalLiveObjects(); }
-  void TearDown() override {
-    EXPECT_EQ(objc::totalLiveObjects(), before_) << objc::liveObjectReport();
-  }
-  long before_ = 0;
-};
+using BitmapRepTest = voq::test::BooksTest;
 
 NSData* corpusData(const std::string& path) {
   std::vector<uint8_t> bytes = readFile(testdataDir() + "/" + path);

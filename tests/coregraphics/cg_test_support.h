@@ -10,6 +10,7 @@
 
 #include "coregraphics/cg_bitmap_context.h"
 #include "objc/objc.h"
+#include "support/books.h"
 
 namespace cgtest {
 
@@ -66,15 +67,6 @@ inline Ref<CGImage> imageFromBytes(const std::vector<uint8_t>& bytes, size_t w, 
 }
 
 // Checks that the objects a test made are all released by its end.
-class BooksTest : public ::testing::Test {
- protected:
-  void SetUp() override { start_ = objc::totalLiveObjects(); }
-  void TearDown() override {
-    EXPECT_EQ(objc::totalLiveObjects(), start_) << objc::liveObjectReport();
-  }
-
- private:
-  long start_ = 0;
-};
+using BooksTest = voq::test::BooksTest;
 
 }  // namespace cgtest

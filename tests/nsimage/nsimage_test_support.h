@@ -23,6 +23,7 @@
 #include "foundation/ns_dictionary.h"
 #include "foundation/ns_string.h"
 #include "objc/objc.h"
+#include "support/books.h"
 
 namespace nsimagetest {
 
@@ -134,17 +135,13 @@ class Canvas {
 
 // Checks that the objects a test made are all released by its end, and that no
 // graphics context is left current.
-class BooksTest : public ::testing::Test {
+class BooksTest : public voq::test::BooksTest {
  protected:
-  void SetUp() override { start_ = objc::totalLiveObjects(); }
   void TearDown() override {
     EXPECT_EQ(NSGraphicsContext::currentContext(), nullptr);
     NSGraphicsContext::setCurrentContext(nullptr);
-    EXPECT_EQ(objc::totalLiveObjects(), start_) << objc::liveObjectReport();
+    voq::test::BooksTest::TearDown();
   }
-
- private:
-  long start_ = 0;
 };
 
 inline std::string testdata(const std::string& relative) {

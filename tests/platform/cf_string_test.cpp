@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "books.h"
 #include "corefoundation/cf_string.h"
 #include "foundation/ns_string.h"
+#include "support/books.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ const std::vector<Case>& roundTrips() {
   return cases;
 }
 
-using CFStrings = BooksTest;
+using CFStrings = voq::test::BooksTest;
 
 TEST_F(CFStrings, EveryEncodingConvertsBothWays) {
   for (const Case& c : roundTrips()) {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "books.h"
 #include "foundation/foundation.h"
+#include "support/books.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ std::string raisedReason(NSString* name, F body) {
   return {};
 }
 
-using Arrays = BooksTest;
-using Dictionaries = BooksTest;
+using Arrays = voq::test::BooksTest;
+using Dictionaries = voq::test::BooksTest;
 
 TEST_F(Arrays, RetainTheirObjectsAndReleaseThemOnDealloc) {
   long alive = trackedAlive();

@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "books.h"
 #include "foundation/foundation.h"
+#include "support/books.h"
 
 namespace {
 
 NSString* S(const std::string& utf8) { return NSString::stringWithUTF8String(utf8.c_str()); }
 
-class Data : public BooksTest {
+class Data : public voq::test::BooksTest {
  protected:
   void SetUp() override {
     BooksTest::SetUp();

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "books.h"
 #include "corefoundation/cf_string.h"
 #include "foundation/ns_exception.h"
 #include "foundation/ns_log.h"
 #include "foundation/ns_string.h"
+#include "support/books.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ namespace {
 
 NSString* S(const char* utf8) { return NSString::stringWithUTF8String(utf8); }
 
-using Exceptions = BooksTest;
+using Exceptions = voq::test::BooksTest;
 
 TEST_F(Exceptions, RaiseAndCatch) {
   try {

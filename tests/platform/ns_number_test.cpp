@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "books.h"
 #include "coregraphics/cg_geometry.h"
 #include "foundation/foundation.h"
+#include "support/books.h"
 
 namespace {
 
-using Numbers = BooksTest;
+using Numbers = voq::test::BooksTest;
 
 TEST_F(Numbers, ObjCTypeOfEveryFactory) {
   struct Row {

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "books.h"
 #include "corefoundation/cf_string.h"
 #include "foundation/ns_exception.h"
 #include "foundation/ns_string.h"
+#include "support/books.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void expectRaises(NSString* name, F body) {
   }
 }
 
-using Strings = BooksTest;
+using Strings = voq::test::BooksTest;
 
 TEST_F(Strings, UTF8InAndOut) {
   NSString* s = S("gr\xC3\xBC\xC3\x9F \xF0\x9F\x98\x80");

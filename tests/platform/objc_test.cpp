@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "books.h"
 #include "foundation/ns_exception.h"
 #include "foundation/ns_string.h"
 #include "objc/objc.h"
+#include "support/books.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ int fetchVOQ(id self, SEL, int times) { return static_cast<TestAnimal*>(self)->l
 
 id kennelVOQ(Class cls, SEL) { return reinterpret_cast<id>(cls); }
 
-using ObjectModel = BooksTest;
+using ObjectModel = voq::test::BooksTest;
 
 TEST_F(ObjectModel, ClassChainAndTypeTests) {
   Class dog = TestDog::classObject();

@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "frame/host/host_function.h"
+#include "frame/class_registration.h"
 #include "frame/host_version.h"
-#include "objc/class.h"
+#include "frame/plugin_classes.h"
+#include "frame/rb/host_function.h"
 
 namespace voqtest {
 
@@ -14,12 +15,6 @@ namespace {
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\n";
-  return out;
 }
 
 }  // namespace
@@ -85,29 +80,18 @@ voqhost::Host& HostForInternals() {
   return host;
 }
 
-void BookKeeping::SetUp() {
-  host().clearFaults();
-  before_ = host().books();
-  liveObjectsBefore_ = objc::totalLiveObjects();
-  pool_.emplace();
-}
-
-void BookKeeping::TearDown() {
-  pool_.reset();
-  if (auto e = host().takeException())
-    ADD_FAILURE() << "untaken " << e->className << ": " << e->message;
-  EXPECT_EQ(voqhost::Host::unbalanced(before_, host().books()), "");
-  EXPECT_EQ(objc::totalLiveObjects(), liveObjectsBefore_) << objc::liveObjectReport();
-  EXPECT_TRUE(host().faults().empty()) << joined(host().faults());
-}
-
-voqhost::RaisedException BookKeeping::takeException() {
-  std::optional<voqhost::RaisedException> raised = host().takeException();
-  if (!raised) {
-    ADD_FAILURE() << "no exception was raised";
-    return {};
-  }
-  return std::move(*raised);
+voqhost::Host& HostWithStaticPlugin() {
+  static voqhost::Host& host = []() -> voqhost::Host& {
+    voqhost::Host& h = HostForInternals();
+    voq::FixConsoleFlags(&voq::NSImageVOQClass);
+    voq::FixConsoleFlags(&voq::NSImageRepVOQClass);
+    voq::FixConsoleFlags(&voq::NSBitmapImageRepVOQClass);
+    for (REALclassDefinition* cls : voq::ClassesInRegistrationOrder()) {
+      if (!voq::MyREALRegisterClass(cls)) ADD_FAILURE() << "cannot register " << cls->name;
+    }
+    return h;
+  }();
+  return host;
 }
 
 }  // namespace voqtest

@@ -1,19 +1,18 @@
-// The host configuration a test process runs under, and a fixture that checks the
-// books after every test. The configuration comes from the environment, so that one
-// test binary runs once per host configuration, each in a process of its own:
+// The host configuration a test process runs under, and the fixtures of the plug-in's
+// tests, which check the books after every test (support/host_books.h). The
+// configuration comes from the environment, so that one test binary runs once per host
+// configuration, each in a process of its own:
 //
 //   VOQ_TEST_HOST_VERSION  "none" (no "REALGetRBVersion") or a version such as 2010.029
 //   VOQ_TEST_COMPANION     "0" to run without the companion plug-in
 //   VOQ_TEST_HIDE          entry-point names, separated by commas, that resolve to null
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 
-#include "host/host.h"
-#include "objc/autorelease_pool.h"
+#include "host/api/host.h"
+#include "support/host_books.h"
 
 namespace voqtest {
 
@@ -31,32 +30,23 @@ std::optional<voqhost::LoadResult> LoadOf(const std::string& path);
 // plug-in's static library to the host's resolver and version, as the entry does.
 voqhost::Host& HostForInternals();
 
-// Every test: no host reference, host string or platform object left behind, no
-// exception left untaken, no misuse of the host. Each test runs inside an autorelease
-// pool of its own, drained before the books are read.
-class BookKeeping : public ::testing::Test {
+// HostForInternals with the six classes of the plug-in's static library registered, so
+// that its functions meet their own records; the shared library is not loaded.
+voqhost::Host& HostWithStaticPlugin();
+
+class PluginTest : public voq::test::HostBooksTest {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-  virtual voqhost::Host& host() = 0;
-
-  // The exception the last call raised; fails the test when there is none.
-  voqhost::RaisedException takeException();
-
- private:
-  voqhost::Books before_;
-  long liveObjectsBefore_ = 0;
-  std::optional<objc::AutoreleasePool> pool_;
+  voqhost::Host& host() const override { return HostWithPlugins(); }
 };
 
-class PluginTest : public BookKeeping {
+class InternalsTest : public voq::test::HostBooksTest {
  protected:
-  voqhost::Host& host() override { return HostWithPlugins(); }
+  voqhost::Host& host() const override { return HostForInternals(); }
 };
 
-class InternalsTest : public BookKeeping {
+class StaticPluginTest : public voq::test::HostBooksTest {
  protected:
-  voqhost::Host& host() override { return HostForInternals(); }
+  voqhost::Host& host() const override { return HostWithStaticPlugin(); }
 };
 
 }  // namespace voqtest

@@ -6,10 +6,10 @@
 
 #include "appkit/ns_application.h"
 #include "appkit/ns_image_names.h"
-#include "books.h"
 #include "carbon/icons.h"
 #include "foundation/ns_string.h"
 #include "objc/objc.h"
+#include "support/books.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "books.h"
 #include "carbon/folders.h"
 #include "corefoundation/cf_bundle.h"
 #include "foundation/ns_string.h"
 #include "objc/objc.h"
+#include "support/books.h"
 #include "support/temp_folder.h"
 
 namespace {

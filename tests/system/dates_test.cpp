@@ -8,13 +8,13 @@
 #include <ctime>
 #include <string>
 
-#include "books.h"
 #include "corefoundation/cf_base.h"
 #include "foundation/ns_calendar_date.h"
 #include "foundation/ns_date.h"
 #include "foundation/ns_string.h"
 #include "foundation/ns_time_zone.h"
 #include "objc/objc.h"
+#include "support/books.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "appkit/ns_pasteboard.h"
-#include "books.h"
 #include "foundation/ns_array.h"
 #include "foundation/ns_data.h"
 #include "foundation/ns_string.h"
 #include "objc/objc.h"
+#include "support/books.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "books.h"
 #include "corefoundation/cf_url.h"
 #include "foundation/ns_number.h"
 #include "foundation/ns_string.h"
 #include "foundation/ns_url.h"
 #include "objc/objc.h"
+#include "support/books.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "dispatch/dispatch.h"
 #include "dispatch/thread_name.h"
-#include "host/isolated_process.h"
+#include "host/api/isolated_process.h"
 #include "threads_test_support.h"
 
 namespace {

@@ -12,8 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/host.h"
-#include "host/threads.h"
+#include "host/api/host.h"
+#include "host/api/threads.h"
+#include "support/host_books.h"
 
 namespace {
 
@@ -38,27 +39,14 @@ voqhost::Host& TestHost() {
   return host;
 }
 
-class HostThreads : public ::testing::Test {
+class HostThreads : public voq::test::HostBooksTest {
  protected:
-  void SetUp() override {
-    host().clearFaults();
-    before_ = host().books();
-  }
   void TearDown() override {
     EXPECT_TRUE(voqhost::runThreadsToEnd(milliseconds(5000))) << "a host thread never ended";
-    if (auto e = host().takeException()) ADD_FAILURE() << e->className << ": " << e->message;
-    EXPECT_EQ(voqhost::Host::unbalanced(before_, host().books()), "");
-    EXPECT_THAT(host().faults(), ::testing::IsEmpty());
+    HostBooksTest::TearDown();
   }
-  static voqhost::Host& host() { return TestHost(); }
+  voqhost::Host& host() const override { return TestHost(); }
   static long state(const HostObject& thread) { return thread.get("State").integer(); }
-  std::vector<std::string> takeFaults() {
-    std::vector<std::string> faults = host().faults();
-    host().clearFaults();
-    return faults;
-  }
-
-  voqhost::Books before_;
 };
 
 TEST_F(HostThreads, AThreadRunsOnlyOnceTheHostYields) {
@@ -239,9 +227,8 @@ TEST_F(HostThreads, WhatAThreadLeavesBehindIsAFault) {
   untaken.call("Start");
   throwing.call("Start");
   ASSERT_TRUE(voqhost::runThreadsToEnd());
-  EXPECT_THAT(takeFaults(),
-              ElementsAre(HasSubstr("ended with an exception nobody took"),
-                          HasSubstr("Thread.Run handler threw: escaped the handler")));
+  EXPECT_THAT(takeFaults(), ElementsAre(HasSubstr("ended with an exception nobody took"),
+                                        HasSubstr("Run handler threw: escaped the handler")));
 }
 
 // The main thread calls a method of an object that only a variable of the test holds;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/threads.h"
+#include "host/api/threads.h"
 #include "plugin/test_host.h"
 #include "support/temp_folder.h"
 #include "threads_test_support.h"

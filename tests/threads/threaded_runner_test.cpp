@@ -13,7 +13,7 @@
 
 #include "dispatch/dispatch.h"
 #include "dispatch/thread_name.h"
-#include "host/threads.h"
+#include "host/api/threads.h"
 #include "plugin/test_host.h"
 #include "threads/threaded_runner.h"
 #include "threads_test_support.h"

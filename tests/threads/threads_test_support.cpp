@@ -15,7 +15,7 @@
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_image.h"
 #include "dispatch/dispatch.h"
-#include "host/threads.h"
+#include "host/api/threads.h"
 
 namespace threadstest {
 

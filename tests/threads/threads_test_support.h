@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/handles.h"
-#include "host/host.h"
+#include "host/api/handles.h"
+#include "host/api/host.h"
 
 namespace threadstest {
 

@@ -17,6 +17,7 @@
 #include "foundation/ns_url.h"
 #include "foundation/ns_url_loading.h"
 #include "objc/objc.h"
+#include "support/books.h"
 #include "url_loading/url_test_support.h"
 
 namespace {
@@ -80,26 +81,17 @@ class ScopedEnvironment {
 };
 
 // Every test inside a pool of its own; no platform object may outlive it.
-class URLLoading : public ::testing::Test {
+class URLLoading : public voq::test::BooksTest {
  protected:
   void SetUp() override {
     server();
-    start_ = objc::totalLiveObjects();
-    pool_.emplace();
-  }
-  void TearDown() override {
-    pool_.reset();
-    EXPECT_EQ(objc::totalLiveObjects(), start_) << objc::liveObjectReport();
+    BooksTest::SetUp();
   }
 
   URLLoadResult load(const std::string& path, const URLLoadLimits& limits = testLimits()) {
     objc::AutoreleasePool pool;
     return loadURL(urltest::urlOf(server().url(path)), limits);
   }
-
- private:
-  std::optional<objc::AutoreleasePool> pool_;
-  long start_ = 0;
 };
 
 TEST_F(URLLoading, TheImageArrivesWholeDirectlyAndThroughRedirects) {

@@ -1,0 +1,430 @@
+#include "host/api/host.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <memory>
+
+#include "host/api/invoke.h"
+#include "host/runtime/files/folder_items.h"
+#include "host/runtime/host_modules.h"
+#include "host/runtime/objects/property_access.h"
+#include "host/runtime/runtime.h"
+#include "host/runtime/values/arrays.h"
+#include "host/runtime/values/memory_blocks.h"
+#include "host/runtime/values/variants.h"
+#include "objc/class.h"
+
+namespace voqhost {
+
+namespace {
+
+Host* gHost = nullptr;
+
+Runtime& rt() {
+  Runtime* r = runtime();
+  if (!r) throw UsageError("the host run time has not been started");
+  return *r;
+}
+
+void buildRuntime(const Options& options) {
+  // The run time lives as long as the process: plug-ins keep pointers into it and may
+  // call it from their static destructors.
+  Runtime* r = std::make_unique<Runtime>(options).release();
+  setRuntime(r);
+  setUpHostModules(*r);
+}
+
+const HostClass& needClass(std::string_view name) {
+  const HostClass* c = rt().findClass(name);
+  if (!c) throw UsageError("no class " + std::string(name) + " is registered");
+  return *c;
+}
+
+void dropStalePending(const std::string& before) {
+  if (REALobjectStruct* stale = rt().takePending()) {
+    rt().fault("an exception raised before " + before + " was never taken");
+    rt().unlockObject(stale, "stale exception");
+  }
+}
+
+}  // namespace
+
+Host& Host::start(const Options& options) {
+  if (gHost) {
+    if (!(rt().options() == options))
+      throw UsageError("the host run time already runs in this process with other options");
+    return *gHost;
+  }
+  buildRuntime(options);
+  static Host host;
+  gHost = &host;
+  return host;
+}
+
+Host& Host::get() {
+  if (!gHost) throw UsageError("the host run time has not been started");
+  return *gHost;
+}
+
+bool Host::running() { return gHost != nullptr; }
+
+const Options& Host::options() const { return rt().options(); }
+
+// ---- plug-ins
+
+LoadResult Host::load(const std::string& path) {
+  LoadResult result;
+  result.path = path;
+  for (const LoadedPlugin& p : rt().plugins())
+    if (p.path == path) {
+      result.error = "plug-in " + path + " is already loaded";
+      return result;
+    }
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* why = dlerror();
+    result.error = "cannot load plug-in " + path + ": " + (why ? why : "unknown error");
+    return result;
+  }
+  using Main = void (*)(void* (*)(const char*));
+  auto main = reinterpret_cast<Main>(dlsym(handle, "REALPluginMain"));
+  if (!main) {
+    result.error = "plug-in " + path + " exports no REALPluginMain";
+    dlclose(handle);
+    return result;
+  }
+  std::vector<LoadedPlugin>& plugins = rt().plugins();
+  plugins.push_back(LoadedPlugin{path, handle, std::nullopt, {}});
+  int index = static_cast<int>(plugins.size()) - 1;
+  rt().setLoading(index);
+  struct Done {
+    ~Done() { rt().setLoading(-1); }
+  } done;
+  main(&Runtime::resolve);
+  const LoadedPlugin& p = rt().plugins()[size_t(index)];
+  result.ok = true;
+  result.announcedVersion = p.announcedVersion;
+  result.classes = p.classes;
+  return result;
+}
+
+std::string Host::libraryDir() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&Host::libraryDir), &info) && info.dli_fname) {
+    std::string file = info.dli_fname;
+    size_t slash = file.rfind('/');
+    if (slash != std::string::npos) return file.substr(0, slash);
+  }
+  return ".";
+}
+
+std::string Host::pluginPath() { return libraryDir() + "/libNSImageVOQ.so"; }
+std::string Host::companionPath() { return libraryDir() + "/libVOQCompanion.so"; }
+
+LoadResult Host::loadPlugin() { return load(pluginPath()); }
+LoadResult Host::loadCompanion() { return load(companionPath()); }
+
+std::vector<LoadResult> Host::loadDefaultPlugins() {
+  std::vector<LoadResult> out;
+  if (options().companion) out.push_back(loadCompanion());
+  out.push_back(loadPlugin());
+  return out;
+}
+
+// ---- classes
+
+const HostClass* Host::findClass(std::string_view name) const { return rt().findClass(name); }
+
+const HostClass& Host::classNamed(std::string_view name) const { return needClass(name); }
+
+std::vector<const HostClass*> Host::classes() const {
+  std::vector<const HostClass*> out;
+  for (const auto& c : rt().classes()) out.push_back(c.get());
+  return out;
+}
+
+std::vector<const HostClass*> Host::pluginClasses() const {
+  std::vector<const HostClass*> out;
+  for (const auto& c : rt().classes())
+    if (c->origin == ClassOrigin::Plugin) out.push_back(c.get());
+  return out;
+}
+
+std::vector<Refusal> Host::refusals() const { return rt().refusals(); }
+
+// ---- objects
+
+HostObject Host::newInstance(std::string_view className) {
+  const HostClass& c = needClass(className);
+  dropStalePending("creating a " + c.name);
+  return HostObject::adopt(rt().newObject(&c));
+}
+
+HostObject Host::New(std::string_view className, std::string_view constructor,
+                     std::vector<Value> args) {
+  const HostClass& c = needClass(className);
+  std::vector<const MethodDef*> candidates = c.constructors();
+  const MethodDef* chosen = nullptr;
+  if (!constructor.empty()) {
+    auto parsed = parseDeclaration(constructor);
+    if (!parsed) throw UsageError(parsed.error);
+    for (const MethodDef* m : candidates)
+      if (m->decl.signature() == parsed->signature()) chosen = m;
+    if (!chosen) throw UsageError(c.name + " has no \"" + std::string(constructor) + "\"");
+  } else {
+    std::vector<const MethodDef*> fitting;
+    for (const MethodDef* m : candidates)
+      if (m->decl.requiredParams() <= args.size() && args.size() <= m->decl.params.size())
+        fitting.push_back(m);
+    if (fitting.size() > 1)
+      throw UsageError("New " + c.name + " with " + std::to_string(args.size()) +
+                       " argument(s) fits several constructors; name one");
+    if (fitting.empty() && !candidates.empty())
+      throw UsageError("New " + c.name + ": no constructor takes " + std::to_string(args.size()) +
+                       " argument(s)");
+    if (fitting.empty() && !args.empty())
+      throw UsageError(c.name + " has no constructor taking arguments");
+    if (!fitting.empty()) chosen = fitting.front();
+  }
+  HostObject obj = newInstance(className);
+  if (chosen && obj)
+    invoke(CallTarget{reinterpret_cast<void*>(chosen->function), &chosen->decl, obj.get(), true,
+                      nullptr},
+           std::move(args));
+  return obj;
+}
+
+Value Host::callShared(std::string_view className, std::string_view declaration,
+                       std::vector<Value> args) {
+  const HostClass& c = needClass(className);
+  std::string error;
+  const MethodDef* m = c.findSharedMethod(declaration, &error);
+  if (!m) throw UsageError(error);
+  return invoke(CallTarget{reinterpret_cast<void*>(m->function), &m->decl, nullptr, false, nullptr},
+                std::move(args));
+}
+
+Value Host::getShared(std::string_view className, std::string_view property) {
+  const HostClass& c = needClass(className);
+  const PropertyDef* p = c.findSharedProperty(property);
+  if (!p || !p->readable())
+    throw UsageError(c.name + " has no readable shared property " + std::string(property));
+  dropStalePending("reading " + p->name);
+  return fromRaw(readSharedProperty(*p), p->type, c.name + "." + p->name);
+}
+
+void Host::setShared(std::string_view className, std::string_view property, const Value& value) {
+  const HostClass& c = needClass(className);
+  const PropertyDef* p = c.findSharedProperty(property);
+  if (!p || !p->writable())
+    throw UsageError(c.name + " has no writable shared property " + std::string(property));
+  dropStalePending("writing " + p->name);
+  CallTemporaries temps;
+  writeSharedProperty(*p, toRaw(value, p->type, temps, c.name + "." + p->name));
+}
+
+Value Host::constant(std::string_view className, std::string_view name) const {
+  const HostClass& c = needClass(className);
+  const ConstantDef* k = c.findConstant(name);
+  if (!k) throw UsageError(c.name + " has no constant " + std::string(name));
+  return literalValue(k->decl.value);
+}
+
+Value Host::callGlobal(std::string_view declaration, std::vector<Value> args) {
+  const GlobalMethod* g = rt().findGlobalMethod("", declaration);
+  if (!g) throw UsageError("no global method \"" + std::string(declaration) + "\"");
+  return invoke(CallTarget{g->function, &g->decl, nullptr, false, nullptr}, std::move(args));
+}
+
+// ---- values
+
+HostString Host::string(std::string_view bytes, uint32_t encoding) {
+  return HostString::adopt(rt().newString(bytes.data(), bytes.size(), encoding));
+}
+
+HostString Host::stringWithoutEncoding(std::string_view bytes) {
+  return string(bytes, kEncodingUnknown);
+}
+
+HostObject Host::memoryBlock(std::string_view bytes) {
+  HostObject block = memoryBlock(bytes.size());
+  void* p = nullptr;
+  intptr_t size = 0;
+  if (block && memoryBlockContents(block.get(), &p, &size) && size)
+    std::memcpy(p, bytes.data(), bytes.size());
+  return block;
+}
+
+HostObject Host::memoryBlock(size_t size) {
+  if (size > static_cast<size_t>(kMaxMemoryBlockSize)) throw UsageError("memory block too large");
+  return HostObject::adopt(makeMemoryBlock(static_cast<intptr_t>(size)));
+}
+
+HostObject Host::folderItem(std::string_view path) {
+  return HostObject::adopt(makeFolderItem(path));
+}
+
+HostObject Host::variant(const Value& scalar) {
+  VariantValue v;
+  switch (scalar.kind()) {
+    case Value::Kind::Integer:
+      v.type = kVarInteger;
+      v.integer = scalar.integer();
+      break;
+    case Value::Kind::Double:
+      v.type = kVarDouble;
+      v.real = scalar.real();
+      break;
+    case Value::Kind::Single:
+      v.type = kVarSingle;
+      v.real = scalar.real();
+      break;
+    case Value::Kind::Boolean:
+      v.type = kVarBoolean;
+      v.integer = scalar.boolean() ? 1 : 0;
+      break;
+    case Value::Kind::String:
+      v.type = kVarString;
+      v.text = scalar.text();
+      break;
+    default:
+      throw UsageError("variant() of a " + std::string(kindName(scalar.kind())));
+  }
+  return HostObject::adopt(makeVariant(v));
+}
+
+Value Host::unbox(const Value& variant) {
+  if (variant.kind() != Value::Kind::Object) return variant;
+  VariantValue v;
+  if (!readVariant(variant.object().get(), v)) return variant;
+  switch (v.type) {
+    case kVarInteger:
+    case kVarInt64:
+      return Value(static_cast<long long>(v.integer));
+    case kVarSingle:
+      return Value(static_cast<float>(v.real));
+    case kVarDouble:
+      return Value(v.real);
+    case kVarBoolean:
+      return Value(v.integer != 0);
+    case kVarString:
+      return Value(v.text);
+    default:
+      return Value();
+  }
+}
+
+intptr_t Host::varType(const Value& v) {
+  if (v.isNil()) return kVarNil;
+  if (v.kind() != Value::Kind::Object) return variantType(variant(v).get());
+  return variantType(v.object().get());
+}
+
+HostObject Host::stringArray(const std::vector<std::string>& utf8Items) {
+  HostObject array = HostObject::adopt(makeArray(kArrayOfStrings, -1));
+  for (const std::string& item : utf8Items) arrayAppend(array.get(), string(item).get());
+  return array;
+}
+
+HostObject Host::objectArray(const std::vector<HostObject>& items) {
+  HostObject array = HostObject::adopt(makeArray(kArrayOfObjects, -1));
+  for (const HostObject& item : items) arrayAppend(array.get(), item.get());
+  return array;
+}
+
+// ---- exceptions
+
+std::optional<RaisedException> Host::takeException() {
+  REALobjectStruct* e = rt().takePending();
+  if (!e) return std::nullopt;
+  RaisedException out;
+  out.object = HostObject::adopt(e);
+  out.className = out.object.className();
+  const HostClass& base = needClass("RuntimeException");
+  out.message =
+      fromRaw(readProperty(e, *base.findProperty("Message")), TypeRef{"String"}, "Message").text();
+  out.errorNumber = static_cast<intptr_t>(readProperty(e, *base.findProperty("ErrorNumber")).i);
+  return out;
+}
+
+bool Host::exceptionPending() const { return rt().hasPending(); }
+
+// ---- books
+
+std::string Books::describe() const {
+  std::string out =
+      std::to_string(liveObjects) + " object(s), " + std::to_string(liveStrings) + " string(s)";
+  if (!liveByClass.empty()) {
+    out += " [";
+    bool first = true;
+    for (const auto& [name, n] : liveByClass) {
+      out += (first ? "" : ", ") + name + ": " + std::to_string(n);
+      first = false;
+    }
+    out += "]";
+  }
+  out += ", " + std::to_string(platformObjects) + " platform object(s)";
+  if (exceptionPending) out += ", an exception pending";
+  return out;
+}
+
+Books Host::books() const {
+  Books b;
+  b.liveObjects = rt().liveObjects();
+  b.liveStrings = rt().liveStrings();
+  for (const auto& c : rt().classes())
+    if (long n = c->live.load()) b.liveByClass[c->name] = n;
+  b.platformObjects = objc::totalLiveObjects();
+  b.exceptionPending = rt().hasPending();
+  return b;
+}
+
+std::string Host::unbalanced(const Books& before, const Books& after) {
+  if (before.liveObjects == after.liveObjects && before.liveStrings == after.liveStrings &&
+      before.liveByClass == after.liveByClass && before.platformObjects == after.platformObjects)
+    return {};
+  std::string out = "before: " + before.describe() + "; after: " + after.describe();
+  if (before.platformObjects != after.platformObjects)
+    out += "; platform: " + objc::liveObjectReport();
+  return out;
+}
+
+long Host::calls(std::string_view entry) const {
+  auto counts = rt().callCounts();
+  auto it = counts.find(std::string(entry));
+  return it == counts.end() ? 0 : it->second;
+}
+
+std::map<std::string, long> Host::callCounts() const { return rt().callCounts(); }
+
+long Host::totalCalls() const {
+  long n = 0;
+  for (const auto& [name, count] : rt().callCounts()) n += count;
+  return n;
+}
+
+long Host::hiddenLookups(std::string_view name) const {
+  auto m = rt().hiddenLookups();
+  auto it = m.find(std::string(name));
+  return it == m.end() ? 0 : it->second;
+}
+
+long Host::unknownLookups(std::string_view name) const {
+  auto m = rt().unknownLookups();
+  auto it = m.find(std::string(name));
+  return it == m.end() ? 0 : it->second;
+}
+
+std::map<std::string, long> Host::unknownLookups() const { return rt().unknownLookups(); }
+
+std::vector<std::string> Host::faults() const { return rt().faults(); }
+void Host::clearFaults() { rt().clearFaults(); }
+long Host::raisedExceptions() const { return rt().raisedCount(); }
+
+long Host::yields() const { return rt().yields(); }
+void Host::setYieldHook(std::function<void()> hook) { rt().setYieldHook(std::move(hook)); }
+
+Host::Resolver Host::resolver() { return &Runtime::resolve; }
+
+}  // namespace voqhost

@@ -1,0 +1,136 @@
+// The host entry points the plug-in calls, each a HostFunction named as the host SDK
+// names the call, bound to its resolver name (with a second name where the host offers
+// the call under another name on older versions). A missing entry point makes the
+// call return 0, false or null and is looked up again at the next call.
+#pragma once
+
+#include "corefoundation/cf_base.h"
+#include "corefoundation/cf_string.h"
+#include "frame/rb/host_function.h"
+#include "frame/rb/rb_records.h"
+
+struct REALpictureDescription;
+struct FSRef;
+struct FSSpec;
+struct HFSUniStr255;
+class CGImage;
+
+// Objects.
+inline constinit voq::HostFunction<REALobject(const char* className)> REALnewInstance{
+    "PluginNewInstance"};
+inline constinit voq::HostFunction<void(REALobject)> REALLockObject{"REALLockObject"};
+inline constinit voq::HostFunction<void(REALobject)> REALUnlockObject{"REALUnlockObject"};
+inline constinit voq::HostFunction<RBBoolean(REALobject, REALclassRef)> REALObjectIsA{
+    "RuntimeObjectIsa"};
+inline constinit voq::HostFunction<REALclassRef(const char* className)> REALGetClassRef{
+    "pluginObjectType"};
+inline constinit voq::HostFunction<void*(REALobject, const char* declaration)> REALLoadObjectMethod{
+    "REALLoadObjectMethod"};
+// A global method by module ("" or null for the global namespace) and declaration.
+inline constinit voq::HostFunction<void*(const char* module, const char* declaration)>
+    REALLoadFrameworkMethod{"REALLoadGlobalMethod"};
+inline constinit voq::HostFunction<void(REALclassDefinition*)> REALRegisterClass{
+    "PluginRegisterClass"};
+
+// Properties by name; the getters report success.
+namespace voq {
+template <class Value>
+using PropertyGetter = HostFunction<RBBoolean(REALobject, const char* name, Value*)>;
+template <class Value>
+using PropertySetter = HostFunction<RBBoolean(REALobject, const char* name, Value)>;
+}  // namespace voq
+inline constinit voq::PropertyGetter<RBInteger> REALGetPropValueInteger{"REALGetPropValueInteger",
+                                                                        "REALGetPropValueInt"};
+inline constinit voq::PropertyGetter<int32_t> REALGetPropValueInt32{"REALGetPropValueInt"};
+inline constinit voq::PropertyGetter<int64_t> REALGetPropValueInt64{"REALGetPropValueInt64"};
+inline constinit voq::PropertyGetter<float> REALGetPropValueSingle{"REALGetPropValueSingle"};
+inline constinit voq::PropertyGetter<double> REALGetPropValueDouble{"REALGetPropValueDouble"};
+inline constinit voq::PropertyGetter<REALstring> REALGetPropValueString{"REALGetPropValueString"};
+inline constinit voq::PropertyGetter<REALobject> REALGetPropValueObject{"REALGetPropValueObject"};
+inline constinit voq::PropertySetter<RBInteger> REALSetPropValueInteger{"REALSetPropValueInteger",
+                                                                        "REALSetPropValueInt"};
+inline constinit voq::PropertySetter<REALstring> REALSetPropValueString{"REALSetPropValueString"};
+
+// Variants: each makes a new variant object holding the value, one reference for the
+// caller.
+inline constinit voq::HostFunction<REALobject(REALstring)> REALNewVariantString{"StringToVariant"};
+inline constinit voq::HostFunction<REALobject(RBInteger)> REALNewVariantInteger{"IntegerToVariant",
+                                                                                "Int32ToVariant"};
+inline constinit voq::HostFunction<REALobject(uint32_t)> REALNewVariantUInt32{"UInt32ToVariant"};
+inline constinit voq::HostFunction<REALobject(int64_t)> REALNewVariantInt64{"Int64ToVariant"};
+inline constinit voq::HostFunction<REALobject(uint64_t)> REALNewVariantUInt64{"UInt64ToVariant"};
+inline constinit voq::HostFunction<REALobject(float)> REALNewVariantSingle{"SingleToVariant"};
+inline constinit voq::HostFunction<REALobject(double)> REALNewVariantDouble{"DoubleToVariant"};
+inline constinit voq::HostFunction<REALobject(RBBoolean)> REALNewVariantBoolean{"BooleanToVariant"};
+
+// Arrays. Element type codes of REALCreateArray: 3 strings, 4 objects.
+inline constinit voq::HostFunction<RBInteger(REALarray)> REALGetArrayUBound{"RuntimeUBound"};
+inline constinit voq::HostFunction<REALarray(int32_t elementType, RBInteger upperBound)>
+    REALCreateArray{"RuntimeArrayCreateSingleDimBoundedArray"};
+using REALStringArrayInsertProc = void (*)(REALarray, RBInteger index, REALstring);
+using REALObjectArrayInsertProc = void (*)(REALarray, RBInteger index, REALobject);
+// Each returns the insert function of the given array, or null.
+inline constinit voq::HostFunction<REALStringArrayInsertProc(REALarray)>
+    REALGetStringArrayInsertProc{"PluginStringArrayInsertProc", "RuntimeArrayDirectGetInsertProc"};
+inline constinit voq::HostFunction<REALObjectArrayInsertProc(REALarray)>
+    REALGetObjectArrayInsertProc{"PluginObjectArrayInsertProc", "RuntimeArrayDirectGetInsertProc"};
+
+// Strings. A string made by the host carries one reference for the caller.
+inline constinit voq::HostFunction<REALstring(const void* bytes, RBInteger length)> REALBuildString{
+    "REALBuildString"};
+inline constinit voq::HostFunction<REALstring(const void* bytes, RBInteger length, RBEncoding)>
+    REALBuildStringWithEncoding{"REALBuildStringWithEncoding"};
+inline constinit voq::HostFunction<void(REALstring)> REALLockString{"REALLockString"};
+inline constinit voq::HostFunction<void(REALstring)> REALUnlockString{"REALUnlockString"};
+// Both make a CFString the caller owns; the flag strips ampersands (always 0 here).
+inline constinit voq::HostFunction<CFStringRef(REALstring, RBBoolean stripAmpersands)>
+    REALGetStringCFString{"REALGetStringCFString"};
+inline constinit voq::HostFunction<CFStringRef(REALstring, RBBoolean stripAmpersands)>
+    REALCopyStringCFString{"REALGetStringCFString"};
+inline constinit voq::HostFunction<RBEncoding(REALstring)> REALGetStringEncoding{
+    "REALGetStringEncoding"};
+inline constinit voq::HostFunction<void(REALstring, RBEncoding)> REALSetStringEncoding{
+    "REALSetStringEncoding"};
+inline constinit voq::HostFunction<REALstring(REALstring, RBEncoding)> REALConvertString{
+    "REALConvertString"};
+
+// Pictures.
+inline constinit voq::HostFunction<REALpicture(RBInteger width, RBInteger height, RBInteger depth)>
+    REALNewPicture{"newPicture"};
+inline constinit voq::HostFunction<RBBoolean(REALpicture, REALpictureDescription*)>
+    REALLockPictureDescription{"REALLockPictureDescription"};
+inline constinit voq::HostFunction<RBBoolean(REALpicture, REALpictureDescription*, RBInteger type)>
+    REALLockPictureDescriptionWithNativeType{"lockPictureDescription"};
+inline constinit voq::HostFunction<void(REALpicture)> REALUnlockPictureDescription{
+    "unlockPictureDescription"};
+inline constinit voq::HostFunction<void(REALpicture)> REALPictureClearCache{
+    "REALPictureClearCache"};
+inline constinit voq::HostFunction<REALgraphics(REALpicture)> REALGetPictureGraphics{
+    "pluginPictureGraphicsGetter"};
+inline constinit voq::HostFunction<REALpicture(REALpicture, RBBoolean create)> REALGetPictureMask{
+    "REALGetPictureMask"};
+inline constinit voq::HostFunction<CGImage*(REALpicture)> REALCopyPictureCGImage{
+    "REALCopyPictureCGImage"};
+inline constinit voq::HostFunction<RBInteger(REALpicture)> REALGetPictureType{
+    "PluginPictureGetType"};
+
+// Memory blocks.
+inline constinit voq::HostFunction<REALmemoryBlock(RBInteger bytes)> REALNewMemoryBlock{
+    "newMemoryBlock"};
+inline constinit voq::HostFunction<void*(REALmemoryBlock)> REALMemoryBlockGetPtr{
+    "memoryBlockGetPtr"};
+inline constinit voq::HostFunction<RBInteger(REALmemoryBlock)> REALMemoryBlockGetSize{
+    "memoryBlockGetSize"};
+
+// Files.
+inline constinit voq::HostFunction<REALfolderItem(const FSSpec*)> REALFolderItemFromFSSpec{
+    "FolderItemFromFSSpec"};
+inline constinit voq::HostFunction<REALfolderItem(const FSRef* parent, const HFSUniStr255* name)>
+    REALFolderItemFromParentFSRef{"REALFolderItemFromParentFSRef"};
+inline constinit voq::HostFunction<RBBoolean(REALfolderItem, FSRef* ref, HFSUniStr255* name)>
+    REALFSRefFromFolderItem{"REALFSRefFromFolderItem"};
+
+// Run time. A raised exception reaches host code when the plug-in function returns.
+inline constinit voq::HostFunction<void(REALobject exception)> REALRaiseException{
+    "RuntimeRaiseException"};
+inline constinit voq::HostFunction<void()> REALYieldToRB{"REALYieldToRB"};

@@ -1,0 +1,23 @@
+// Images for the plug-in's tests: files of the shared test data, Core Graphics images,
+// and host objects that hold them.
+#pragma once
+
+#include <string>
+
+#include "coregraphics/cg_image.h"
+#include "host/api/host.h"
+
+namespace voqtest {
+
+// The bytes of a file under the shared test data.
+std::string TestFile(const std::string& relative);
+std::string TestPath(const std::string& relative);
+
+// A new opaque RGBA image of that pixel size (the caller releases it).
+CGImageRef NewTestCGImage(size_t width, size_t height);
+
+// A new "CGImageVOQ" host object holding the image (retained), as the companion makes
+// them; nil when the host does not know the class.
+voqhost::HostObject NewCGImageObject(voqhost::Host& host, CGImageRef image);
+
+}  // namespace voqtest
