@@ -14,6 +14,7 @@
 
 #include "host/api/host.h"
 #include "host/api/threads.h"
+#include "host/runtime/objects/event_handlers.h"
 #include "support/host_books.h"
 
 namespace {
@@ -120,6 +121,18 @@ TEST_F(HostThreads, ASleepingThreadWaitsItsTimeAndOthersRunMeanwhile) {
   ASSERT_TRUE(voqhost::runThreadsToEnd());
   EXPECT_GE(woke - slept, milliseconds(40));
   EXPECT_EQ(otherSteps, 5);
+}
+
+// A handler may hold references; they go with its thread or timer.
+TEST_F(HostThreads, AHandlerGoesWithItsObject) {
+  const size_t attached = voqhost::attachedEventHandlers();
+  {
+    HostObject held = host().newInstance("Waiter");
+    HostObject thread = voqhost::newThread([held](const HostObject&) {});
+    HostObject timer = voqhost::newTimer(10, 0, [held](const HostObject&) {});
+    EXPECT_EQ(voqhost::attachedEventHandlers(), attached + 2);
+  }
+  EXPECT_EQ(voqhost::attachedEventHandlers(), attached);
 }
 
 TEST_F(HostThreads, StartingARunningThreadRaises) {

@@ -4,6 +4,7 @@
 
 #include "host/runtime/host_modules.h"
 #include "host/runtime/objects/class_builder.h"
+#include "host/runtime/objects/event_handlers.h"
 #include "host/runtime/threads/scheduler.h"
 
 namespace voqhost {
@@ -75,7 +76,11 @@ void registerClasses(Runtime& rt) {
                                 .constant("NotRunning=4")
                                 .event("Run()")
                                 .registerClass();
-  rt.setHooks(thread, ClassHooks{[](REALobjectStruct* o) { Scheduler::get().forgetThread(o); }});
+  // What a handler holds goes with its object.
+  rt.setHooks(thread, ClassHooks{[](REALobjectStruct* o) {
+                Scheduler::get().forgetThread(o);
+                removeEventHandler(o, "Run");
+              }});
   const HostClass* timer = ClassBuilder(rt, "Timer")
                                .constructor(TimerConstructor)
                                .property("Period", "Integer", TimerPeriod, SetTimerPeriod)
@@ -83,7 +88,10 @@ void registerClasses(Runtime& rt) {
                                .method("Reset", TimerReset)
                                .event("Action()")
                                .registerClass();
-  rt.setHooks(timer, ClassHooks{[](REALobjectStruct* o) { Scheduler::get().forgetTimer(o); }});
+  rt.setHooks(timer, ClassHooks{[](REALobjectStruct* o) {
+                Scheduler::get().forgetTimer(o);
+                removeEventHandler(o, "Action");
+              }});
 }
 
 }  // namespace
