@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/api/host.h"
+#include "imageio/formats.h"
 
 namespace voqhost {
 
@@ -20,41 +21,36 @@ constexpr const char* kLoadPath = "imageWithContentsOfPath(path as string) as NS
 constexpr const char* kJPEGWithFactor =
     "JPEGRepresentationWithCompressionFactor(factor as double) as Memoryblock";
 
-struct Format {
-  const char* name;
-  const char* label;
-  const char* extensions[2];
-  const char* encoder;
-};
+// The formats are the platform's table; each is written by the image class's method
+// named after it ("PNGRepresentation").
+using Format = voq::imageio::Format;
 
-const Format kFormats[] = {
-    {"tiff", "TIFF", {".tif", ".tiff"}, "TIFFRepresentation as Memoryblock"},
-    {"jpeg", "JPEG", {".jpg", ".jpeg"}, "JPEGRepresentation as Memoryblock"},
-    {"png", "PNG", {".png", nullptr}, "PNGRepresentation as Memoryblock"},
-    {"gif", "GIF", {".gif", nullptr}, "GIFRepresentation as Memoryblock"},
-    {"bmp", "BMP", {".bmp", nullptr}, "BMPRepresentation as Memoryblock"},
-};
+std::string encoderOf(const Format& format) {
+  return std::string(format.name) + "Representation as Memoryblock";
+}
 
-std::string lower(std::string s) { return lowerCase(s); }
+// The formats' names in lower case, joined by separator (the last by lastSeparator).
+std::string formatNames(const char* separator, const char* lastSeparator) {
+  std::string names;
+  auto all = voq::imageio::formats();
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (i) names += i + 1 == all.size() ? lastSeparator : separator;
+    names += lowerCase(all[i].name);
+  }
+  return names;
+}
 
+// By name or by one of its extensions ("tif", "jpg").
 const Format* formatNamed(const std::string& name) {
-  std::string n = lower(name);
-  if (n == "tif") n = "tiff";
-  if (n == "jpg") n = "jpeg";
-  for (const Format& f : kFormats)
-    if (n == f.name) return &f;
-  return nullptr;
+  const Format* format = voq::imageio::formatNamed(name);
+  return format ? format : voq::imageio::formatWithExtension(name);
 }
 
 const Format* formatOfPath(const std::string& path) {
   size_t slash = path.rfind('/');
   size_t dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
-  std::string extension = lower(path.substr(dot));
-  for (const Format& f : kFormats)
-    for (const char* e : f.extensions)
-      if (e && extension == e) return &f;
-  return nullptr;
+  return voq::imageio::formatWithExtension(path.substr(dot + 1));
 }
 
 int fail(const std::string& message) {
@@ -144,10 +140,11 @@ int convert(const ConvertRequest& request, const Format& format, const std::stri
   if (!loader)
     return fail(std::string(kImageClass) + " has neither the shared method \"" + kLoadFile +
                 "\" nor \"" + kLoadPath + "\"; cannot load " + request.input);
-  const char* encoder = request.quality ? kJPEGWithFactor : format.encoder;
+  const std::string encoderName = request.quality ? kJPEGWithFactor : encoderOf(format);
+  const char* encoder = encoderName.c_str();
   if (!image->findMethod(encoder))
     return fail(std::string(kImageClass) + " has no method \"" + encoder + "\"; cannot write " +
-                format.label);
+                format.name);
 
   Value loaded;
   if (loader == kLoadFile) {
@@ -167,7 +164,7 @@ int convert(const ConvertRequest& request, const Format& format, const std::stri
   Value encoded = picture.call(encoder, std::move(args));
   exception = raised(host);
   if (encoded.isNil())
-    return fail(std::string("the plug-in could not encode the image as ") + format.label +
+    return fail(std::string("the plug-in could not encode the image as ") + format.name +
                 exception);
   if (!encoded.object().isA("MemoryBlock"))
     return fail(std::string("\"") + encoder + "\" gave a " + encoded.object().className() +
@@ -184,7 +181,7 @@ int convert(const ConvertRequest& request, const Format& format, const std::stri
     size = text;
   }
   std::printf("converted %s to %s (%s, %zu bytes%s)\n", request.input.c_str(),
-              request.output.c_str(), format.label, bytes.size(), size.c_str());
+              request.output.c_str(), format.name, bytes.size(), size.c_str());
   return 0;
 }
 
@@ -194,14 +191,14 @@ int runConvert(const ConvertRequest& request, const std::string& libraryDir) {
   const Format* format =
       request.format ? formatNamed(*request.format) : formatOfPath(request.output);
   if (!format) {
-    return usageError(request.format
-                          ? "unknown format " + *request.format + " (tiff, jpeg, png, gif or bmp)"
-                          : "cannot tell the format from " + request.output +
-                                "; name it with --format tiff|jpeg|png|gif|bmp");
+    return usageError(request.format ? "unknown format " + *request.format + " (" +
+                                           formatNames(", ", " or ") + ")"
+                                     : "cannot tell the format from " + request.output +
+                                           "; name it with --format " + formatNames("|", "|"));
   }
   if (request.quality) {
-    if (std::string(format->name) != "jpeg")
-      return usageError(std::string("--quality applies to JPEG only, not to ") + format->label);
+    if (std::string(format->name) != "JPEG")
+      return usageError(std::string("--quality applies to JPEG only, not to ") + format->name);
     if (!std::isfinite(*request.quality) || *request.quality < 0 || *request.quality > 1)
       return usageError("--quality must lie between 0 and 1");
   }

@@ -4,10 +4,8 @@
 
 #include <cstring>
 
-#include "appkit/codecs/decode_limits.h"
-#include "appkit/codecs/gif_animation.h"
-#include "appkit/codecs/pixel_convert.h"
 #include "appkit/ns_bitmap_image_rep_support.h"
+#include "appkit/ns_cg_geometry.h"
 #include "appkit/ns_color.h"
 #include "appkit/ns_color_space.h"
 #include "appkit/ns_graphics_context.h"
@@ -16,10 +14,13 @@
 #include "foundation/ns_data.h"
 #include "foundation/ns_dictionary.h"
 #include "foundation/ns_string.h"
+#include "imageio/decode_limits.h"
+#include "imageio/gif_animation.h"
+#include "imageio/pixel_convert.h"
 
-using voq::codecs::ColorModel;
-using voq::codecs::PixelBuffer;
-using voq::codecs::PixelLayout;
+using voq::imageio::ColorModel;
+using voq::imageio::PixelBuffer;
+using voq::imageio::PixelLayout;
 
 VOQ_DEFINE_CLASS(NSBitmapImageRep, NSImageRep,
                  "initWithBitmapDataPlanes:pixelsWide:pixelsHigh:bitsPerSample:samplesPerPixel:"
@@ -61,6 +62,46 @@ NSString* colorSpaceNameForModel(ColorModel model) {
   return NSCalibratedRGBColorSpace;
 }
 
+bool isDeviceColorSpaceName(NSString* name) {
+  return name && name->hasPrefix(NSString::stringWithUTF8String("NSDevice"));
+}
+
+std::optional<CGBitmapInfo> bitmapInfoForLayout(const PixelLayout& l) {
+  if (l.planar) return std::nullopt;
+  const int used = l.bitsPerSample * l.samplesPerPixel;
+  CGImageAlphaInfo alpha;
+  if (l.hasAlpha) {
+    if (l.bitsPerPixel != used) return std::nullopt;
+    alpha = l.premultiplied
+                ? (l.alphaFirst ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaPremultipliedLast)
+                : (l.alphaFirst ? kCGImageAlphaFirst : kCGImageAlphaLast);
+  } else if (l.bitsPerPixel == used) {
+    alpha = kCGImageAlphaNone;
+  } else if (l.bitsPerPixel == used + l.bitsPerSample) {
+    alpha = kCGImageAlphaNoneSkipLast;
+  } else {
+    return std::nullopt;
+  }
+  CGBitmapInfo info = alpha;
+  if (l.bitsPerSample == 16) info |= kCGBitmapByteOrder16Host;
+  return info;
+}
+
+CGColorSpaceRef createColorSpaceForBitmap(ColorModel model, NSString* colorSpaceName) {
+  const bool device = isDeviceColorSpaceName(colorSpaceName);
+  switch (model) {
+    case ColorModel::Gray:
+      return device ? CGColorSpaceCreateDeviceGray()
+                    : CGColorSpaceCreateWithName(kCGColorSpaceGenericGray);
+    case ColorModel::RGB:
+      return device ? CGColorSpaceCreateDeviceRGB()
+                    : CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
+    case ColorModel::CMYK:
+      return CGColorSpaceCreateDeviceCMYK();
+  }
+  return nullptr;
+}
+
 }  // namespace voq::appkit
 
 using voq::appkit::modelForColorSpaceName;
@@ -90,7 +131,7 @@ NSBitmapImageRep* NSBitmapImageRep::
                                 NSBitmapFormatSixteenBitLittleEndian;
   if (!model || width < 1 || height < 1 || width > UINT32_MAX || height > UINT32_MAX) return fail();
   if (bps != 1 && bps != 2 && bps != 4 && bps != 8 && bps != 16) return fail();
-  if (spp != voq::codecs::colorSamplesOf(*model) + (hasAlpha ? 1 : 0)) return fail();
+  if (spp != voq::imageio::colorSamplesOf(*model) + (hasAlpha ? 1 : 0)) return fail();
   if (format & ~knownFlags) return fail();
   if ((format & NSBitmapFormatAlphaFirst) && !hasAlpha) return fail();
   if ((format & NSBitmapFormatSixteenBitLittleEndian) && bps != 16) return fail();
@@ -113,8 +154,8 @@ NSBitmapImageRep* NSBitmapImageRep::
   if (bps >= 8 && pixelBits % 8) return fail();
   l.bitsPerPixel = static_cast<uint16_t>(pixelBits);
   size_t minimumRow = 0;
-  if (!voq::codecs::fitsLimits(l.width, l.height, uint64_t(pixelBits) * (isPlanar ? spp : 1),
-                               nullptr, nullptr))
+  if (!voq::imageio::fitsLimits(l.width, l.height, uint64_t(pixelBits) * (isPlanar ? spp : 1),
+                                nullptr, nullptr))
     return fail();
   minimumRow = (size_t(l.width) * size_t(pixelBits) + 7) / 8;
   if (rowBytes == 0) rowBytes = static_cast<NSInteger>(minimumRow);
@@ -125,7 +166,7 @@ NSBitmapImageRep* NSBitmapImageRep::
   layout_ = l;
   const bool allocate = !planes || !planes[0];
   if (allocate) {
-    owned_ = voq::codecs::ByteBuffer::allocate(l.totalBytes(), true);
+    owned_ = voq::imageio::ByteBuffer::allocate(l.totalBytes(), true);
     if (!owned_) return fail();
     for (int p = 0; p < l.planes(); ++p) planes_[p] = owned_.data() + size_t(p) * l.bytesPerPlane();
   } else {
@@ -176,7 +217,7 @@ PixelBuffer NSBitmapImageRep::pixelView() const {
   for (int p = 1; p < layout_.planes(); ++p)
     contiguous = contiguous && planes_[p] == planes_[0] + size_t(p) * layout_.bytesPerPlane();
   if (contiguous) {
-    v.bytes = voq::codecs::ByteBuffer::borrow(planes_[0], layout_.totalBytes());
+    v.bytes = voq::imageio::ByteBuffer::borrow(planes_[0], layout_.totalBytes());
     return v;
   }
   if (!v.allocate(false)) return PixelBuffer{};
@@ -201,7 +242,7 @@ NSBitmapFormat NSBitmapImageRep::bitmapFormat() const {
 NSColorSpace* NSBitmapImageRep::colorSpace() const {
   NSString* name = colorSpaceName();
   auto model = modelForColorSpaceName(name);
-  const bool device = name && name->hasPrefix(NSString::stringWithUTF8String("NSDevice"));
+  const bool device = voq::appkit::isDeviceColorSpaceName(name);
   switch (model.value_or(layout_.model)) {
     case ColorModel::Gray:
       return device ? NSColorSpace::deviceGrayColorSpace() : NSColorSpace::genericGrayColorSpace();
@@ -213,69 +254,28 @@ NSColorSpace* NSBitmapImageRep::colorSpace() const {
   return nullptr;
 }
 
-namespace {
-
-CGColorSpaceRef createSpaceFor(ColorModel model, NSString* name) {
-  const bool device = name && name->hasPrefix(NSString::stringWithUTF8String("NSDevice"));
-  switch (model) {
-    case ColorModel::Gray:
-      return device ? CGColorSpaceCreateDeviceGray()
-                    : CGColorSpaceCreateWithName(kCGColorSpaceGenericGray);
-    case ColorModel::RGB:
-      return device ? CGColorSpaceCreateDeviceRGB()
-                    : CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
-    case ColorModel::CMYK:
-      return CGColorSpaceCreateDeviceCMYK();
-  }
-  return nullptr;
-}
-
-// Bitmap info for a meshed layout, or nullopt when Core Graphics has no name for it.
-std::optional<CGBitmapInfo> bitmapInfoFor(const PixelLayout& l) {
-  if (l.planar) return std::nullopt;
-  const int used = l.bitsPerSample * l.samplesPerPixel;
-  CGImageAlphaInfo alpha;
-  if (l.hasAlpha) {
-    if (l.bitsPerPixel != used) return std::nullopt;
-    alpha = l.premultiplied
-                ? (l.alphaFirst ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaPremultipliedLast)
-                : (l.alphaFirst ? kCGImageAlphaFirst : kCGImageAlphaLast);
-  } else if (l.bitsPerPixel == used) {
-    alpha = kCGImageAlphaNone;
-  } else if (l.bitsPerPixel == used + l.bitsPerSample) {
-    alpha = kCGImageAlphaNoneSkipLast;
-  } else {
-    return std::nullopt;
-  }
-  CGBitmapInfo info = alpha;
-  if (l.bitsPerSample == 16) info |= kCGBitmapByteOrder16Host;
-  return info;
-}
-
-}  // namespace
-
 CGImageRef NSBitmapImageRep::CGImage() {
   PixelBuffer view = pixelView();
   if (!view) return nullptr;
   std::optional<PixelBuffer> converted;
-  auto info = bitmapInfoFor(view.layout);
+  auto info = voq::appkit::bitmapInfoForLayout(view.layout);
   if (!info) {
     // Planar or oddly padded samples: hand over a meshed copy.
-    auto meshed = voq::codecs::meshedLayout(layout_.width, layout_.height, layout_.model,
-                                            layout_.hasAlpha, layout_.bitsPerSample, false);
+    auto meshed = voq::imageio::meshedLayout(layout_.width, layout_.height, layout_.model,
+                                             layout_.hasAlpha, layout_.bitsPerSample, false);
     if (!meshed) return nullptr;
     meshed->premultiplied = layout_.premultiplied;
-    converted = voq::codecs::convertPixels(view, *meshed);
+    converted = voq::imageio::convertPixels(view, *meshed);
     if (!converted) return nullptr;
-    info = bitmapInfoFor(converted->layout);
+    info = voq::appkit::bitmapInfoForLayout(converted->layout);
   }
   const PixelBuffer& px = converted ? *converted : view;
   const PixelLayout& l = px.layout;
   NSData* bytes = NSData::dataWithBytes_length(px.bytes.data(), l.totalBytes());
   objc::Ref<CGDataProvider> provider = objc::Ref<CGDataProvider>::adopt(
       CGDataProvider::alloc()->initWithBytes_owner(bytes->bytes(), bytes->length(), bytes));
-  objc::Ref<CGColorSpace> space =
-      objc::Ref<CGColorSpace>::adopt(createSpaceFor(l.model, colorSpaceName()));
+  objc::Ref<CGColorSpace> space = objc::Ref<CGColorSpace>::adopt(
+      voq::appkit::createColorSpaceForBitmap(l.model, colorSpaceName()));
   CGImageRef image =
       CGImageCreate(l.width, l.height, l.bitsPerSample, l.bitsPerPixel, l.bytesPerRow, space.get(),
                     *info, provider.get(), nullptr, true, kCGRenderingIntentDefault);
@@ -319,7 +319,7 @@ NSBitmapImageRep* NSBitmapImageRep::initWithCGImage(CGImageRef image) {
   PixelBuffer px;
   if (direct) {
     const bool alpha = cl.hasAlpha();
-    auto layout = voq::codecs::meshedLayout(uint32_t(w), uint32_t(h), *model, alpha, bpc, false);
+    auto layout = voq::imageio::meshedLayout(uint32_t(w), uint32_t(h), *model, alpha, bpc, false);
     if (!layout) direct = false;
     if (direct) {
       layout->alphaFirst =
@@ -341,7 +341,7 @@ NSBitmapImageRep* NSBitmapImageRep::initWithCGImage(CGImageRef image) {
   if (!direct) {
     // Anything else is drawn into premultiplied RGBA by Core Graphics.
     auto layout =
-        voq::codecs::meshedLayout(uint32_t(w), uint32_t(h), ColorModel::RGB, true, 8, false);
+        voq::imageio::meshedLayout(uint32_t(w), uint32_t(h), ColorModel::RGB, true, 8, false);
     layout->premultiplied = true;
     px.layout = *layout;
     if (!px.allocate(true)) {
@@ -400,7 +400,7 @@ NSBitmapImageRep* NSBitmapImageRep::bitmapImageRepByRetaggingWithColorSpace(NSCo
 
 id NSBitmapImageRep::copy() {
   PixelBuffer view = pixelView();
-  auto copied = voq::codecs::convertPixels(view, layout_);
+  auto copied = voq::imageio::convertPixels(view, layout_);
   if (!copied) return nullptr;
   NSBitmapImageRep* rep = objc::makeWithClass<NSBitmapImageRep>(class_());
   if (!rep->adoptPixels(std::move(*copied), colorSpaceName())) {
@@ -421,12 +421,11 @@ NSColor* NSBitmapImageRep::colorAtX_y(NSInteger x, NSInteger y) const {
     return nullptr;
   PixelBuffer view = pixelView();
   if (!view) return nullptr;
-  std::vector<uint16_t> row(size_t(layout_.width) * voq::codecs::wideChannels(layout_.model));
-  voq::codecs::readWideRow(view, uint32_t(y), row.data());
-  const uint16_t* px = &row[size_t(x) * voq::codecs::wideChannels(layout_.model)];
+  std::vector<uint16_t> row(size_t(layout_.width) * voq::imageio::wideChannels(layout_.model));
+  voq::imageio::readWideRow(view, uint32_t(y), row.data());
+  const uint16_t* px = &row[size_t(x) * voq::imageio::wideChannels(layout_.model)];
   auto f = [](uint16_t v) { return CGFloat(v) / 65535.0f; };
-  NSString* name = colorSpaceName();
-  const bool device = name && name->hasPrefix(NSString::stringWithUTF8String("NSDevice"));
+  const bool device = voq::appkit::isDeviceColorSpaceName(colorSpaceName());
   switch (layout_.model) {
     case ColorModel::Gray:
       return device ? NSColor::colorWithDeviceWhite_alpha(f(px[0]), f(px[1]))
@@ -451,14 +450,14 @@ void NSBitmapImageRep::setColor_atX_y(NSColor* color, NSInteger x, NSInteger y) 
   PixelBuffer view = pixelView();
   if (!view || !view.bytes.data() || view.bytes.owned())
     return;  // gathered planes: nowhere to write
-  const int wc = voq::codecs::wideChannels(layout_.model);
+  const int wc = voq::imageio::wideChannels(layout_.model);
   std::vector<uint16_t> row(size_t(layout_.width) * wc);
-  voq::codecs::readWideRow(view, uint32_t(y), row.data());
+  voq::imageio::readWideRow(view, uint32_t(y), row.data());
   CGFloat components[5];
   c->getComponents(components);
   for (int k = 0; k < wc; ++k)
     row[size_t(x) * wc + k] = uint16_t(std::clamp(components[k], 0.0f, 1.0f) * 65535.0f + 0.5f);
-  voq::codecs::writeWideRow(view, uint32_t(y), row.data());
+  voq::imageio::writeWideRow(view, uint32_t(y), row.data());
 }
 
 void NSBitmapImageRep::getPixel_atX_y(NSUInteger* pixel, NSInteger x, NSInteger y) const {
@@ -467,7 +466,7 @@ void NSBitmapImageRep::getPixel_atX_y(NSUInteger* pixel, NSInteger x, NSInteger 
   PixelBuffer view = pixelView();
   if (!view) return;
   for (int s = 0; s < layout_.samplesPerPixel; ++s)
-    pixel[s] = voq::codecs::readSample(view, uint32_t(x), uint32_t(y), s);
+    pixel[s] = voq::imageio::readSample(view, uint32_t(x), uint32_t(y), s);
 }
 
 void NSBitmapImageRep::setPixel_atX_y(const NSUInteger* pixel, NSInteger x, NSInteger y) {
@@ -476,7 +475,7 @@ void NSBitmapImageRep::setPixel_atX_y(const NSUInteger* pixel, NSInteger x, NSIn
   PixelBuffer view = pixelView();
   if (!view || view.bytes.owned()) return;
   for (int s = 0; s < layout_.samplesPerPixel; ++s)
-    voq::codecs::writeSample(view, uint32_t(x), uint32_t(y), s, uint32_t(pixel[s]));
+    voq::imageio::writeSample(view, uint32_t(x), uint32_t(y), s, uint32_t(pixel[s]));
 }
 
 // Drawing.
@@ -526,10 +525,10 @@ bool NSBitmapImageRep::drawInRect_fromRect_operation_fraction_respectFlipped_hin
 NSGraphicsContext* NSGraphicsContext::graphicsContextWithBitmapImageRep(NSBitmapImageRep* rep) {
   if (!rep) return nullptr;
   const PixelLayout& l = rep->pixelLayout();
-  auto info = bitmapInfoFor(l);
+  auto info = voq::appkit::bitmapInfoForLayout(l);
   if (!info || (l.hasAlpha && !l.premultiplied) || l.model == ColorModel::CMYK) return nullptr;
-  objc::Ref<CGColorSpace> space =
-      objc::Ref<CGColorSpace>::adopt(createSpaceFor(l.model, rep->colorSpaceName()));
+  objc::Ref<CGColorSpace> space = objc::Ref<CGColorSpace>::adopt(
+      voq::appkit::createColorSpaceForBitmap(l.model, rep->colorSpaceName()));
   CGContextRef ctx = CGBitmapContextCreate(rep->bitmapData(), l.width, l.height, l.bitsPerSample,
                                            l.bytesPerRow, space.get(), *info);
   if (!ctx) return nullptr;

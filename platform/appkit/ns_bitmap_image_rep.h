@@ -5,19 +5,19 @@
 
 #include <memory>
 
-#include "appkit/codecs/pixel_buffer.h"
 #include "appkit/ns_image_rep.h"
 #include "coregraphics/cg_image.h"
+#include "imageio/pixel_buffer.h"
 
 class NSColor;
 class NSColorSpace;
 class NSMutableDictionary;
 
-namespace voq::codecs {
+namespace voq::imageio {
 class GifAnimation;
 struct DecodedImage;
 struct ImageProperties;
-}  // namespace voq::codecs
+}  // namespace voq::imageio
 
 enum NSBitmapImageFileType : NSUInteger {
   NSBitmapImageFileTypeTIFF = 0,
@@ -162,11 +162,11 @@ class VOQ_EXPORT NSBitmapImageRep : public NSImageRep {
 
   // For the rest of the platform: the sample layout and the EXIF/TIFF orientation
   // the file gave (1 when none; never applied to the pixels).
-  const voq::codecs::PixelLayout& pixelLayout() const { return layout_; }
+  const voq::imageio::PixelLayout& pixelLayout() const { return layout_; }
   int fileOrientation() const { return orientation_; }
   // The samples as a pixel buffer (borrowed; planes gathered into a copy when the
   // caller's planes are not one block).
-  voq::codecs::PixelBuffer pixelView() const;
+  voq::imageio::PixelBuffer pixelView() const;
 
  protected:
   NSBitmapImageRep() = default;
@@ -174,14 +174,14 @@ class VOQ_EXPORT NSBitmapImageRep : public NSImageRep {
 
  private:
   // Takes the decoded pixels, properties and frames; false when there are none.
-  bool adoptDecoded(voq::codecs::DecodedImage&& image, int fileType);
-  bool adoptPixels(voq::codecs::PixelBuffer&& pixels, NSString* colorSpaceName);
-  voq::codecs::ImageProperties encoderProperties(NSDictionary* overrides) const;
+  bool adoptDecoded(voq::imageio::DecodedImage&& image);
+  bool adoptPixels(voq::imageio::PixelBuffer&& pixels, NSString* colorSpaceName);
+  voq::imageio::ImageProperties encoderProperties(NSDictionary* overrides) const;
 
-  voq::codecs::PixelLayout layout_;
-  voq::codecs::ByteBuffer owned_;
+  voq::imageio::PixelLayout layout_;
+  voq::imageio::ByteBuffer owned_;
   unsigned char* planes_[5] = {};
   NSMutableDictionary* properties_ = nullptr;  // retained; null until there is one
-  std::shared_ptr<voq::codecs::GifAnimation> animation_;
+  std::shared_ptr<voq::imageio::GifAnimation> animation_;
   int orientation_ = 1;
 };

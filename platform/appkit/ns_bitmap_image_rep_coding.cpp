@@ -1,8 +1,6 @@
 // NSBitmapImageRep: decoding, encoding, properties and the class's registration.
 #include <cmath>
 
-#include "appkit/codecs/gif_animation.h"
-#include "appkit/codecs/tiff_codec.h"
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_bitmap_image_rep_support.h"
 #include "foundation/ns_array.h"
@@ -10,19 +8,22 @@
 #include "foundation/ns_dictionary.h"
 #include "foundation/ns_number.h"
 #include "foundation/ns_string.h"
+#include "imageio/formats.h"
+#include "imageio/gif_animation.h"
+#include "imageio/tiff_codec.h"
 
-using voq::codecs::DecodedImage;
-using voq::codecs::FileType;
+using voq::imageio::DecodedImage;
+using voq::imageio::Format;
 
 namespace {
 
-voq::codecs::Bytes bytesOf(NSData* data) {
+voq::imageio::Bytes bytesOf(NSData* data) {
   if (!data || !data->bytes()) return {};
   return {static_cast<const uint8_t*>(data->bytes()), data->length()};
 }
 
 // The encoder's block passes to the data as it is (both free it with free()).
-NSData* dataOf(voq::codecs::EncodedData encoded) {
+NSData* dataOf(voq::imageio::EncodedData encoded) {
   if (!encoded) return nullptr;
   const size_t size = encoded->size();
   return NSData::dataWithBytesNoCopy_length_freeWhenDone(encoded->release(), size, true);
@@ -35,12 +36,15 @@ constexpr NSTIFFCompression kWritableCompressions[] = {
     NSTIFFCompressionJPEG,           NSTIFFCompressionPackBits,
     NSTIFFCompressionAdobeDeflateVOQ};
 
-constexpr const char* kFileTypes[] = {"tiff", "tif", "bmp", "gif",  "jpg",
-                                      "jpeg", "jpe", "png", nullptr};
-constexpr const char* kTypes[] = {"public.tiff", "com.microsoft.bmp", "com.compuserve.gif",
-                                  "public.jpeg", "public.png",        nullptr};
-constexpr const char* kPasteboardTypes[] = {"NeXT TIFF v4.0 pasteboard type", "public.tiff",
-                                            "public.png", nullptr};
+// The names of one column of the format table, row after row, null-terminated.
+std::vector<const char*> gathered(const char* const (Format::*column)[4]) {
+  std::vector<const char*> names;
+  for (const Format& format : voq::imageio::formats())
+    for (const char* name : format.*column)
+      if (name) names.push_back(name);
+  names.push_back(nullptr);
+  return names;
+}
 
 bool canInit(NSData* data) { return NSBitmapImageRep::canInitWithData(data); }
 NSArray* repsWithData(NSData* data) { return NSBitmapImageRep::imageRepsWithData(data); }
@@ -52,16 +56,19 @@ NSArray* repsWithData(NSData* data) { return NSBitmapImageRep::imageRepsWithData
        "TIFFRepresentationOfImageRepsInArray:",
        "TIFFRepresentationOfImageRepsInArray:usingCompression:factor:",
        "getTIFFCompressionTypes:count:", "localizedNameForTIFFCompressionType:"});
+  static const std::vector<const char*> extensions = gathered(&Format::extensions),
+                                        types = gathered(&Format::typeIdentifiers),
+                                        pasteboardTypes = gathered(&Format::pasteboardTypes);
   NSImageRep::registerImageRepClass({NSBitmapImageRep::classObject(), canInit, repsWithData,
-                                     kFileTypes, kTypes, kPasteboardTypes});
+                                     extensions.data(), types.data(), pasteboardTypes.data()});
   return true;
 }();
 
 }  // namespace
 
-bool NSBitmapImageRep::adoptDecoded(DecodedImage&& image, int fileType) {
-  const voq::codecs::ImageProperties& props = image.properties;
-  const voq::codecs::ColorModel model = image.pixels.layout.model;
+bool NSBitmapImageRep::adoptDecoded(DecodedImage&& image) {
+  const voq::imageio::ImageProperties& props = image.properties;
+  const voq::imageio::ColorModel model = image.pixels.layout.model;
   if (!adoptPixels(std::move(image.pixels), voq::appkit::colorSpaceNameForModel(model)))
     return false;
   // Points at the file's resolution: pixels * 72 / dpi.
@@ -70,7 +77,7 @@ bool NSBitmapImageRep::adoptDecoded(DecodedImage&& image, int fileType) {
   orientation_ = props.orientation;
   animation_ = std::move(image.animation);
   NSMutableDictionary* found = NSMutableDictionary::alloc()->init();
-  voq::appkit::addDecodedProperties(props, static_cast<FileType>(fileType), found);
+  voq::appkit::addDecodedProperties(props, found);
   if (found->count() && !properties_) {
     properties_ = found;
   } else {
@@ -81,9 +88,8 @@ bool NSBitmapImageRep::adoptDecoded(DecodedImage&& image, int fileType) {
 }
 
 NSBitmapImageRep* NSBitmapImageRep::initWithData(NSData* data) {
-  auto type = voq::codecs::detectFileType(bytesOf(data));
-  auto image = type ? voq::codecs::decodeImage(bytesOf(data)) : std::nullopt;
-  if (!image || !adoptDecoded(std::move(*image), static_cast<int>(*type))) {
+  auto image = voq::imageio::decodeImage(bytesOf(data));
+  if (!image || !adoptDecoded(std::move(*image))) {
     release();
     return nullptr;
   }
@@ -91,7 +97,7 @@ NSBitmapImageRep* NSBitmapImageRep::initWithData(NSData* data) {
 }
 
 bool NSBitmapImageRep::canInitWithData(NSData* data) {
-  return voq::codecs::detectFileType(bytesOf(data)).has_value();
+  return voq::imageio::formatOf(bytesOf(data)) != nullptr;
 }
 
 NSBitmapImageRep* NSBitmapImageRep::imageRepWithData(NSData* data) {
@@ -101,12 +107,10 @@ NSBitmapImageRep* NSBitmapImageRep::imageRepWithData(NSData* data) {
 
 NSArray* NSBitmapImageRep::imageRepsWithData(NSData* data) {
   NSMutableArray* out = NSMutableArray::array();
-  auto type = voq::codecs::detectFileType(bytesOf(data));
-  if (!type) return out;
-  for (DecodedImage& image : voq::codecs::decodeAllImages(bytesOf(data))) {
+  for (DecodedImage& image : voq::imageio::decodeAllImages(bytesOf(data))) {
     NSBitmapImageRep* rep = alloc();
     rep->NSImageRep::init();
-    if (!rep->adoptDecoded(std::move(image), static_cast<int>(*type))) {
+    if (!rep->adoptDecoded(std::move(image))) {
       rep->release();
       continue;
     }
@@ -118,8 +122,8 @@ NSArray* NSBitmapImageRep::imageRepsWithData(NSData* data) {
 
 // Encoding.
 
-voq::codecs::ImageProperties NSBitmapImageRep::encoderProperties(NSDictionary* overrides) const {
-  voq::codecs::ImageProperties p;
+voq::imageio::ImageProperties NSBitmapImageRep::encoderProperties(NSDictionary* overrides) const {
+  voq::imageio::ImageProperties p;
   const NSSize points = size();
   if (points.width > 0 && points.height > 0) {
     p.dpiX = layout_.width * 72.0 / points.width;
@@ -137,16 +141,17 @@ voq::codecs::ImageProperties NSBitmapImageRep::encoderProperties(NSDictionary* o
 
 NSData* NSBitmapImageRep::representationUsingType_properties(NSBitmapImageFileType type,
                                                              NSDictionary* properties) {
-  if (type > NSBitmapImageFileTypePNG) return nullptr;
+  const Format* format = voq::imageio::formatWithFileType(type);
+  if (!format) return nullptr;
   auto props = encoderProperties(properties);
   // TIFF keeps its stored compression only where it can be written; the factor means
   // nothing to it except for JPEG.
   if (type == NSBitmapImageFileTypeTIFF && props.tiffCompression &&
-      !voq::codecs::canWriteTIFFCompression(layout_, *props.tiffCompression))
+      !voq::imageio::canWriteTIFFCompression(layout_, *props.tiffCompression))
     props.tiffCompression = NSTIFFCompressionNone;
-  voq::codecs::PixelBuffer view = pixelView();
+  voq::imageio::PixelBuffer view = pixelView();
   if (!view) return nullptr;
-  return dataOf(voq::codecs::encodeImage(static_cast<FileType>(type), view, props));
+  return dataOf(voq::imageio::encodeImage(*format, view, props));
 }
 
 NSData* NSBitmapImageRep::TIFFRepresentation() {
@@ -176,8 +181,8 @@ std::vector<NSBitmapImageRep*> bitmapsOf(NSArray* reps) {
 NSData* tiffOfReps(NSArray* reps, NSDictionary* overrides) {
   std::vector<NSBitmapImageRep*> bitmaps = bitmapsOf(reps);
   if (bitmaps.empty()) return nullptr;
-  std::vector<voq::codecs::PixelBuffer> views;
-  std::vector<voq::codecs::TiffPage> pages;
+  std::vector<voq::imageio::PixelBuffer> views;
+  std::vector<voq::imageio::TiffPage> pages;
   views.reserve(bitmaps.size());
   for (NSBitmapImageRep* rep : bitmaps) {
     views.push_back(rep->pixelView());
@@ -186,7 +191,7 @@ NSData* tiffOfReps(NSArray* reps, NSDictionary* overrides) {
   for (size_t i = 0; i < bitmaps.size(); ++i) {
     NSMutableDictionary* d = NSMutableDictionary::dictionary();
     if (overrides) d->addEntriesFromDictionary(overrides);
-    voq::codecs::ImageProperties p;
+    voq::imageio::ImageProperties p;
     const NSSize points = bitmaps[i]->size();
     if (points.width > 0 && points.height > 0) {
       p.dpiX = bitmaps[i]->pixelLayout().width * 72.0 / points.width;
@@ -198,11 +203,11 @@ NSData* tiffOfReps(NSArray* reps, NSDictionary* overrides) {
         d->setObject_forKey(bitmaps[i]->valueForProperty(key), key);
     voq::appkit::applyPropertyDictionary(d, &p);
     if (p.tiffCompression &&
-        !voq::codecs::canWriteTIFFCompression(views[i].layout, *p.tiffCompression))
+        !voq::imageio::canWriteTIFFCompression(views[i].layout, *p.tiffCompression))
       p.tiffCompression = NSTIFFCompressionNone;
     pages.push_back({&views[i], std::move(p)});
   }
-  return dataOf(voq::codecs::encodeTIFF(pages));
+  return dataOf(voq::imageio::encodeTIFF(pages));
 }
 
 }  // namespace
@@ -228,7 +233,7 @@ NSData* NSBitmapImageRep::TIFFRepresentationOfImageRepsInArray_usingCompression_
 }
 
 bool NSBitmapImageRep::canBeCompressedUsing(NSTIFFCompression compression) const {
-  return voq::codecs::canWriteTIFFCompression(layout_, compression);
+  return voq::imageio::canWriteTIFFCompression(layout_, compression);
 }
 
 void NSBitmapImageRep::getTIFFCompressionTypes_count(const NSTIFFCompression** list,
@@ -303,7 +308,7 @@ void NSBitmapImageRep::setProperty_withValue(NSString* key, id value) {
     if (!value->isKindOfClass(NSNumber::classObject())) return;
     NSInteger frame = static_cast<NSNumber*>(value)->integerValue();
     if (frame < 0 || frame >= animation_->frameCount()) return;
-    voq::codecs::PixelBuffer view = pixelView();
+    voq::imageio::PixelBuffer view = pixelView();
     if (!view || view.layout.totalBytes() != animation_->layout().totalBytes() ||
         !animation_->renderFrame(int(frame), &view))
       return;

@@ -28,8 +28,8 @@ NSString* const NSImageFallbackBackgroundColor = CFSTR("NSImageFallbackBackgroun
 namespace voq::appkit {
 namespace {
 
-using codecs::ExifDictionary;
-using codecs::ExifValue;
+using imageio::ExifDictionary;
+using imageio::ExifValue;
 
 id exifObject(const ExifValue& v) {
   if (auto* i = std::get_if<int64_t>(&v.value)) return NSNumber::numberWithLongLong(*i);
@@ -102,13 +102,12 @@ NSData* dataFor(NSDictionary* d, NSString* key) {
 
 }  // namespace
 
-void addDecodedProperties(const codecs::ImageProperties& p, codecs::FileType type,
-                          NSMutableDictionary* dict) {
-  using codecs::FileType;
-  if (type == FileType::TIFF && p.tiffCompression)
+// Only the TIFF decoder reports a compression and only the JPEG decoder a factor.
+void addDecodedProperties(const imageio::ImageProperties& p, NSMutableDictionary* dict) {
+  if (p.tiffCompression)
     dict->setObject_forKey(NSNumber::numberWithInteger(NSInteger(*p.tiffCompression)),
                            NSImageCompressionMethod);
-  if (type == FileType::JPEG && p.compressionFactor)
+  if (p.compressionFactor)
     dict->setObject_forKey(NSNumber::numberWithFloat(float(*p.compressionFactor)),
                            NSImageCompressionFactor);
   if (p.progressive)
@@ -132,7 +131,7 @@ void addDecodedProperties(const codecs::ImageProperties& p, codecs::FileType typ
     dict->setObject_forKey(dataOf(p.rgbColorTable), NSImageRGBColorTable);
 }
 
-void applyPropertyDictionary(NSDictionary* d, codecs::ImageProperties* p) {
+void applyPropertyDictionary(NSDictionary* d, imageio::ImageProperties* p) {
   if (!d) return;
   if (NSNumber* n = numberFor(d, NSImageCompressionMethod))
     p->tiffCompression = uint32_t(n->unsignedIntValue());

@@ -1,5 +1,6 @@
 #include "appkit/ns_graphics.h"
 
+#include "appkit/ns_cg_geometry.h"
 #include "appkit/ns_graphics_context.h"
 #include "corefoundation/cf_string.h"
 #include "coregraphics/cg_context.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "appkit/codecs/codec.h"
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_color.h"
 #include "appkit/ns_graphics_context.h"
@@ -16,6 +15,7 @@
 #include "foundation/ns_data.h"
 #include "foundation/ns_string.h"
 #include "foundation/ns_url.h"
+#include "imageio/formats.h"
 #include "objc/autorelease_pool.h"
 
 NSString* const NSImageCacheException = CFSTR("NSImageCacheException");
@@ -56,9 +56,9 @@ namespace {
 // Every image of the data becomes a representation, except that the frames of an
 // animated GIF stay together in one (selected through NSImageCurrentFrame).
 NSArray* representationsOfData(NSData* data) {
-  const auto type = voq::codecs::detectFileType(
-      {static_cast<const uint8_t*>(data->bytes()), size_t(data->length())});
-  if (type != voq::codecs::FileType::GIF) return NSImageRep::imageRepsWithData(data);
+  const voq::imageio::Format* format =
+      voq::imageio::formatOf({static_cast<const uint8_t*>(data->bytes()), size_t(data->length())});
+  if (!format || !format->animated) return NSImageRep::imageRepsWithData(data);
   NSImageRep* rep = NSImageRep::imageRepWithData(data);
   return rep ? NSArray::arrayWithObject(rep) : nullptr;
 }

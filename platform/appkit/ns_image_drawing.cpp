@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "appkit/ns_bitmap_image_rep.h"
+#include "appkit/ns_cg_geometry.h"
 #include "appkit/ns_graphics_context.h"
 #include "appkit/ns_image.h"
 #include "appkit/ns_image_bitmap_source.h"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "appkit/ns_cg_geometry.h"
 #include "appkit/ns_color.h"
 #include "appkit/ns_graphics.h"
 #include "coregraphics/cg_bitmap_context.h"

@@ -10,8 +10,8 @@ namespace voq::carbon {
 
 // False for malformed UTF-8 (overlong forms, surrogates, values above U+10FFFF,
 // truncated sequences); `out` is then unspecified.
-bool utf8ToUTF16(std::string_view utf8, std::u16string* out);
+VOQ_EXPORT bool utf8ToUTF16(std::string_view utf8, std::u16string* out);
 // False for unpaired surrogates.
-bool utf16ToUTF8(const UniChar* units, size_t count, std::string* out);
+VOQ_EXPORT bool utf16ToUTF8(const UniChar* units, size_t count, std::string* out);
 
 }  // namespace voq::carbon

@@ -5,8 +5,6 @@
 #include <map>
 #include <mutex>
 
-#include "corefoundation/string_codec.h"
-#include "foundation/ns_string.h"
 
 namespace {
 
@@ -92,24 +90,5 @@ Boolean CFEqual(CFTypeRef a, CFTypeRef b) {
 }
 
 CFHashCode CFHash(CFTypeRef object) { return object ? cf::object(object)->hash() : 0; }
-
-CFStringRef CFCopyDescription(CFTypeRef object) {
-  if (!object) return nullptr;
-  NSObject* o = cf::object(object);
-  if (o->isKindOfClass(NSString::classObject()))
-    return NSString::create(static_cast<NSString*>(o)->characters());
-  std::string text = o->descriptionText();
-  std::u16string chars;
-  cf::codec::appendUTF8Lenient(text.data(), text.size(), chars);
-  return NSString::create(std::move(chars));
-}
-
-CFStringRef CFCopyTypeIDDescription(CFTypeID typeID) {
-  Class cls = cf::classForTypeID(typeID);
-  if (!cls) return nullptr;
-  std::u16string chars;
-  cf::codec::appendUTF8Lenient(cls->name.data(), cls->name.size(), chars);
-  return NSString::create(std::move(chars));
-}
 
 CFAllocatorRef CFGetAllocator(CFTypeRef) { return kCFAllocatorDefault; }

@@ -6,8 +6,8 @@
 
 #include "carbon/files.h"
 #include "corefoundation/cf_base.h"
-#include "foundation/ns_url.h"
 
+class NSURL;
 using CFURLRef = NSURL*;
 // Error objects are not made by this platform; the type exists for the signatures.
 using CFErrorRef = NSObject*;

@@ -1,8 +1,8 @@
 // Core Graphics geometry. CGFloat is a 32-bit float, as in the 32-bit system the
-// plug-in was written for; the structures match Foundation's field for field.
+// plug-in was written for; the structures match Foundation's field for field (AppKit
+// converts between the two: appkit/ns_cg_geometry.h).
 #pragma once
 
-#include "foundation/ns_geometry.h"
 #include "objc/types.h"
 
 using CGFloat = float;
@@ -29,17 +29,6 @@ constexpr CGAffineTransform CGAffineTransformIdentity{};
 constexpr CGPoint CGPointMake(CGFloat x, CGFloat y) { return {x, y}; }
 constexpr CGSize CGSizeMake(CGFloat w, CGFloat h) { return {w, h}; }
 constexpr CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat w, CGFloat h) { return {{x, y}, {w, h}}; }
-
-constexpr CGRect NSRectToCGRect(NSRect r) {
-  return {{r.origin.x, r.origin.y}, {r.size.width, r.size.height}};
-}
-constexpr NSRect NSRectFromCGRect(CGRect r) {
-  return {{r.origin.x, r.origin.y}, {r.size.width, r.size.height}};
-}
-constexpr CGSize NSSizeToCGSize(NSSize s) { return {s.width, s.height}; }
-constexpr NSSize NSSizeFromCGSize(CGSize s) { return {s.width, s.height}; }
-constexpr CGPoint NSPointToCGPoint(NSPoint p) { return {p.x, p.y}; }
-constexpr NSPoint NSPointFromCGPoint(CGPoint p) { return {p.x, p.y}; }
 
 // The null rectangle: the result of intersecting disjoint rectangles.
 VOQ_EXPORT extern const CGRect CGRectNull;

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -154,34 +155,32 @@ std::string localZoneName() {
   return "UTC";
 }
 
+// <chrono> knows the Gregorian calendar for years -32767 to 32767; dates farther out
+// (NSCalendarDate takes a million years either way) are moved into its range by whole
+// cycles of 400 years, which are 146097 days each.
+namespace {
+constexpr int64_t kCycleYears = 400, kCycleDays = 146097;
+}  // namespace
+
 int64_t daysFromCivil(int64_t year, int64_t month, int64_t day) {
   year += floorDiv(month - 1, 12);
-  month = month - 12 * floorDiv(month - 1, 12);
-  // Count from March, so that the leap day is the last day of the year.
-  const int64_t y = month <= 2 ? year - 1 : year;
-  const int64_t era = floorDiv(y, 400);
-  const int64_t yearOfEra = y - era * 400;
-  const int64_t monthFromMarch = month > 2 ? month - 3 : month + 9;
-  const int64_t dayOfYear = (153 * monthFromMarch + 2) / 5 + day - 1;
-  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
+  month -= 12 * floorDiv(month - 1, 12);
+  const int64_t cycles = floorDiv(year, kCycleYears);
+  const std::chrono::year_month_day first{std::chrono::year(int(year - cycles * kCycleYears)),
+                                          std::chrono::month(unsigned(month)), std::chrono::day(1)};
+  return std::chrono::sys_days(first).time_since_epoch().count() + (day - 1) + cycles * kCycleDays;
 }
 
 CivilDate civilFromDays(int64_t days) {
-  days += 719468;
-  const int64_t era = floorDiv(days, 146097);
-  const int64_t dayOfEra = days - era * 146097;
-  const int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
-  CivilDate date;
-  date.day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
-  date.month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
-  date.year = yearOfEra + era * 400 + (date.month <= 2 ? 1 : 0);
-  return date;
+  const int64_t cycles = floorDiv(days, kCycleDays);
+  const std::chrono::year_month_day date{
+      std::chrono::sys_days(std::chrono::days(days - cycles * kCycleDays))};
+  return {int(date.year()) + cycles * kCycleYears, int(unsigned(date.month())),
+          int(unsigned(date.day()))};
 }
 
-bool isLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(int64_t year) {
+  return std::chrono::year(int(year - floorDiv(year, kCycleYears) * kCycleYears)).is_leap();
+}
 
 }  // namespace voq::tz

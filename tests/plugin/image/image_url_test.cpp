@@ -15,8 +15,8 @@
 #include "foundation/ns_array.h"
 #include "foundation/ns_string.h"
 #include "foundation/ns_url.h"
+#include "platform/foundation/url_loading/url_test_support.h"
 #include "plugin/test_host.h"
-#include "url_loading/url_test_support.h"
 
 namespace {
 

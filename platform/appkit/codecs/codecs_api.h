@@ -1,5 +1,0 @@
-// Visibility of the codec functions that tests, benchmarks and the AppKit classes
-// call across the shared library's boundary.
-#pragma once
-
-#define VOQ_CODECS_API __attribute__((visibility("default")))

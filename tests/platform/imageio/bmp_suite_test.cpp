@@ -1,0 +1,147 @@
+// The BMP suite: bad files are refused, good and questionable ones read as the
+// suite's reference renderings show them.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "imageio/codec.h"
+#include "oracle.h"
+#include "testdata.h"
+
+namespace voq::testing {
+namespace {
+
+std::optional<imageio::DecodedImage> decode(const std::string& path) {
+  return imageio::decodeImage(readFile(testdataDir() + "/" + path));
+}
+
+// Files outside what the format's readers agree on, which we refuse.
+const std::map<std::string, std::string> kRefused = {
+    {"bmp/q/pal1hufflsb.bmp", "OS/2 Huffman 1D compression"},
+    {"bmp/q/pal1huffmsb.bmp", "OS/2 Huffman 1D compression"},
+    {"bmp/extra/q/rgb64.bmp", "64-bit fixed-point pixels"},
+    {"bmp/extra/q/rgb64fakealpha.bmp", "64-bit fixed-point pixels"},
+    {"bmp/extra/q/rgb64os2.bmp", "64-bit fixed-point pixels"},
+    {"bmp/extra/q/rgba64.bmp", "64-bit fixed-point pixels"},
+    {"bmp/extra/q/rgba64imagclrs.bmp", "64-bit fixed-point pixels"},
+    {"bmp/extra/x/cinepak.bmp", "a video codec's frame"},
+    {"bmp/extra/x/msvideo1.bmp", "a video codec's frame"},
+    {"bmp/x/ba-bm.bmp", "an OS/2 bitmap array, not a bitmap"},
+};
+
+TEST(BmpSuite, BadFilesAreRefused) {
+  int checked = 0;
+  for (const CorpusFile& f : corpus()) {
+    bool bad = f.path.rfind("bmp/b/", 0) == 0 || f.path.rfind("bmp/extra/b/", 0) == 0 ||
+               f.path.rfind("broken/bmp/Bad_", 0) == 0;
+    if (!bad) continue;
+    ++checked;
+    EXPECT_FALSE(decode(f.path)) << f.path;
+  }
+  EXPECT_GT(checked, 20);
+}
+
+TEST(BmpSuite, GoodAndQuestionableFilesAreRead) {
+  for (const CorpusFile& f : corpus()) {
+    if (f.format != "bmp" || f.path.rfind("bmp/", 0) != 0 || f.validity == "broken") continue;
+    auto image = decode(f.path);
+    if (kRefused.count(f.path)) {
+      EXPECT_FALSE(image) << f.path << " (" << kRefused.at(f.path) << ")";
+    } else {
+      EXPECT_TRUE(image) << f.path;
+    }
+  }
+}
+
+struct Pair {
+  const char* file;
+  const char* reference;
+  double meanAllowed;  // 0: exact
+};
+
+class BmpReferenceTest : public ::testing::TestWithParam<Pair> {};
+
+// Variants of one picture must show the same pixels (where both define them).
+TEST_P(BmpReferenceTest, ShowsTheSamePicture) {
+  const Pair& p = GetParam();
+  auto image = decode(p.file), reference = decode(p.reference);
+  ASSERT_TRUE(image) << p.file;
+  ASSERT_TRUE(reference) << p.reference;
+  Rgba a = toRgba(image->pixels, 8, false), b = toRgba(reference->pixels, 8, false);
+  // Pixels an RLE file leaves undefined are transparent and left out.
+  for (size_t i = 0; i < a.px.size(); i += 4)
+    if (a.px[i + 3] == 0) b.px[i + 3] = 0;
+  Diff d = compare(a, b);
+  ASSERT_TRUE(d.sameSize);
+  if (p.meanAllowed == 0) {
+    EXPECT_EQ(d.maxDiff, 0u) << d.describe();
+  } else {
+    EXPECT_LE(d.meanDiff, p.meanAllowed) << d.describe();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, BmpReferenceTest,
+                         ::testing::Values(Pair{"bmp/g/pal8os2.bmp", "bmp/g/pal8.bmp", 0},
+                                           Pair{"bmp/g/pal8v4.bmp", "bmp/g/pal8.bmp", 0},
+                                           Pair{"bmp/g/pal8v5.bmp", "bmp/g/pal8.bmp", 0},
+                                           Pair{"bmp/g/pal8topdown.bmp", "bmp/g/pal8.bmp", 0},
+                                           Pair{"bmp/g/pal8rle.bmp", "bmp/g/pal8.bmp", 0},
+                                           Pair{"bmp/g/pal4rle.bmp", "bmp/g/pal4.bmp", 0},
+                                           Pair{"bmp/g/rgb32bf.bmp", "bmp/g/rgb32.bmp", 0},
+                                           Pair{"bmp/g/rgb32bfdef.bmp", "bmp/g/rgb32.bmp", 0},
+                                           Pair{"bmp/g/rgb24pal.bmp", "bmp/g/rgb24.bmp", 0},
+                                           Pair{"bmp/q/pal8offs.bmp", "bmp/g/pal8.bmp", 0},
+                                           Pair{"bmp/q/pal8os2-hs.bmp", "bmp/g/pal8.bmp", 0},
+                                           Pair{"bmp/q/pal8os2-sz.bmp", "bmp/g/pal8.bmp", 0},
+                                           Pair{"bmp/q/pal8os2sp.bmp", "bmp/g/pal8.bmp", 0},
+                                           Pair{"bmp/q/pal8os2v2.bmp", "bmp/g/pal8.bmp", 0},
+                                           Pair{"bmp/q/pal8os2v2-16.bmp", "bmp/g/pal8.bmp", 0},
+                                           Pair{"bmp/q/pal8os2v2-40sz.bmp", "bmp/g/pal8.bmp", 0},
+                                           Pair{"bmp/q/pal8os2v2-sz.bmp", "bmp/g/pal8.bmp", 0},
+                                           Pair{"bmp/q/pal8oversizepal.bmp", "bmp/g/pal8.bmp", 0},
+                                           Pair{"bmp/q/pal8rletrns.bmp", "bmp/g/pal8.bmp", 0},
+                                           Pair{"bmp/q/pal8rlecut.bmp", "bmp/g/pal8.bmp", 0},
+                                           Pair{"bmp/q/pal4rletrns.bmp", "bmp/g/pal4.bmp", 0},
+                                           Pair{"bmp/q/pal4rlecut.bmp", "bmp/g/pal4.bmp", 0},
+                                           Pair{"bmp/q/rgb24largepal.bmp", "bmp/g/rgb24.bmp", 0},
+                                           Pair{"bmp/q/rgb24png.bmp", "bmp/g/rgb24.bmp", 0},
+                                           Pair{"bmp/q/rgb24prof.bmp", "bmp/g/rgb24.bmp", 0},
+                                           Pair{"bmp/q/rgb24lprof.bmp", "bmp/g/rgb24.bmp", 0},
+                                           Pair{"bmp/q/rgb24rle24.bmp", "bmp/g/pal8.bmp", 0},
+                                           Pair{"bmp/q/rgb24jpeg.bmp", "bmp/g/rgb24.bmp", 3},
+                                           Pair{"bmp/q/rgb32-xbgr.bmp", "bmp/g/rgb32.bmp", 0},
+                                           Pair{"bmp/q/rgb32h52.bmp", "bmp/g/rgb32.bmp", 0},
+                                           Pair{"bmp/q/rgb32-111110.bmp", "bmp/g/rgb32.bmp", 1},
+                                           Pair{"bmp/q/rgba32h56.bmp", "bmp/q/rgba32-1.bmp", 0},
+                                           Pair{"bmp/q/rgba32abf.bmp", "bmp/q/rgba32-1.bmp", 0},
+                                           Pair{"bmp/q/rgb16faketrns.bmp", "bmp/g/rgb16.bmp", 0},
+                                           Pair{"bmp/g/rgb16bfdef.bmp", "bmp/g/rgb16.bmp", 0}),
+                         [](const auto& info) { return testName(info.param.file); });
+
+TEST(BmpSuite, RleSkipsLeaveTransparentPixels) {
+  auto image = decode("bmp/q/pal8rletrns.bmp");
+  ASSERT_TRUE(image);
+  ASSERT_TRUE(image->pixels.layout.hasAlpha);
+  Rgba r = toRgba(image->pixels, 8, false);
+  size_t transparent = 0;
+  for (size_t i = 3; i < r.px.size(); i += 4) transparent += r.px[i] == 0;
+  EXPECT_GT(transparent, 100u);
+  EXPECT_FALSE(decode("bmp/g/pal8rle.bmp")->pixels.layout.hasAlpha);
+}
+
+TEST(BmpSuite, BlackAndWhiteStaysOneBit) {
+  for (const char* path : {"bmp/g/pal1.bmp", "bmp/g/pal1wb.bmp"}) {
+    auto image = decode(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixels.layout.bitsPerSample, 1) << path;
+    EXPECT_EQ(image->pixels.layout.model, imageio::ColorModel::Gray) << path;
+  }
+  auto image = decode("bmp/g/pal1.bmp");
+  auto wb = decode("bmp/g/pal1wb.bmp");
+  EXPECT_EQ(compare(toRgba(image->pixels, 8, false), toRgba(wb->pixels, 8, false)).maxDiff, 0u);
+  // A coloured two-entry palette is expanded.
+  EXPECT_EQ(decode("bmp/g/pal1bg.bmp")->pixels.layout.model, imageio::ColorModel::RGB);
+}
+
+}  // namespace
+}  // namespace voq::testing
