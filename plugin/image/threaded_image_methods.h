@@ -3,6 +3,8 @@
 // worker thread (RunThreaded) while the host keeps running; the host values are made
 // before and after, on the calling thread. Results are those of the plain methods, but
 // an NSException in the worker is only logged: host code sees nil and no exception.
+// Declared here for the class's tables; they are defined above the image class, in
+// threads/threaded_image_methods.cpp, beside the runner they wait on.
 #pragma once
 
 #include "frame/rb/rb_types.h"

@@ -16,7 +16,7 @@
 #include "frame/rb/host_refs.h"
 #include "frame/standard_exceptions.h"
 #include "image/accessor.h"
-#include "image/threaded_image_jobs.h"
+#include "threads/image_jobs.h"
 #include "threads/threaded_runner.h"
 
 namespace voq {

@@ -1,4 +1,4 @@
-#include "image/threaded_image_jobs.h"
+#include "threads/image_jobs.h"
 
 #include <exception>
 
