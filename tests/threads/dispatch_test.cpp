@@ -53,6 +53,14 @@ class Countdown {
   int count_;
 };
 
+// The pool counts an item once its function has returned, a moment after what the
+// function did can be seen: waits until it has counted `count` items in all.
+bool PoolHasFinished(uint64_t count) {
+  for (int i = 0; i < 5000 && VOQDispatchFinishedWorkItems() < count; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return VOQDispatchFinishedWorkItems() >= count;
+}
+
 class Dispatch : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -99,9 +107,7 @@ TEST_F(Dispatch, EveryItemRunsOnceOnAPoolThread) {
   ASSERT_TRUE(tally.done.waitForZero(seconds(30)));
   EXPECT_EQ(tally.runs, kItems);
   EXPECT_FALSE(tally.onCaller);
-  // The pool counts an item once its function has returned.
-  for (int i = 0; i < 1000 && VOQDispatchFinishedWorkItems() - finished < kItems; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(PoolHasFinished(finished + kItems));
   EXPECT_EQ(VOQDispatchFinishedWorkItems() - finished, static_cast<uint64_t>(kItems));
   EXPECT_GE(VOQDispatchPoolThreads(), 1u);
 }
@@ -113,6 +119,7 @@ TEST_F(Dispatch, ItemsRunSideBySide) {
     Countdown started{kItems};
     Countdown finished{kItems};
   } meeting;
+  const uint64_t finished = VOQDispatchFinishedWorkItems();
   for (int i = 0; i < kItems; ++i)
     dispatch_async_f(dispatch_get_global_queue(0, 0), &meeting, [](void* context) {
       auto* m = static_cast<Meeting*>(context);
@@ -120,6 +127,7 @@ TEST_F(Dispatch, ItemsRunSideBySide) {
       if (m->started.waitForZero(seconds(30))) m->finished.arrive();
     });
   EXPECT_TRUE(meeting.finished.waitForZero(seconds(30)));
+  EXPECT_TRUE(PoolHasFinished(finished + kItems));
 }
 
 TEST_F(Dispatch, ANullQueueOrFunctionSubmitsNothing) {
@@ -139,6 +147,7 @@ TEST_F(Dispatch, AForkedChildGetsAPoolOfItsOwn) {
   Tally warmUp(1);
   dispatch_async_f(dispatch_get_global_queue(0, 0), &warmUp, Count);
   ASSERT_TRUE(warmUp.done.waitForZero(seconds(30)));
+  ASSERT_TRUE(PoolHasFinished(1));
 
   voqhost::ChildResult child = voqhost::runIsolated([] {
     voqhost::ChildChecks check;

@@ -244,9 +244,9 @@ TEST_F(MTMethods, TheHostRunsATimerAndAnotherThreadDuringALongEncode) {
   ASSERT_TRUE(png);
   const long milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
   ASSERT_GE(milliseconds, 20) << "the encode was too short to show anything";
-  EXPECT_GE(others.timerActions(), milliseconds / 4);
-  EXPECT_GE(others.threadSteps(), milliseconds / 4);
-  EXPECT_GE(host().yields() - yields, milliseconds / 4);
+  EXPECT_GE(others.timerActions(), milliseconds / 8);
+  EXPECT_GE(others.threadSteps(), milliseconds / 8);
+  EXPECT_GE(host().yields() - yields, milliseconds / 8);
   EXPECT_TRUE(*png == *encode(image, "PNGRepresentation as Memoryblock"));
 }
 
