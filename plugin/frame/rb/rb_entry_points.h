@@ -62,6 +62,12 @@ inline constinit voq::HostFunction<REALobject(uint64_t)> REALNewVariantUInt64{"U
 inline constinit voq::HostFunction<REALobject(float)> REALNewVariantSingle{"SingleToVariant"};
 inline constinit voq::HostFunction<REALobject(double)> REALNewVariantDouble{"DoubleToVariant"};
 inline constinit voq::HostFunction<REALobject(RBBoolean)> REALNewVariantBoolean{"BooleanToVariant"};
+// Variant readers; the string carries one reference for the caller.
+inline constinit voq::HostFunction<REALstring(REALobject)> REALGetVariantString{"VariantToString"};
+inline constinit voq::HostFunction<int32_t(REALobject)> REALGetVariantInt32{"VariantToInt32"};
+inline constinit voq::HostFunction<int64_t(REALobject)> REALGetVariantInt64{"VariantToInt64"};
+inline constinit voq::HostFunction<float(REALobject)> REALGetVariantSingle{"VariantToSingle"};
+inline constinit voq::HostFunction<double(REALobject)> REALGetVariantDouble{"VariantToDouble"};
 
 // Arrays. Element type codes of REALCreateArray: 3 strings, 4 objects.
 inline constinit voq::HostFunction<RBInteger(REALarray)> REALGetArrayUBound{"RuntimeUBound"};
@@ -74,6 +80,24 @@ inline constinit voq::HostFunction<REALStringArrayInsertProc(REALarray)>
     REALGetStringArrayInsertProc{"PluginStringArrayInsertProc", "RuntimeArrayDirectGetInsertProc"};
 inline constinit voq::HostFunction<REALObjectArrayInsertProc(REALarray)>
     REALGetObjectArrayInsertProc{"PluginObjectArrayInsertProc", "RuntimeArrayDirectGetInsertProc"};
+// Each returns the element getter of the given array, or null; a string or object
+// element carries one reference for the caller.
+template <class T>
+using REALArrayGetProc = T (*)(REALarray, RBInteger index);
+inline constinit voq::HostFunction<REALArrayGetProc<RBInteger>(REALarray)>
+    REALGetIntegerArrayGetProc{"PluginIntegerArrayGetProc", "RuntimeArrayDirectGetGetterProc"};
+inline constinit voq::HostFunction<REALArrayGetProc<int64_t>(REALarray)> REALGetInt64ArrayGetProc{
+    "PluginInt64ArrayGetProc", "RuntimeArrayDirectGetGetterProc"};
+inline constinit voq::HostFunction<REALArrayGetProc<float>(REALarray)> REALGetSingleArrayGetProc{
+    "PluginSingleArrayGetProc", "RuntimeArrayDirectGetGetterProc"};
+inline constinit voq::HostFunction<REALArrayGetProc<double>(REALarray)> REALGetDoubleArrayGetProc{
+    "PluginDoubleArrayGetProc", "RuntimeArrayDirectGetGetterProc"};
+inline constinit voq::HostFunction<REALArrayGetProc<RBBoolean>(REALarray)>
+    REALGetBooleanArrayGetProc{"PluginBooleanArrayGetProc", "RuntimeArrayDirectGetGetterProc"};
+inline constinit voq::HostFunction<REALArrayGetProc<REALstring>(REALarray)>
+    REALGetStringArrayGetProc{"PluginStringArrayGetProc", "RuntimeArrayDirectGetGetterProc"};
+inline constinit voq::HostFunction<REALArrayGetProc<REALobject>(REALarray)>
+    REALGetObjectArrayGetProc{"PluginObjectArrayGetProc", "RuntimeArrayDirectGetGetterProc"};
 
 // Strings. A string made by the host carries one reference for the caller.
 inline constinit voq::HostFunction<REALstring(const void* bytes, RBInteger length)> REALBuildString{

@@ -29,14 +29,13 @@ HostObject Adopt(REALobject object) { return HostObject::adopt(object); }
 
 void* Word0(const HostObject& object) { return voq::WrappedObject(object.get()); }
 
-// Classes known only by name, as the platform makes them for AppKit classes it does
-// not implement, and a few of our own below them.
+// Classes the platform knows only by name, and a few of our own below them.
 Class ClassNamed(const char* name, Class superclass) {
   return objc::registerClass(name, superclass);
 }
-Class NSCellClass() { return ClassNamed("NSCell", NSObject::classObject()); }
-Class NSTextFieldCellClass() { return ClassNamed("NSTextFieldCell", NSCellClass()); }
-Class NSViewClass() { return ClassNamed("NSView", objc_getClass("NSResponder")); }
+Class NSCellClass() { return objc_getClass("NSCell"); }
+Class NSTextFieldCellClass() { return objc_getClass("NSTextFieldCell"); }
+Class NSViewClass() { return objc_getClass("NSView"); }
 
 id NewObjectOfClass(Class cls) { return objc::makeWithClass<NSObject>(cls); }
 
@@ -210,7 +209,7 @@ TEST_F(ObjectWrappers, ClassNamesOf200CharactersAreSkipped) {
 }
 
 TEST_F(ObjectWrappers, ViewsWalkFromNSView) {
-  Class imageView = ClassNamed("NSImageView", NSViewClass());
+  Class imageView = objc_getClass("NSImageView");
   Class customView = ClassNamed("VOQTestCustomView", NSViewClass());
   id view = NewObjectOfClass(imageView);
   id custom = NewObjectOfClass(customView);
