@@ -28,10 +28,12 @@ bool OlderSystem() {
   return older && std::string(older) == "1";
 }
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitizer = true;
+// The sanitizers' run times do not survive a fork of a process whose other threads may
+// be inside them (an allocation's lock held at the fork stays held in the child).
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizer = true;
 #else
-constexpr bool kThreadSanitizer = false;
+constexpr bool kSanitizer = false;
 #endif
 
 // Counts down to zero; waiters wait with a deadline.
@@ -143,11 +145,12 @@ TEST_F(Dispatch, ANullQueueOrFunctionSubmitsNothing) {
 // A forked child has none of its parent's pool threads; its work still runs, and where
 // it cannot start a thread either, the work runs on the submitting thread.
 TEST_F(Dispatch, AForkedChildGetsAPoolOfItsOwn) {
-  if (kThreadSanitizer) GTEST_SKIP() << "ThreadSanitizer starts no threads after a fork";
+  if (kSanitizer) GTEST_SKIP() << "a sanitizer's run time does not survive this fork";
+  const uint64_t finished = VOQDispatchFinishedWorkItems();
   Tally warmUp(1);
   dispatch_async_f(dispatch_get_global_queue(0, 0), &warmUp, Count);
   ASSERT_TRUE(warmUp.done.waitForZero(seconds(30)));
-  ASSERT_TRUE(PoolHasFinished(1));
+  ASSERT_TRUE(PoolHasFinished(finished + 1));
 
   voqhost::ChildResult child = voqhost::runIsolated([] {
     voqhost::ChildChecks check;
