@@ -8,13 +8,13 @@
 #include "bridge/rb_files.h"
 #include "bridge/rb_memory_blocks.h"
 #include "bridge/rb_variants.h"
-#include "bridge/wrapper_data.h"
 #include "foundation/ns_data.h"
 #include "foundation/ns_dictionary.h"
 #include "foundation/ns_url.h"
 #include "foundation/ns_value.h"
 #include "frame/companion.h"
 #include "frame/rb/rb_entry_points.h"
+#include "frame/wrapper_data.h"
 
 namespace voq {
 

@@ -4,7 +4,6 @@
 
 #include "appkit/ns_image.h"
 #include "bridge/cf_object_wrappers.h"
-#include "bridge/host_string_record.h"
 #include "bridge/object_wrappers.h"
 #include "bridge/rb_data.h"
 #include "bridge/rb_files.h"
@@ -89,8 +88,8 @@ REALobject imageWithCGImage(REALobject cgImage, double width, double height) noe
 
 REALobject imageWithDataS(REALstring data) noexcept {
   return CatchStandardExceptions([&]() -> REALobject {
-    // The host hands code's "" over as nil; an empty string record counts the same.
-    if (!data || ReadHostStringRecord(data).length == 0) {
+    // The host hands code's "" over as nil.
+    if (!data) {
       RaiseException(kNilObjectException, "String is empty");
       return nullptr;
     }

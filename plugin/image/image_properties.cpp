@@ -7,10 +7,10 @@
 #include "bridge/object_wrappers.h"
 #include "bridge/rb_dictionaries.h"
 #include "bridge/rb_strings.h"
-#include "bridge/wrapper_data.h"
 #include "foundation/ns_array.h"
 #include "frame/host_exceptions.h"
 #include "frame/rb/host_refs.h"
+#include "frame/wrapper_data.h"
 #include "image/accessor.h"
 #include "image/image_additions_properties.h"
 

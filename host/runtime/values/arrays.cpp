@@ -179,6 +179,10 @@ typename K::Type getElement(REALobjectStruct* array, intptr_t index) {
     return {};
   }
   const ArraySlot& e = s->items[size_t(index)];
+  // "" reaches a plug-in as nil, as a real host hands it.
+  if (isStringElement(s->elementCode) &&
+      Runtime::isEmptyString(static_cast<const REALstringStruct*>(e.ref)))
+    return {};
   if (isReferenceElement(s->elementCode)) retainElement(s->elementCode, e.ref);
   return fromSlot<typename K::Type>(e);
 }

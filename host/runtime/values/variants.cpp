@@ -77,6 +77,8 @@ REALstringStruct* toString(REALobjectStruct* v) {
   VariantData* d = boxOf(v);
   if (!d) return nullptr;
   if (isTextCode(d->type)) {
+    // "" reaches a plug-in as nil, as a real host hands it.
+    if (Runtime::isEmptyString(d->string)) return nullptr;
     runtime()->lockString(d->string, "VariantToString");
     return d->string;
   }

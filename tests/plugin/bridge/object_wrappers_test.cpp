@@ -11,13 +11,14 @@
 #include "appkit/ns_graphics.h"
 #include "appkit/ns_image.h"
 #include "bridge/object_wrappers.h"
-#include "bridge/wrapper_data.h"
 #include "corefoundation/cf_string.h"
+#include "foundation/ns_dictionary.h"
 #include "foundation/ns_string.h"
 #include "frame/class_registration.h"
 #include "frame/cocoa_init.h"
 #include "frame/instance_registry.h"
 #include "frame/rb/rb_entry_points.h"
+#include "frame/wrapper_data.h"
 #include "plugin/test_host.h"
 
 namespace {
@@ -104,6 +105,10 @@ TEST_F(ObjectWrappers, AnUnknownHostClassGivesNull) {
   EXPECT_EQ(host().calls("PluginNewInstance"), made + 1);
   EXPECT_EQ(object->retainCount(), 1u);
   EXPECT_EQ(voq::FindInstance(object), nullptr);
+  if (companion()) {
+    EXPECT_FALSE(CFDictionaryContainsKey(voq::InstanceRegistry(), object))
+        << "a wrapper that was not made is not recorded";
+  }
   object->release();
 }
 
