@@ -79,6 +79,9 @@ struct HostModule {
   X(kBinaryStreamModule)     \
   X(kDateModule)             \
   X(kDictionaryModule)       \
+  X(kGraphicsModule)         \
+  X(kPictureImageModule)     \
+  X(kPictureModule)          \
   X(kRunTimeModule)          \
   X(kThreadModule)
 
