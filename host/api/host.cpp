@@ -9,6 +9,7 @@
 #include "host/api/invoke.h"
 #include "host/runtime/files/folder_items.h"
 #include "host/runtime/host_modules.h"
+#include "host/runtime/pictures/picture_data.h"
 #include "host/runtime/objects/property_access.h"
 #include "host/runtime/runtime.h"
 #include "host/runtime/values/arrays.h"
@@ -408,6 +409,8 @@ std::string Books::describe() const {
     out += "]";
   }
   out += ", " + std::to_string(platformObjects) + " platform object(s)";
+  if (descriptionLocks) out += ", " + std::to_string(descriptionLocks) + " description lock(s)";
+  if (pixelLocks) out += ", " + std::to_string(pixelLocks) + " pixel lock(s)";
   if (exceptionPending) out += ", an exception pending";
   return out;
 }
@@ -420,12 +423,15 @@ Books Host::books() const {
     if (long n = c->live.load()) b.liveByClass[c->name] = n;
   b.platformObjects = objc::totalLiveObjects();
   b.exceptionPending = rt().hasPending();
+  b.descriptionLocks = descriptionLockCount();
+  b.pixelLocks = voq::quickdraw::pixelLockBalance();
   return b;
 }
 
 std::string Host::unbalanced(const Books& before, const Books& after) {
   if (before.liveObjects == after.liveObjects && before.liveStrings == after.liveStrings &&
-      before.liveByClass == after.liveByClass && before.platformObjects == after.platformObjects)
+      before.liveByClass == after.liveByClass && before.platformObjects == after.platformObjects &&
+      before.descriptionLocks == after.descriptionLocks && before.pixelLocks == after.pixelLocks)
     return {};
   std::string out = "before: " + before.describe() + "; after: " + after.describe();
   if (before.platformObjects != after.platformObjects)

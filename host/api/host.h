@@ -49,6 +49,8 @@ struct Books {
   long liveStrings = 0;
   std::map<std::string, long> liveByClass;
   long platformObjects = 0;  // live objects of the object model (immortal ones not counted)
+  long descriptionLocks = 0;  // picture descriptions locked and not unlocked
+  long pixelLocks = 0;        // QuickDraw pixel locks taken minus given back
   bool exceptionPending = false;
   std::string describe() const;
 };

@@ -79,7 +79,11 @@ struct HostModule {
   X(kBinaryStreamModule)     \
   X(kDateModule)             \
   X(kDictionaryModule)       \
-  X(kRunTimeModule)
+  X(kGraphicsModule)         \
+  X(kPictureImageModule)     \
+  X(kPictureModule)          \
+  X(kRunTimeModule)          \
+  X(kThreadModule)
 
 #define VOQ_DECLARE_HOST_MODULE(module) extern const HostModule module;
 VOQ_HOST_MODULES(VOQ_DECLARE_HOST_MODULE)

@@ -1,7 +1,5 @@
 #include "image/image_factories.h"
 
-#include <cfloat>
-
 #include "appkit/ns_image.h"
 #include "bridge/cf_object_wrappers.h"
 #include "bridge/object_wrappers.h"
@@ -19,6 +17,7 @@
 #include "frame/nsexception_guard.h"
 #include "frame/rb/rb_entry_points.h"
 #include "frame/standard_exceptions.h"
+#include "image/cgfloat.h"
 
 namespace voq {
 
@@ -47,13 +46,6 @@ REALobject LoadImageFrom(Argument argument, const char* nilMessage, Load&& load)
     }
     return LoadImage(load);
   });
-}
-
-// A host value in points as a CGFloat, kept within the float range.
-CGFloat NarrowToCGFloat(double value) {
-  if (value > FLT_MAX) return FLT_MAX;
-  if (value < -FLT_MAX) return -FLT_MAX;
-  return static_cast<CGFloat>(value);
 }
 
 }  // namespace

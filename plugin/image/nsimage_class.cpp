@@ -16,8 +16,12 @@
 #include "image/image_factories.h"
 #include "image/image_init.h"
 #include "image/image_names.h"
+#include "image/image_picture_export.h"
+#include "image/image_picture_init.h"
 #include "image/image_properties.h"
 #include "image/image_reinit.h"
+#include "image/image_transform.h"
+#include "image/threaded_image_methods.h"
 
 namespace voq {
 
@@ -159,6 +163,64 @@ REALmethodDefinition methods[] = {
     {.function = proc(removeRepresentation),
      .declaration = "removeRepresentation(img as NSImageRepVOQ)",
      .flags = kFlagConsole},
+    {.function = proc(CopyPictureRectAlpha),
+     .declaration = "CopyPictureWithAlphaRect(x as integer, y as integer, w as integer, h as "
+                    "integer) as picture",
+     .flags = kFlagDeferredConsole},
+    {.function = proc(CopyPictureAlpha),
+     .declaration = "CopyPictureWithAlpha as picture",
+     .flags = kFlagDeferredConsole},
+    {.function = proc(CopyPictureRect),
+     .declaration = "CopyPictureRect(x as integer, y as integer, w as integer, h as integer, "
+                    "CGColorSpace as Variant = nil, BackgroundColor as NSColorVOQ = nil) as "
+                    "picture",
+     .flags = kFlagDeferredConsole},
+    {.function = proc(CopyPicture),
+     .declaration = "CopyPicture(CGColorSpace as Variant = nil, BackgroundColor as NSColorVOQ = "
+                    "nil) as picture",
+     .flags = kFlagDeferredConsole},
+    {.function = proc(CopyPictureMask),
+     .declaration = "CopyMask as picture",
+     .flags = kFlagDeferredConsole},
+    {.function = proc(CopyPictureWithMask),
+     .declaration = "CopyPictureWithMask(CGColorSpace as Variant = nil) as picture",
+     .flags = kFlagDeferredConsole},
+    {.function = proc(imageByScalingToSize1),
+     .declaration = "imageByScalingToSize(width as double, height as double) as NSImageVOQ",
+     .flags = kFlagConsole},
+    {.function = proc(imageByFadingToFraction),
+     .declaration = "imageByFadingToFraction(fraction as double) as NSImageVOQ",
+     .flags = kFlagConsole},
+    {.function = proc(imageByScalingToSize2),
+     .declaration = "imageByScalingToSize(width as double, height as double, fraction as double) "
+                    "as NSImageVOQ",
+     .flags = kFlagConsole},
+    {.function = proc(imageByScalingToSize3),
+     .declaration = "imageByScalingToSize(width as double, height as double, fraction as double, "
+                    "flip as boolean, proportionally as boolean) as NSImageVOQ",
+     .flags = kFlagConsole},
+    {.function = proc(GIFRepresentationVOQ_MT),
+     .declaration = "GIFRepresentationMT as Memoryblock",
+     .flags = kFlagConsole},
+    {.function = proc(BMPRepresentationVOQ_MT),
+     .declaration = "BMPRepresentationMT as Memoryblock",
+     .flags = kFlagConsole},
+    {.function = proc(PNGRepresentationVOQ_MT),
+     .declaration = "PNGRepresentationMT as Memoryblock",
+     .flags = kFlagConsole},
+    {.function = proc(JPEGRepresentationWithCompressionFactorVOQ_MT),
+     .declaration = "JPEGRepresentationWithCompressionFactorMT(factor as double) as Memoryblock",
+     .flags = kFlagConsole},
+    {.function = proc(JPEGRepresentationVOQ_MT),
+     .declaration = "JPEGRepresentationMT as Memoryblock",
+     .flags = kFlagConsole},
+    {.function = proc(TIFFRepresentation_MT),
+     .declaration = "TIFFRepresentationMT as Memoryblock",
+     .flags = kFlagConsole},
+    {.function = proc(TIFFRepresentationUsingCompression_MT),
+     .declaration =
+         "TIFFRepresentationUsingCompressionMT(comp as integer, factor as double) as Memoryblock",
+     .flags = kFlagConsole},
     {.function = proc(GIFRepresentationVOQ),
      .declaration = "GIFRepresentation as Memoryblock",
      .flags = kFlagConsole},
@@ -174,6 +236,9 @@ REALmethodDefinition methods[] = {
     {.function = proc(JPEGRepresentationWithCompressionFactorVOQ),
      .declaration = "JPEGRepresentationWithCompressionFactor(factor as double) as Memoryblock",
      .flags = kFlagConsole},
+    {.function = proc(ConstructorPicture),
+     .declaration = "Constructor(image as Picture, mask as picture = nil)",
+     .flags = kFlagDeferredConsole},
     {.function = proc(ConstructorData),
      .declaration = "Constructor(data as memoryblock)",
      .flags = kFlagConsole},
@@ -218,6 +283,9 @@ REALmethodDefinition methods[] = {
     {.function = proc(initWithDataIgnoringOrientation),
      .declaration = "initWithDataIgnoringOrientation(data as memoryblock) as boolean",
      .flags = kFlagConsole},
+    {.function = proc(initWithPicture),
+     .declaration = "initWithPicture(img as picture, mask as picture = nil) as boolean",
+     .flags = kFlagDeferredConsole},
     {.function = proc(initWithSize),
      .declaration = "initWithSize(width as double, height as double) as boolean",
      .flags = kFlagConsole},
@@ -226,6 +294,16 @@ REALmethodDefinition methods[] = {
      .flags = kFlagConsole},
     {.function = proc(initWithIconRef),
      .declaration = "initWithIconRef(IconHandle as integer) as boolean",
+     .flags = kFlagConsole},
+    {.function = proc(DrawIntoCGContextAtPoint),
+     .declaration = "DrawIntoCGContextAtPoint(cgcontext as integer, x as double, y as double, sx "
+                    "as double, sy as double, SourceW as double, SourceH as double, operation as "
+                    "integer, fraction as double) as boolean",
+     .flags = kFlagConsole},
+    {.function = proc(DrawIntoCGContextAtRect),
+     .declaration = "DrawIntoCGContextAtRect(cgcontext as integer, x as double, y as double, w as "
+                    "double, h as double, SourceX as double, SourceY as double, SourceW as double, "
+                    "SourceH as double, operation as integer, fraction as double) as boolean",
      .flags = kFlagConsole},
 };
 
@@ -259,8 +337,23 @@ REALmethodDefinition factories[] = {
     {.function = proc(imageWithContentsOfPath),
      .declaration = "imageWithContentsOfPath(path as string) as NSImageVOQ",
      .flags = kFlagConsole},
+    {.function = proc(imageWithDataSMT),
+     .declaration = "imageWithDataMT(data as string) as NSImageVOQ",
+     .flags = kFlagConsole},
+    {.function = proc(imageWithDataMMT),
+     .declaration = "imageWithDataMT(data as memoryblock) as NSImageVOQ",
+     .flags = kFlagConsole},
+    {.function = proc(imageWithContentsOfURLFileMT),
+     .declaration = "imageWithContentsOfFileMT(file as folderitem) as NSImageVOQ",
+     .flags = kFlagConsole},
+    {.function = proc(imageWithContentsOfPathMT),
+     .declaration = "imageWithContentsOfPathMT(path as string) as NSImageVOQ",
+     .flags = kFlagConsole},
     {.function = proc(imageWithContentsOfURL),
      .declaration = "imageWithContentsOfURL(URL as string) as NSImageVOQ",
+     .flags = kFlagConsole},
+    {.function = proc(imageWithContentsOfURLMT),
+     .declaration = "imageWithContentsOfURLMT(URL as string) as NSImageVOQ",
      .flags = kFlagConsole},
     {.function = proc(imageWithHandle),
      .declaration = "imageWithHandle(Handle as Integer) as NSImageVOQ",

@@ -117,9 +117,12 @@ inline constinit voq::HostFunction<REALstring(REALstring, RBEncoding)> REALConve
 // Pictures.
 inline constinit voq::HostFunction<REALpicture(RBInteger width, RBInteger height, RBInteger depth)>
     REALNewPicture{"newPicture"};
-inline constinit voq::HostFunction<RBBoolean(REALpicture, REALpictureDescription*)>
-    REALLockPictureDescription{"REALLockPictureDescription"};
+// Locks the description in the given storage form (4 GWorld, 10 console record);
+// hosts before 2012 leave it locked also when that fails.
 inline constinit voq::HostFunction<RBBoolean(REALpicture, REALpictureDescription*, RBInteger type)>
+    REALLockPictureDescription{"REALLockPictureDescription"};
+// Locks the description in the picture's own storage form.
+inline constinit voq::HostFunction<RBBoolean(REALpicture, REALpictureDescription*)>
     REALLockPictureDescriptionWithNativeType{"lockPictureDescription"};
 inline constinit voq::HostFunction<void(REALpicture)> REALUnlockPictureDescription{
     "unlockPictureDescription"};
