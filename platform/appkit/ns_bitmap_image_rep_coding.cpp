@@ -31,10 +31,8 @@ NSData* dataOf(voq::imageio::EncodedData encoded) {
 
 // The TIFF compressions written (NSTIFFCompression values; Deflate as its tag).
 constexpr NSTIFFCompression kWritableCompressions[] = {
-    NSTIFFCompressionNone,           NSTIFFCompressionCCITTFAX3,
-    NSTIFFCompressionCCITTFAX4,      NSTIFFCompressionLZW,
-    NSTIFFCompressionJPEG,           NSTIFFCompressionPackBits,
-    NSTIFFCompressionAdobeDeflateVOQ};
+    NSTIFFCompressionNone, NSTIFFCompressionCCITTFAX3, NSTIFFCompressionCCITTFAX4,
+    NSTIFFCompressionLZW,  NSTIFFCompressionPackBits,  NSTIFFCompressionAdobeDeflateVOQ};
 
 // The names of one column of the format table, row after row, null-terminated.
 std::vector<const char*> gathered(const char* const (Format::*column)[4]) {
