@@ -38,5 +38,7 @@ extern "C" __attribute__((visibility("default"))) void REALPluginMain(
   RegisterWrapperClasses(recordVersion);
   RegisterCoreFoundationClasses(recordVersion);
   RegisterExceptionClass(recordVersion);
+  RegisterTimeClasses(recordVersion);
   AddInstancesDictionary();
+  AddObjectWrapperMessages();
 }

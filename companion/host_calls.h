@@ -39,6 +39,7 @@ class Entry<R(A...)> {
 
 inline constinit Entry<void(void* classRecord)> registerClass{"PluginRegisterClass"};
 inline constinit Entry<RBObject(const char* className)> newInstance{"PluginNewInstance"};
+inline constinit Entry<void(RBObject)> lockObject{"REALLockObject"};
 inline constinit Entry<void(RBObject)> unlockObject{"REALUnlockObject"};
 inline constinit Entry<RBString(const void*, intptr_t, uint32_t)> buildStringWithEncoding{
     "REALBuildStringWithEncoding"};

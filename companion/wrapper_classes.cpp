@@ -1,8 +1,10 @@
 // One-word wrapper classes: word 0 of the instance data holds the wrapped object with
 // one reference, given back when the host destroys the wrapper. A class whose AppKit
 // superclass is wrapped too is registered as its host subclass and shares its word.
+#include <algorithm>
 #include <array>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "class_records.h"
@@ -43,6 +45,7 @@ constexpr Wrapper kWrappers[] = {
     {"NSClipViewVOQ", "NSViewVOQ"},
     {"NSBoxVOQ", "NSViewVOQ"},
     {"NSTabViewVOQ", "NSViewVOQ"},
+    {"QTMovieViewVOQ", "NSViewVOQ"},
     {"NSCellVOQ", nullptr},
     {"NSTextFieldCellVOQ", "NSCellVOQ"},
     {"NSSearchFieldCellVOQ", "NSTextFieldCellVOQ"},
@@ -128,6 +131,19 @@ constexpr Wrapper kWrappers[] = {
     {"QCCompositionVOQ", nullptr},
     {"QCCompositionRepositoryVOQ", nullptr},
     {"NSOperationVOQ", nullptr},
+    {"WebUIDelegateVOQ", nullptr},
+    {"WebResourceLoadDelegateVOQ", nullptr},
+    {"WebFrameLoadDelegateVOQ", nullptr},
+    {"WebDownloadDelegateVOQ", nullptr},
+    {"WebPolicyDelegateVOQ", nullptr},
+    {"DRBurnVOQ", nullptr},
+    {"PDFAnnotationVOQ", nullptr},
+    {"PDFActionVOQ", nullptr},
+    {"CGColorVOQ", nullptr},
+    {"CGFontVOQ", nullptr},
+    {"CGPathVOQ", nullptr},
+    {"CGContextVOQ", nullptr},
+    {"CGLayerVOQ", nullptr},
 };
 constexpr size_t kWrapperCount = std::size(kWrappers);
 
@@ -151,7 +167,29 @@ constexpr std::array<void (*)(RBObject), kWrapperCount> destructors(std::index_s
   return {&releaseWrapped<Index>...};
 }
 
+// The record of the root class whose word the named wrapper class uses; null for a
+// name not in the table. Superclasses are listed first, so the walk ends.
+const Word* rootRecordOf(std::string_view name) {
+  for (size_t step = 0; step < kWrapperCount; ++step) {
+    const Wrapper* found = std::find_if(std::begin(kWrappers), std::end(kWrappers),
+                                        [&](const Wrapper& w) { return name == w.name; });
+    if (found == std::end(kWrappers)) return nullptr;
+    if (!found->superName) return gRecords[size_t(found - kWrappers)];
+    name = found->superName;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+RBObject NewWrapper(const char* className, NSObject* object) {
+  const Word* root = object ? rootRecordOf(className) : nullptr;
+  if (!root) return nullptr;
+  RBObject wrapper = newInstance(className);
+  if (!wrapper) return nullptr;
+  *InstanceData<NSObject*>(wrapper, root) = object->retain();
+  return wrapper;
+}
 
 void RegisterWrapperClasses(int recordVersion) {
   constexpr auto kDestructors = destructors(std::make_index_sequence<kWrapperCount>());

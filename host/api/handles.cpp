@@ -8,6 +8,7 @@
 #include "host/runtime/strings/string_conversion.h"
 #include "host/runtime/values/arrays.h"
 #include "host/runtime/values/memory_blocks.h"
+#include "host/runtime/values/variants.h"
 
 namespace voqhost {
 
@@ -221,13 +222,31 @@ std::string HostObject::bytes() const {
 
 std::vector<Value> HostObject::elements() const {
   if (!isArray(o_)) throw UsageError("elements() of a non-array");
+  const intptr_t code = arrayElementCode(o_);
   std::vector<Value> out;
-  bool strings = arrayElementType(o_) == kArrayOfStrings;
-  for (void* e : arrayElements(o_)) {
-    if (strings)
-      out.emplace_back(HostString::retain(static_cast<REALstringStruct*>(e)));
-    else
-      out.emplace_back(HostObject::retain(static_cast<REALobjectStruct*>(e)));
+  for (const ArraySlot& e : arraySlots(o_)) {
+    switch (code) {
+      case kVarString:
+      case kVarText:
+        out.emplace_back(HostString::retain(static_cast<REALstringStruct*>(e.ref)));
+        break;
+      case kVarObject:
+      case kVarDate:
+        out.emplace_back(HostObject::retain(static_cast<REALobjectStruct*>(e.ref)));
+        break;
+      case kVarSingle:
+        out.emplace_back(static_cast<float>(e.real));
+        break;
+      case kVarDouble:
+        out.emplace_back(e.real);
+        break;
+      case kVarBoolean:
+        out.emplace_back(e.integer != 0);
+        break;
+      default:
+        out.emplace_back(static_cast<long long>(e.integer));
+        break;
+    }
   }
   return out;
 }

@@ -2,12 +2,14 @@
 
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include "host/api/invoke.h"
 #include "host/runtime/files/folder_items.h"
 #include "host/runtime/host_modules.h"
+#include "host/runtime/pictures/picture_data.h"
 #include "host/runtime/objects/property_access.h"
 #include "host/runtime/runtime.h"
 #include "host/runtime/values/arrays.h"
@@ -266,30 +268,39 @@ HostObject Host::folderItem(std::string_view path) {
 }
 
 HostObject Host::variant(const Value& scalar) {
-  VariantValue v;
   switch (scalar.kind()) {
     case Value::Kind::Integer:
-      v.type = kVarInteger;
-      v.integer = scalar.integer();
-      break;
+      return variant(scalar, kVarInteger);
     case Value::Kind::Double:
-      v.type = kVarDouble;
-      v.real = scalar.real();
-      break;
+      return variant(scalar, kVarDouble);
     case Value::Kind::Single:
-      v.type = kVarSingle;
-      v.real = scalar.real();
-      break;
+      return variant(scalar, kVarSingle);
     case Value::Kind::Boolean:
-      v.type = kVarBoolean;
-      v.integer = scalar.boolean() ? 1 : 0;
-      break;
+      return variant(scalar, kVarBoolean);
     case Value::Kind::String:
-      v.type = kVarString;
-      v.text = scalar.text();
-      break;
+      return variant(scalar, kVarString);
     default:
       throw UsageError("variant() of a " + std::string(kindName(scalar.kind())));
+  }
+}
+
+HostObject Host::variant(const Value& scalar, intptr_t typeCode) {
+  VariantValue v;
+  v.type = typeCode;
+  using K = Value::Kind;
+  const K kind = scalar.kind();
+  if (isTextCode(typeCode) && kind == K::String) {
+    v.text = scalar.text();
+  } else if (isRealCode(typeCode) &&
+             (kind == K::Double || kind == K::Single || kind == K::Integer)) {
+    v.real = typeCode == kVarSingle ? static_cast<double>(static_cast<float>(scalar.real()))
+                                    : scalar.real();
+  } else if (typeCode == kVarBoolean && kind == K::Boolean) {
+    v.integer = scalar.boolean() ? 1 : 0;
+  } else if (typeCode != kVarBoolean && kind == K::Integer) {
+    v.integer = typeCode == kVarColor ? static_cast<uint32_t>(scalar.integer()) : scalar.integer();
+  } else {
+    throw UsageError("variant() of type " + std::to_string(typeCode) + " from a " + kindName(kind));
   }
   return HostObject::adopt(makeVariant(v));
 }
@@ -298,18 +309,19 @@ Value Host::unbox(const Value& variant) {
   if (variant.kind() != Value::Kind::Object) return variant;
   VariantValue v;
   if (!readVariant(variant.object().get(), v)) return variant;
+  if (isTextCode(v.type)) return Value(v.text);
   switch (v.type) {
     case kVarInteger:
     case kVarInt64:
+    case kVarColor:
       return Value(static_cast<long long>(v.integer));
     case kVarSingle:
       return Value(static_cast<float>(v.real));
     case kVarDouble:
+    case kVarCurrency:
       return Value(v.real);
     case kVarBoolean:
       return Value(v.integer != 0);
-    case kVarString:
-      return Value(v.text);
     default:
       return Value();
   }
@@ -322,15 +334,47 @@ intptr_t Host::varType(const Value& v) {
 }
 
 HostObject Host::stringArray(const std::vector<std::string>& utf8Items) {
-  HostObject array = HostObject::adopt(makeArray(kArrayOfStrings, -1));
-  for (const std::string& item : utf8Items) arrayAppend(array.get(), string(item).get());
-  return array;
+  std::vector<Value> items(utf8Items.begin(), utf8Items.end());
+  return array(kVarArray + kVarString, items);
 }
 
 HostObject Host::objectArray(const std::vector<HostObject>& items) {
-  HostObject array = HostObject::adopt(makeArray(kArrayOfObjects, -1));
-  for (const HostObject& item : items) arrayAppend(array.get(), item.get());
-  return array;
+  return array(kVarArray + kVarObject, std::vector<Value>(items.begin(), items.end()));
+}
+
+HostObject Host::array(intptr_t arrayType, const std::vector<Value>& items) {
+  const intptr_t code = arrayType > INT32_MAX ? 0 : elementCodeOfArrayType(int32_t(arrayType));
+  if (!code || arrayType < kVarArray)
+    throw UsageError("array() of type " + std::to_string(arrayType));
+  HostObject made = HostObject::adopt(makeArray(int32_t(arrayType), -1));
+  using K = Value::Kind;
+  for (const Value& item : items) {
+    ArraySlot slot;
+    const K kind = item.kind();
+    bool fits = false;
+    if (code == kVarString || code == kVarText) {
+      fits = kind == K::String || kind == K::Nil;
+      if (kind == K::String) slot.ref = item.string().get();
+    } else if (code == kVarObject || code == kVarDate) {
+      fits = kind == K::Object || kind == K::Nil;
+      if (kind == K::Object) slot.ref = item.object().get();
+    } else if (code == kVarSingle || code == kVarDouble) {
+      fits = kind == K::Double || kind == K::Single || kind == K::Integer;
+      slot.real =
+          code == kVarSingle ? static_cast<double>(static_cast<float>(item.real())) : item.real();
+    } else if (code == kVarBoolean) {
+      fits = kind == K::Boolean;
+      slot.integer = item.boolean() ? 1 : 0;
+    } else {
+      fits = kind == K::Integer;
+      slot.integer = code == kVarColor ? static_cast<uint32_t>(item.integer()) : item.integer();
+    }
+    if (!fits)
+      throw UsageError("a " + std::string(kindName(kind)) + " in an array of type " +
+                       std::to_string(arrayType));
+    arrayAppend(made.get(), slot);
+  }
+  return made;
 }
 
 // ---- exceptions
@@ -365,6 +409,8 @@ std::string Books::describe() const {
     out += "]";
   }
   out += ", " + std::to_string(platformObjects) + " platform object(s)";
+  if (descriptionLocks) out += ", " + std::to_string(descriptionLocks) + " description lock(s)";
+  if (pixelLocks) out += ", " + std::to_string(pixelLocks) + " pixel lock(s)";
   if (exceptionPending) out += ", an exception pending";
   return out;
 }
@@ -377,12 +423,15 @@ Books Host::books() const {
     if (long n = c->live.load()) b.liveByClass[c->name] = n;
   b.platformObjects = objc::totalLiveObjects();
   b.exceptionPending = rt().hasPending();
+  b.descriptionLocks = descriptionLockCount();
+  b.pixelLocks = voq::quickdraw::pixelLockBalance();
   return b;
 }
 
 std::string Host::unbalanced(const Books& before, const Books& after) {
   if (before.liveObjects == after.liveObjects && before.liveStrings == after.liveStrings &&
-      before.liveByClass == after.liveByClass && before.platformObjects == after.platformObjects)
+      before.liveByClass == after.liveByClass && before.platformObjects == after.platformObjects &&
+      before.descriptionLocks == after.descriptionLocks && before.pixelLocks == after.pixelLocks)
     return {};
   std::string out = "before: " + before.describe() + "; after: " + after.describe();
   if (before.platformObjects != after.platformObjects)

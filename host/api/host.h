@@ -49,6 +49,8 @@ struct Books {
   long liveStrings = 0;
   std::map<std::string, long> liveByClass;
   long platformObjects = 0;  // live objects of the object model (immortal ones not counted)
+  long descriptionLocks = 0;  // picture descriptions locked and not unlocked
+  long pixelLocks = 0;        // QuickDraw pixel locks taken minus given back
   bool exceptionPending = false;
   std::string describe() const;
 };
@@ -107,11 +109,21 @@ class Host {
   HostObject folderItem(std::string_view path);
   // A Variant box for a scalar Value (String, Integer, Double, Single, Boolean).
   HostObject variant(const Value& scalar);
+  // A box of any VarType code: 4 Single, 5 Double, 6 Currency (numbers); 11 Boolean;
+  // 8 String and the codes the host reads as text, 18 C string, 19 window pointer,
+  // 20 CFStringRef, 21 pointer, 23 OSType, 37 Text (String values); an Integer value
+  // for every other code (2 Integer, 3 Int64, 16 Color, and codes of no type of the
+  // host, to see how a plug-in takes them).
+  HostObject variant(const Value& scalar, intptr_t typeCode);
   // The scalar in a Variant box; other objects come back unchanged.
   Value unbox(const Value& variant);
   intptr_t varType(const Value& v);
   HostObject stringArray(const std::vector<std::string>& utf8Items);
   HostObject objectArray(const std::vector<HostObject>& items);
+  // An array of the VarType arrayType (4096 + the element code: 4098 Integer, 4099
+  // Int64, 4100 Single, 4101 Double, 4103 Date, 4104 String, 4105 Object, 4107 Boolean,
+  // 4112 Color, 4133 Text) holding the items.
+  HostObject array(intptr_t arrayType, const std::vector<Value>& items);
 
   // The exception raised by the last call, if any (taking it clears it).
   std::optional<RaisedException> takeException();

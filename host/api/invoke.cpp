@@ -57,6 +57,7 @@ RawValue toRaw(const Value& value, const TypeRef& type, CallTemporaries& temps,
     case CType::String:
       if (value.kind() == K::Nil) return RawValue::pointer(c, nullptr);
       if (value.kind() != K::String) return wrong();
+      if (Runtime::isEmptyString(value.string().get())) return RawValue::pointer(c, nullptr);
       return RawValue::pointer(c, value.string().get());
     case CType::Pointer:
       if (value.kind() == K::Nil) return RawValue::pointer(c, nullptr);

@@ -1,6 +1,19 @@
 #include "host/api/options.h"
 
+#include <utility>
+
 namespace voqhost {
+
+namespace {
+
+constexpr std::pair<PictureStorage, const char*> kStorageNames[] = {
+    {PictureStorage::ByKind, "bykind"},     {PictureStorage::GWorld32, "gworld32"},
+    {PictureStorage::GWorld24, "gworld24"}, {PictureStorage::GWorld16, "gworld16"},
+    {PictureStorage::GWorld8, "gworld8"},   {PictureStorage::ConsoleRecord, "console"},
+    {PictureStorage::Modern, "modern"},
+};
+
+}  // namespace
 
 const char* appKindName(AppKind kind) {
   switch (kind) {
@@ -35,6 +48,25 @@ std::vector<std::string> applicationClassesFor(const Options& options) {
       return {};
   }
   return {};
+}
+
+const char* pictureStorageName(PictureStorage storage) {
+  for (const auto& [s, name] : kStorageNames)
+    if (s == storage) return name;
+  return "?";
+}
+
+std::optional<PictureStorage> parsePictureStorage(const std::string& text) {
+  for (const auto& [s, name] : kStorageNames)
+    if (text == name) return s;
+  return std::nullopt;
+}
+
+PictureStorage pictureStorageFor(const Options& options) {
+  if (options.pictures != PictureStorage::ByKind) return options.pictures;
+  return options.kind == AppKind::Console || options.kind == AppKind::Web
+             ? PictureStorage::ConsoleRecord
+             : PictureStorage::GWorld32;
 }
 
 int maxRecordVersion(const std::optional<double>& version) {

@@ -12,6 +12,12 @@ namespace voqhost {
 
 enum class AppKind { Desktop, Console, Web, None };
 
+// How the host keeps its pictures' pixels (host/pictures.h): QuickDraw GWorlds of one
+// depth, console picture records, or a modern host that also hands out Core Graphics
+// images. ByKind: console records for console and web applications, 32-bit GWorlds
+// otherwise.
+enum class PictureStorage { ByKind, GWorld32, GWorld24, GWorld16, GWorld8, ConsoleRecord, Modern };
+
 struct Options {
   // The value "REALGetRBVersion" reports; empty: the host has no such entry point.
   std::optional<double> version = 2013.04;
@@ -26,12 +32,18 @@ struct Options {
   // Whether host entry points refuse (and record) calls from a thread other than the
   // one that runs the host.
   bool strictThreads = true;
+  PictureStorage pictures = PictureStorage::ByKind;
 
   bool operator==(const Options&) const = default;
 };
 
 const char* appKindName(AppKind kind);
 std::optional<AppKind> parseAppKind(const std::string& text);
+// "gworld32", "gworld24", "gworld16", "gworld8", "console", "modern" ("bykind" for ByKind).
+const char* pictureStorageName(PictureStorage storage);
+std::optional<PictureStorage> parsePictureStorage(const std::string& text);
+// The storage a configuration's pictures get: ByKind resolved.
+PictureStorage pictureStorageFor(const Options& options);
 // The application classes a configuration provides.
 std::vector<std::string> applicationClassesFor(const Options& options);
 // The newest class-record version a host of this version reads: 9 without a version,

@@ -112,7 +112,9 @@ constexpr Word kFlagConsole2 = 0x8;
 constexpr Word kFlagDeferredConsole = 0x40000;
 constexpr Word kFlagDeferredConsole2 = 0x80000;
 
-// Element types of "RuntimeArrayCreateSingleDimBoundedArray".
+// Element types of "RuntimeArrayCreateSingleDimBoundedArray": these two, or the VarType
+// of the array itself (4096 + the VarType code of its elements: 4098 Integer, 4101
+// Double, 4107 Boolean, ...).
 constexpr int32_t kArrayOfStrings = 3;
 constexpr int32_t kArrayOfObjects = 4;
 

@@ -79,6 +79,9 @@ struct HostModule {
   X(kBinaryStreamModule)     \
   X(kDateModule)             \
   X(kDictionaryModule)       \
+  X(kGraphicsModule)         \
+  X(kPictureImageModule)     \
+  X(kPictureModule)          \
   X(kRunTimeModule)
 
 #define VOQ_DECLARE_HOST_MODULE(module) extern const HostModule module;

@@ -112,6 +112,9 @@ class Runtime {
   void unlockString(REALstringStruct* s, const char* who);
   long liveStrings() const { return static_cast<long>(strings_.size()); }
   long createdStrings() const { return createdStrings_; }
+  // A real host keeps no empty string objects: "" reaches a plug-in as nil, wherever the
+  // host hands it a string.
+  static bool isEmptyString(const REALstringStruct* s) { return s && s->words[kStringLength] == 0; }
 
   // Exceptions: the latest raised one waits here until the caller takes it.
   void raise(REALobjectStruct* exception);

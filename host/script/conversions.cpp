@@ -198,9 +198,9 @@ Value toHost(Machine& m, const Datum& v, const TypeRef& param, ArrayArguments& a
                 "an array of " + element.name() + " cannot be passed to " + param.name + "()");
       HostObject array = HostObject::adopt(makeArray(code, -1));
       for (const Datum& item : v.asArray().items)
-        arrayAppend(array.get(), code == kArrayOfStrings
-                                     ? static_cast<void*>(item.asString().get())
-                                     : static_cast<void*>(item.asObject().get()));
+        arrayAppend(array.get(),
+                    {.ref = code == kArrayOfStrings ? static_cast<void*>(item.asString().get())
+                                                    : static_cast<void*>(item.asObject().get())});
       arrays.passed.emplace_back(array, v.arrayRef());
       return Value(array);
     }

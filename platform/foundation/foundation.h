@@ -11,6 +11,7 @@
 #include "foundation/ns_log.h"
 #include "foundation/ns_null.h"
 #include "foundation/ns_number.h"
+#include "foundation/ns_set.h"
 #include "foundation/ns_string.h"
 #include "foundation/ns_value.h"
 #include "objc/objc.h"

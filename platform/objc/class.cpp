@@ -103,6 +103,17 @@ Class registerClass(const char* name, Class superclass) {
   return result;
 }
 
+void registerClassNames(std::initializer_list<Class>, const ClassName* begin,
+                        const ClassName* end) {
+  for (const ClassName* entry = begin; entry != end; ++entry) {
+    Class superclass = objc_getClass(entry->superclass);
+    if (!superclass)
+      throw std::logic_error(std::string("superclass ") + entry->superclass + " of " + entry->name +
+                             " is not registered");
+    registerClass(entry->name, superclass);
+  }
+}
+
 std::vector<Class> allClasses() {
   Registry& r = registry();
   std::lock_guard guard(r.lock);

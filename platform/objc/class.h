@@ -58,6 +58,18 @@ VOQ_EXPORT Class registerClass(const char* name, Class superclass);
 // All registered classes, for listings and leak reports.
 VOQ_EXPORT std::vector<Class> allClasses();
 
+// A class known by its name and superclass only: the classes the plug-in recognises by
+// name (isKindOfClass:, the walk up the class chain) without sending them anything.
+struct ClassName {
+  const char* name;
+  const char* superclass;
+};
+// Registers each class of the table after its superclass, which is an earlier entry or
+// a class registered before (one of `known` is registered by being named there). A
+// superclass found nowhere is a programming error (std::logic_error).
+VOQ_EXPORT void registerClassNames(std::initializer_list<Class> known, const ClassName* begin,
+                                   const ClassName* end);
+
 // Live instances of a class (and, with includeSubclasses, of its subclasses).
 VOQ_EXPORT long liveInstances(Class cls, bool includeSubclasses = false);
 VOQ_EXPORT long liveInstances(const char* className, bool includeSubclasses = false);

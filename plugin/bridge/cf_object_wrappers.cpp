@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "bridge/wrapper_data.h"
 #include "corefoundation/cf_array.h"
 #include "corefoundation/cf_bundle.h"
 #include "corefoundation/cf_data.h"
@@ -15,6 +14,7 @@
 #include "foundation/ns_time_zone.h"
 #include "frame/companion.h"
 #include "frame/rb/host_refs.h"
+#include "frame/wrapper_data.h"
 
 // Type-ID functions that not every system has: null where the platform lacks them,
 // and their rows are skipped.

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "bridge/wrapper_data.h"
 #include "frame/companion.h"
 #include "frame/rb/host_refs.h"
+#include "frame/wrapper_data.h"
 
 namespace voq {
 

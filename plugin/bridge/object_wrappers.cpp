@@ -4,10 +4,10 @@
 #include <iterator>
 #include <string_view>
 
-#include "bridge/wrapper_data.h"
 #include "frame/companion.h"
 #include "frame/instance_registry.h"
 #include "frame/rb/host_refs.h"
+#include "frame/wrapper_data.h"
 #include "objc/object.h"
 
 namespace voq {

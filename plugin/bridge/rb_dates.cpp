@@ -1,5 +1,6 @@
 #include "bridge/rb_dates.h"
 
+#include <cmath>
 #include <limits>
 
 #include "foundation/ns_calendar_date.h"
@@ -26,6 +27,21 @@ bool fitsInt32(NSInteger value) {
          value <= std::numeric_limits<int32_t>::max();
 }
 
+// Whether the calendar's fields name the moment they were read from, to the second.
+// Beyond the years the calendar can place (and for a NaN) it gives the fields of
+// another moment; such a date is refused rather than handed on with a false year. The
+// fields are read back at the offset from GMT they were shown at, so that an hour
+// that local time repeats is no mismatch.
+bool fieldsName(const int32_t (&fields)[6], NSCalendarDate* calendar, NSTimeInterval seconds) {
+  NSTimeZone* zone =
+      NSTimeZone::timeZoneForSecondsFromGMT(calendar->timeZone()->secondsFromGMTForDate(calendar));
+  NSCalendarDate* named = NSCalendarDate::dateWithYear_month_day_hour_minute_second_timeZone(
+      fields[0], static_cast<NSUInteger>(fields[1]), static_cast<NSUInteger>(fields[2]),
+      static_cast<NSUInteger>(fields[3]), static_cast<NSUInteger>(fields[4]),
+      static_cast<NSUInteger>(fields[5]), zone);
+  return named && named->timeIntervalSinceReferenceDate() == std::floor(seconds);
+}
+
 }  // namespace
 
 NSCalendarDate* NewNSDate(REALobject date) {
@@ -44,17 +60,21 @@ NSCalendarDate* NewNSDate(REALobject date) {
 
 REALobject NSDateRB(NSDate* date) {
   if (!date) return nullptr;
-  NSCalendarDate* calendar = NSCalendarDate::alloc()->initWithTimeIntervalSinceReferenceDate(
-      date->timeIntervalSinceReferenceDate());
+  const NSTimeInterval seconds = date->timeIntervalSinceReferenceDate();
+  NSCalendarDate* calendar =
+      NSCalendarDate::alloc()->initWithTimeIntervalSinceReferenceDate(seconds);
   if (!calendar) return nullptr;
   calendar->autorelease();
   NSInteger year = calendar->yearOfCommonEra();
   if (!fitsInt32(year)) return nullptr;
-  return NewDate(static_cast<int32_t>(year), static_cast<int32_t>(calendar->monthOfYear()),
-                 static_cast<int32_t>(calendar->dayOfMonth()),
-                 static_cast<int32_t>(calendar->hourOfDay()),
-                 static_cast<int32_t>(calendar->minuteOfHour()),
-                 static_cast<int32_t>(calendar->secondOfMinute()));
+  const int32_t fields[6] = {static_cast<int32_t>(year),
+                             static_cast<int32_t>(calendar->monthOfYear()),
+                             static_cast<int32_t>(calendar->dayOfMonth()),
+                             static_cast<int32_t>(calendar->hourOfDay()),
+                             static_cast<int32_t>(calendar->minuteOfHour()),
+                             static_cast<int32_t>(calendar->secondOfMinute())};
+  if (!fieldsName(fields, calendar, seconds)) return nullptr;
+  return NewDate(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
 }
 
 REALobject NewDate(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,

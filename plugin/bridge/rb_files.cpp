@@ -80,8 +80,10 @@ REALfolderItem CFURL2RBFile(CFURLRef url) {
   NSStringRef normalized = decomposed(leaf.get());
   HFSUniStr255 name{};
   CFIndex length = std::clamp<CFIndex>(CFStringGetLength(normalized.get()), 0, 255);
-  name.length = static_cast<UInt16>(length);
   CFStringGetCharacters(normalized.get(), CFRangeMake(0, length), name.unicode);
+  // A cut inside a surrogate pair would leave half a character: the cut comes before it.
+  if (length == 255 && name.unicode[254] >= 0xD800 && name.unicode[254] <= 0xDBFF) length = 254;
+  name.length = static_cast<UInt16>(length);
   return REALFolderItemFromParentFSRef(&parent, &name);
 }
 

@@ -21,7 +21,8 @@ NSURL* NewNSURLfile(REALfolderItem item);
 
 // A new folder item (one reference for the caller) for a file URL: the item itself
 // when it exists, otherwise the name below its existing folder (cut to 255 UTF-16
-// units). Null for null, for other URLs and when the folder does not exist either.
+// units, or 254 where the 255th would split a surrogate pair). Null for null, for
+// other URLs and when the folder does not exist either.
 REALfolderItem CFURL2RBFile(CFURLRef url);
 REALfolderItem NSURLRBFile(NSURL* url);
 

@@ -15,6 +15,11 @@ namespace {
 
 const UInt8 kNoBytes[1] = {0};
 
+// The host keeps UTF-32 text in the machine's byte order without a byte-order mark;
+// plain UTF-32 would look for a mark and otherwise read the bytes big-endian.
+constexpr CFStringEncoding kMachineUTF32 =
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? kCFStringEncodingUTF32LE : kCFStringEncodingUTF32BE;
+
 CFStringRef createFromBytes(const rbData& data, CFStringEncoding encoding) {
   return CFStringCreateWithBytes(kCFAllocatorDefault, data.bytes ? data.bytes : kNoBytes,
                                  static_cast<CFIndex>(data.length), encoding, true);
@@ -52,6 +57,7 @@ CFStringRef RBString2CFString(REALstring text) {
   if (CFStringRef ready = REALGetStringCFString(text, 0)) return ready;
   rbData data(text);
   if (encoding == kEncodingUTF16) return createFromUTF16(data);
+  if (encoding == kEncodingUTF32) return createFromBytes(data, kMachineUTF32);
   return createFromBytes(data, encoding);
 }
 

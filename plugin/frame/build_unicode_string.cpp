@@ -12,19 +12,25 @@ namespace voq {
 
 namespace {
 
+// The transcoded units as a host string; none (only surrogate values) give none, as the
+// hosts that convert UTF-32 themselves refuse such text.
+REALstring buildFromUTF16Units(const uint16_t* units, size_t count) {
+  if (count == 0) return nullptr;
+  return REALBuildUnicodeStringUTF16(units, static_cast<long long>(count * 2));
+}
+
 // Hosts before 2012.0 cannot convert UTF-32: it goes through UTF-16 here.
 REALstring buildFromUTF32OnOlderHost(const uint8_t* data, long long length) {
   size_t values = static_cast<size_t>(length) / 4;
   size_t units = UTF16UnitsForUTF32(values);
   if (length <= 799) {
     uint16_t buffer[UTF16UnitsForUTF32(799 / 4)];
-    size_t written = TranscodeUTF32ToUTF16(data, values, buffer);
-    return REALBuildUnicodeStringUTF16(buffer, static_cast<long long>(written * 2));
+    return buildFromUTF16Units(buffer, TranscodeUTF32ToUTF16(data, values, buffer));
   }
   ClearMemory buffer(units > 0x7FFFFFFF / 2 ? -1 : static_cast<long long>(units * 2));
   if (!buffer) return nullptr;
-  size_t written = TranscodeUTF32ToUTF16(data, values, buffer.as<uint16_t>());
-  return REALBuildUnicodeStringUTF16(buffer.as<uint16_t>(), static_cast<long long>(written * 2));
+  return buildFromUTF16Units(buffer.as<uint16_t>(),
+                             TranscodeUTF32ToUTF16(data, values, buffer.as<uint16_t>()));
 }
 
 // Mac Roman, Windows Latin 1 and unknown-encoding text that is pure 7-bit is ASCII.
@@ -59,6 +65,8 @@ REALstring REALBuildUnicodeString(const void* data, long long length, RBEncoding
   const auto* bytes = static_cast<const uint8_t*>(data);
   return CatchStandardExceptions([&]() -> REALstring {
     if (encoding == kEncodingUTF32) {
+      // Fewer bytes than one value hold no character.
+      if (length < 4) return nullptr;
       if (rbversion() >= 2012.0) {
         StringRef intermediate(REALBuildStringWithEncoding(data, length, kEncodingUTF32));
         return REALConvertString(intermediate.get(), kEncodingUTF8);

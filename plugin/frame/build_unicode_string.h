@@ -19,9 +19,10 @@ inline constexpr RBEncoding kTextEncodingUnknown = 0xFFFF;
 
 // A new host string from `length` bytes in `encoding`; null for null data, a length
 // below 1 or above 0x7FFFFFFF, or a failure. UTF-16 and UTF-32 text comes back as
-// UTF-8; Mac Roman, Windows Latin 1 and unknown-encoding bytes that are all 7-bit come
-// back as ASCII; other byte encodings keep theirs. An exception on the way is raised
-// as a host exception and gives null.
+// UTF-8 (UTF-32 without a character, shorter than one value or only surrogate values,
+// gives null on every host); Mac Roman, Windows Latin 1 and unknown-encoding bytes
+// that are all 7-bit come back as ASCII; other byte encodings keep theirs. An exception
+// on the way is raised as a host exception and gives null.
 REALstring REALBuildUnicodeString(const void* data, long long length, RBEncoding encoding);
 
 // A new UTF-8 host string from UTF-16 text in host byte order.

@@ -15,11 +15,13 @@ namespace {
 
 using WordRun = std::unique_ptr<RBWord[]>;
 
-// Converted lists handed to the host, kept for the life of the process.
+// Converted lists handed to the host, kept for the life of the process: all of them, or
+// (when the room for them cannot be had, std::bad_alloc) none.
 void keepForHost(std::vector<WordRun>& runs) {
   static std::mutex lock;
   static std::vector<WordRun> kept;
   std::lock_guard guard(lock);
+  kept.reserve(kept.size() + runs.size());
   for (WordRun& run : runs) {
     if (run) kept.push_back(std::move(run));
   }
@@ -48,11 +50,13 @@ void fixFlagsOf(REALmethodDefinition* list, RBWord count, double hostVersion) {
     list[i].flags = FixConsoleFlag(list[i].flags, hostVersion);
 }
 
-// Converts the record to the legacy layout in place (its first 25 words).
+// Converts the record to the legacy layout in place (its first 25 words). Memory that
+// cannot be had leaves the record as it was and gives false: registering it with a
+// null list but a non-zero count would mislead the host, and no exception may reach it.
 bool convertToLegacy(REALclassDefinition* cls) {
-  std::vector<WordRun> runs;
-  auto words = std::make_unique<RBWord[]>(kLegacyClassRecordWords);  // zero-filled
   try {
+    std::vector<WordRun> runs;
+    auto words = std::make_unique<RBWord[]>(kLegacyClassRecordWords);  // zero-filled
     auto take = [&](const void* records, RBWord count, size_t oldWords, size_t newWords) {
       runs.push_back(shortenRecords(records, count, oldWords, newWords));
       return reinterpret_cast<RBWord>(runs.back().get());
@@ -82,14 +86,13 @@ bool convertToLegacy(REALclassDefinition* cls) {
     words[23] = take(cls->sharedMethods, cls->sharedMethodCount, kMethodRecordWords,
                      kLegacyMethodRecordWords);
     words[24] = cls->sharedMethodCount;
+    keepForHost(runs);
+    std::memcpy(reinterpret_cast<RBWord*>(cls), words.get(),
+                kLegacyClassRecordWords * sizeof(RBWord));
+    return true;
   } catch (const std::bad_alloc&) {
-    // Registering with a null list but a non-zero count would mislead the host.
     return false;
   }
-  keepForHost(runs);
-  std::memcpy(reinterpret_cast<RBWord*>(cls), words.get(),
-              kLegacyClassRecordWords * sizeof(RBWord));
-  return true;
 }
 
 }  // namespace

@@ -44,6 +44,20 @@ REALobject CompanionNewException(NSException* exception);
 // "NewQTKitNSViewVOQ:" to NSValue: a host object for the view, or null.
 REALobject CompanionNewQTKitView(id view);
 
+// The companion's messages between NSValues of time structures and its host time
+// classes (QTKitTimeVOQ, QTKitTimeRangeVOQ, CMTimeVOQ, CMTimeRangeVOQ,
+// CMTimeMappingVOQ): to the value, and to the NSValue class.
+inline constexpr char kQTTimeValueVOQ[] = "QTTimeValueVOQ";
+inline constexpr char kQTTimeRangeValueVOQ[] = "QTTimeRangeValueVOQ";
+inline constexpr char kCMTimeValueVOQ[] = "CMTimeValueVOQ";
+inline constexpr char kCMTimeRangeValueVOQ[] = "CMTimeRangeValueVOQ";
+inline constexpr char kCMTimeMappingValueVOQ[] = "CMTimeMappingValueVOQ";
+inline constexpr char kValueWithQTTimeVOQ[] = "valueWithQTTimeVOQ:";
+inline constexpr char kValueWithQTTimeRangeVOQ[] = "valueWithQTTimeRangeVOQ:";
+inline constexpr char kValueWithCMTimeVOQ[] = "valueWithCMTimeVOQ:";
+inline constexpr char kValueWithCMTimeRangeVOQ[] = "valueWithCMTimeRangeVOQ:";
+inline constexpr char kValueWithCMTimeMappingVOQ[] = "valueWithCMTimeMappingVOQ:";
+
 // A host time object for the time value an NSValue holds, by one of the selectors
 // QTTimeValueVOQ, QTTimeRangeValueVOQ, CMTimeValueVOQ, CMTimeRangeValueVOQ and
 // CMTimeMappingValueVOQ; null when the value does not answer it.

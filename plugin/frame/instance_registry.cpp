@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/ns_dictionary.h"
+#include "frame/wrapper_data.h"
 
 namespace voq {
 
@@ -18,17 +19,28 @@ void SetInstanceRegistry(CFMutableDictionaryRef registry) {
   if (!instances) instances = registry;
 }
 
-void RegisterInstance(REALobject hostObject, id object) {
-  if (object && instances) CFDictionarySetValue(instances, object, hostObject);
+namespace {
+
+REALobject recordedFor(id object) {
+  return static_cast<REALobject>(const_cast<void*>(CFDictionaryGetValue(instances, object)));
 }
 
-void UnregisterInstance(id object) {
-  if (instances) CFDictionaryRemoveValue(instances, object);
+}  // namespace
+
+void RegisterInstance(REALobject hostObject, id object) {
+  if (object && hostObject && instances) CFDictionarySetValue(instances, object, hostObject);
+}
+
+void UnregisterInstance(id object, REALobject hostObject) {
+  if (instances && object && recordedFor(object) == hostObject) {
+    CFDictionaryRemoveValue(instances, object);
+  }
 }
 
 REALobject FindInstance(id object) {
   if (!instances || !object) return nullptr;
-  return static_cast<REALobject>(const_cast<void*>(CFDictionaryGetValue(instances, object)));
+  REALobject found = recordedFor(object);
+  return found && WrappedObject(found) == object ? found : nullptr;
 }
 
 void ForgetHostObject(REALobject hostObject) {

@@ -16,12 +16,15 @@ CFMutableDictionaryRef InstanceRegistry();
 // Set by CocoaInit; once a dictionary is there it is kept for the life of the process.
 void SetInstanceRegistry(CFMutableDictionaryRef registry);
 
-// Records that hostObject wraps object (nothing for a nil object or without registry).
+// Records that hostObject wraps object (nothing for a nil object or host object, or
+// without registry).
 void RegisterInstance(REALobject hostObject, id object);
-// Forgets the host object recorded for object.
-void UnregisterInstance(id object);
-// The host object recorded for object, or null. Not a new reference: a caller that
-// hands it to host code adds one first (REALLockObject).
+// Forgets the entry of object when it names hostObject; an entry another host object
+// made for the same object (host code can write a handle) stays.
+void UnregisterInstance(id object, REALobject hostObject);
+// The host object recorded for object while it still holds object in its word 0, or
+// null: host code may have written another handle into it since. Not a new reference:
+// a caller that hands it to host code adds one first (REALLockObject).
 REALobject FindInstance(id object);
 
 // Forgets every object recorded for hostObject. For destructors whose handle was

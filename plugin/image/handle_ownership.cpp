@@ -1,7 +1,5 @@
 #include "image/handle_ownership.h"
 
-#include <utility>
-
 #include "frame/cocoa_init.h"
 #include "frame/instance_registry.h"
 #include "frame/nsexception_guard.h"
@@ -16,12 +14,18 @@ void AdoptHandle(REALobject hostObject, HandleData* data, id object) {
 }
 
 void ReleaseHandle(REALobject hostObject, HandleData* data) {
+  id handle = data->handle;
+  const bool registered = handle && FindInstance(handle) == hostObject;
   // Emptied first, so that the object is empty whatever the release raises.
-  id handle = std::exchange(data->handle, nullptr);
-  if (!handle || FindInstance(handle) != hostObject) ForgetHostObject(hostObject);
-  if (!handle) return;
-  UnregisterInstance(handle);
-  handle->release();
+  data->handle = nullptr;
+  if (registered) {
+    UnregisterInstance(handle, hostObject);
+  } else {
+    // The handle was written through Handle: entries made for this object under
+    // earlier handles go, and an entry of another object for this handle stays.
+    ForgetHostObject(hostObject);
+  }
+  if (handle) handle->release();
 }
 
 void DestroyHandleObject(REALobject hostObject, const REALclassDefinition& cls,

@@ -11,10 +11,11 @@ namespace voq {
 // empty object and records the pair in the registry. Nil leaves the object empty.
 void AdoptHandle(REALobject hostObject, HandleData* data, id object);
 
-// Empties the handle: forgets its registry entry and releases it, whatever it holds
-// (also a value host code wrote through Handle). An entry that still names this host
-// object under an earlier handle, replaced through Handle, goes too. Sends release,
-// so it runs inside the caller's NSException guard.
+// Empties the handle: forgets this object's registry entry for it and releases it,
+// whatever it holds (also a value host code wrote through Handle). An entry that still
+// names this host object under an earlier handle, replaced through Handle, goes too;
+// an entry of another host object for the same image stays. Sends release, so it runs
+// inside the caller's NSException guard.
 void ReleaseHandle(REALobject hostObject, HandleData* data);
 
 // The host-called destructor of either class, for an object of `cls`: CocoaInit, then

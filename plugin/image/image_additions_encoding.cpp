@@ -3,7 +3,9 @@
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_color.h"
 #include "appkit/ns_graphics.h"
+#include "appkit/ns_graphics_context.h"
 #include "appkit/ns_image.h"
+#include "coregraphics/cg_context.h"
 #include "foundation/ns_array.h"
 #include "foundation/ns_data.h"
 #include "foundation/ns_dictionary.h"
@@ -39,6 +41,27 @@ NSImage* flattenedOntoWhite(NSImage* image) {
   return flat;
 }
 
+// The bitmap's pixels, which must be opaque, in a new autoreleased bitmap without alpha:
+// three samples a pixel (in 32 bits, as drawing wants them), the same size in points.
+// Nil when it cannot be made.
+NSBitmapImageRep* withoutAlpha(NSBitmapImageRep* bitmap) {
+  const NSInteger width = bitmap->pixelsWide(), height = bitmap->pixelsHigh();
+  NSBitmapImageRep* opaque =
+      NSBitmapImageRep::alloc()
+          ->initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_samplesPerPixel_hasAlpha_isPlanar_colorSpaceName_bytesPerRow_bitsPerPixel(
+              nullptr, width, height, 8, 3, NO, NO, NSCalibratedRGBColorSpace, 0, 32);
+  if (!opaque) return nullptr;
+  opaque->autorelease();
+  opaque->setSize(bitmap->size());
+  NSGraphicsContext* context = NSGraphicsContext::graphicsContextWithBitmapImageRep(opaque);
+  CGImageRef pixels = bitmap->CGImage();
+  if (!context || !pixels) return nullptr;
+  CGContextDrawImage(context->CGContext(),
+                     CGRectMake(0, 0, static_cast<CGFloat>(width), static_cast<CGFloat>(height)),
+                     pixels);
+  return opaque;
+}
+
 // A bitmap decoded from the image's own TIFF data; nil when there is none.
 NSBitmapImageRep* bitmapFromTIFF(NSImage* image) {
   NSData* tiff = image->TIFFRepresentation();
@@ -56,13 +79,18 @@ NSBitmapImageRep* opaqueBitmapImageRepVOQ(NSImage* image) {
   }
   NSImage* flat = flattenedOntoWhite(image);
   if (!flat) return nullptr;
+  NSBitmapImageRep* drawn = nullptr;
   NSEnumerator* reps = flat->representations()->objectEnumerator();
   while (id rep = reps->nextObject()) {
     if (rep->isKindOfClass(NSBitmapImageRep::classObject())) {
-      return static_cast<NSBitmapImageRep*>(rep);
+      drawn = static_cast<NSBitmapImageRep*>(rep);
+      break;
     }
   }
-  return bitmapFromTIFF(flat);
+  if (!drawn) drawn = bitmapFromTIFF(flat);
+  // The drawing keeps an alpha channel, opaque everywhere; the encoders would write it.
+  if (!drawn || !drawn->hasAlpha()) return drawn;
+  return withoutAlpha(drawn);
 }
 
 NSData* JPEGRepresentationVOQ(NSImage* image) {

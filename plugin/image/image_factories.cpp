@@ -1,10 +1,7 @@
 #include "image/image_factories.h"
 
-#include <cfloat>
-
 #include "appkit/ns_image.h"
 #include "bridge/cf_object_wrappers.h"
-#include "bridge/host_string_record.h"
 #include "bridge/object_wrappers.h"
 #include "bridge/rb_data.h"
 #include "bridge/rb_files.h"
@@ -20,6 +17,7 @@
 #include "frame/nsexception_guard.h"
 #include "frame/rb/rb_entry_points.h"
 #include "frame/standard_exceptions.h"
+#include "image/cgfloat.h"
 
 namespace voq {
 
@@ -48,13 +46,6 @@ REALobject LoadImageFrom(Argument argument, const char* nilMessage, Load&& load)
     }
     return LoadImage(load);
   });
-}
-
-// A host value in points as a CGFloat, kept within the float range.
-CGFloat NarrowToCGFloat(double value) {
-  if (value > FLT_MAX) return FLT_MAX;
-  if (value < -FLT_MAX) return -FLT_MAX;
-  return static_cast<CGFloat>(value);
 }
 
 }  // namespace
@@ -89,8 +80,8 @@ REALobject imageWithCGImage(REALobject cgImage, double width, double height) noe
 
 REALobject imageWithDataS(REALstring data) noexcept {
   return CatchStandardExceptions([&]() -> REALobject {
-    // The host hands code's "" over as nil; an empty string record counts the same.
-    if (!data || ReadHostStringRecord(data).length == 0) {
+    // The host hands code's "" over as nil.
+    if (!data) {
       RaiseException(kNilObjectException, "String is empty");
       return nullptr;
     }

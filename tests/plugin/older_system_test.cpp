@@ -61,6 +61,7 @@ constexpr const char kPresent[] = "_Z20CGPathGetBoundingBoxPK6CGPath";
 constexpr const char* kAbsent[] = {
     "_Z34CGPathCreateCopyByTransformingPathPK6CGPathPK17CGAffineTransform",
     "_Z24CGPathGetPathBoundingBoxPK6CGPath",
+    "_Z24CreateCGImageFromPixMapsPP6PixMapS1_PP7CGImage",
 };
 
 TEST_F(OlderSystem, TheProcessRunsOnTheOlderPlatformLibrary) {

@@ -36,6 +36,16 @@ voqhost::Options OptionsFromEnvironment() {
   for (std::string name; std::getline(hidden, name, ',');) {
     if (!name.empty()) options.hidden.insert(name);
   }
+  if (std::string kind = environment("VOQ_TEST_KIND"); !kind.empty()) {
+    auto parsed = voqhost::parseAppKind(kind);
+    if (!parsed) throw voqhost::UsageError("VOQ_TEST_KIND " + kind + " is no kind of application");
+    options.kind = *parsed;
+  }
+  if (std::string pictures = environment("VOQ_TEST_PICTURES"); !pictures.empty()) {
+    auto parsed = voqhost::parsePictureStorage(pictures);
+    if (!parsed) throw voqhost::UsageError("VOQ_TEST_PICTURES " + pictures + " is no storage");
+    options.pictures = *parsed;
+  }
   return options;
 }
 

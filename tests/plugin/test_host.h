@@ -6,6 +6,9 @@
 //   VOQ_TEST_HOST_VERSION  "none" (no "REALGetRBVersion") or a version such as 2010.029
 //   VOQ_TEST_COMPANION     "0" to run without the companion plug-in
 //   VOQ_TEST_HIDE          entry-point names, separated by commas, that resolve to null
+//   VOQ_TEST_KIND          "desktop", "console", "web" or "none": the kind of application
+//   VOQ_TEST_PICTURES      the pictures' storage: "gworld32", "gworld24", "gworld16",
+//                          "gworld8", "console" or "modern" (default: by the kind)
 #pragma once
 
 #include <optional>

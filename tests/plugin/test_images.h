@@ -1,5 +1,5 @@
-// Images for the plug-in's tests: files of the shared test data, Core Graphics images,
-// and host objects that hold them.
+// Images for the plug-in's tests: Core Graphics images and host objects that hold them.
+// Files come from the tests' fixtures (support/fixtures.h).
 #pragma once
 
 #include <string>
@@ -8,10 +8,6 @@
 #include "host/api/host.h"
 
 namespace voqtest {
-
-// The bytes of a file under the shared test data.
-std::string TestFile(const std::string& relative);
-std::string TestPath(const std::string& relative);
 
 // A new opaque RGBA image of that pixel size (the caller releases it).
 CGImageRef NewTestCGImage(size_t width, size_t height);

@@ -249,6 +249,8 @@ const std::map<std::string, CType, std::less<>>& scalarTypes() {
       {"double", CType::Double},   {"boolean", CType::Bool},    {"string", CType::String},
       {"ptr", CType::Pointer},     {"cstring", CType::Pointer}, {"wstring", CType::Pointer},
       {"pstring", CType::Pointer},
+      // Enumerations of the host's classes pass as their Integer values.
+      {"picture.handletype", CType::IntPtr},
   };
   return table;
 }

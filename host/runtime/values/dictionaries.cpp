@@ -233,7 +233,7 @@ REALobjectStruct* listOf(REALobjectStruct* dictionary, bool keys, const char* wh
   if (!s) return nullptr;
   REALobjectStruct* array = makeArray(kArrayOfObjects, -1);
   if (!array) return nullptr;
-  for (const Entry& e : s->entries) arrayAppend(array, keys ? e.key : e.value);
+  for (const Entry& e : s->entries) arrayAppend(array, {.ref = keys ? e.key : e.value});
   return array;
 }
 

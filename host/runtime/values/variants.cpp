@@ -1,7 +1,8 @@
 // Variants: scalar values boxed in host objects of class "Variant". Any other host
 // object (or array) is a variant by itself. Type codes are those of the host's
-// VarType: 0 nil, 2 integer, 3 64-bit integer, 4 single, 5 double, 7 date, 8 string,
-// 9 object, 11 boolean, 4096 + code for arrays.
+// VarType: 0 nil, 2 integer, 3 64-bit integer, 4 single, 5 double, 6 currency, 7 date,
+// 8 string, 9 object, 11 boolean, 16 colour, 18 C string, 19 window pointer, 20
+// CFStringRef, 21 pointer, 23 OSType, 37 Text, 4096 + element code for arrays.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,7 @@ struct VariantData {
   intptr_t type;
   int64_t integer;
   double real;
-  REALstringStruct* string;  // one reference, for type 8
+  REALstringStruct* string;  // one reference, for the text codes
 };
 
 const HostClass* gVariantClass = nullptr;
@@ -75,18 +76,24 @@ std::string formatReal(double d) {
 REALstringStruct* toString(REALobjectStruct* v) {
   VariantData* d = boxOf(v);
   if (!d) return nullptr;
+  if (isTextCode(d->type)) {
+    // "" reaches a plug-in as nil, as a real host hands it.
+    if (Runtime::isEmptyString(d->string)) return nullptr;
+    runtime()->lockString(d->string, "VariantToString");
+    return d->string;
+  }
+  if (isRealCode(d->type)) return utf8(formatReal(d->real));
   switch (d->type) {
-    case kVarString:
-      runtime()->lockString(d->string, "VariantToString");
-      return d->string;
     case kVarInteger:
     case kVarInt64:
       return utf8(std::to_string(d->integer));
-    case kVarSingle:
-    case kVarDouble:
-      return utf8(formatReal(d->real));
     case kVarBoolean:
       return utf8(d->integer ? "True" : "False");
+    case kVarColor: {
+      char text[16];
+      std::snprintf(text, sizeof text, "&h%08" PRIX32, static_cast<uint32_t>(d->integer));
+      return utf8(text);
+    }
     default:
       return nullptr;
   }
@@ -95,29 +102,17 @@ REALstringStruct* toString(REALobjectStruct* v) {
 int64_t toInteger(REALobjectStruct* v) {
   VariantData* d = boxOf(v);
   if (!d) return 0;
-  switch (d->type) {
-    case kVarSingle:
-    case kVarDouble:
-      return static_cast<int64_t>(d->real);
-    case kVarString:
-      return std::strtoll(bytesOf(d->string).c_str(), nullptr, 10);
-    default:
-      return d->integer;
-  }
+  if (isRealCode(d->type)) return static_cast<int64_t>(d->real);
+  if (isTextCode(d->type)) return std::strtoll(bytesOf(d->string).c_str(), nullptr, 10);
+  return d->integer;
 }
 
 double toReal(REALobjectStruct* v) {
   VariantData* d = boxOf(v);
   if (!d) return 0;
-  switch (d->type) {
-    case kVarSingle:
-    case kVarDouble:
-      return d->real;
-    case kVarString:
-      return std::strtod(bytesOf(d->string).c_str(), nullptr);
-    default:
-      return static_cast<double>(d->integer);
-  }
+  if (isRealCode(d->type)) return d->real;
+  if (isTextCode(d->type)) return std::strtod(bytesOf(d->string).c_str(), nullptr);
+  return static_cast<double>(d->integer);
 }
 
 // A variant's value as a number of type T, converted the way host code converts it.
@@ -223,10 +218,29 @@ const GlobalMethodEntry kGlobalMethods[] = {{"VarType(value As Variant) As Integ
 
 }  // namespace
 
+bool isTextCode(intptr_t code) {
+  switch (code) {
+    case kVarString:
+    case kVarCString:
+    case kVarWindowPtr:
+    case kVarCFStringRef:
+    case kVarPtr:
+    case kVarOSType:
+    case kVarText:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isRealCode(intptr_t code) {
+  return code == kVarSingle || code == kVarDouble || code == kVarCurrency;
+}
+
 intptr_t variantType(REALobjectStruct* v) {
   if (!v) return kVarNil;
   if (VariantData* d = boxOf(v)) return d->type;
-  if (isArray(v)) return 4096 + (arrayElementType(v) == kArrayOfStrings ? kVarString : kVarObject);
+  if (isArray(v)) return kVarArray + arrayElementCode(v);
   // A date read as a Variant has its own code; the plug-in then asks for "DateValue".
   const HostClass* date = runtime()->findClass("Date");
   ObjectHeader* h = runtime()->header(v);
@@ -235,19 +249,14 @@ intptr_t variantType(REALobjectStruct* v) {
 }
 
 REALobjectStruct* makeVariant(const VariantValue& value) {
-  switch (value.type) {
-    case kVarString: {
-      REALstringStruct* s = utf8(value.text);
-      REALobjectStruct* v = box(kVarString, 0, 0, s);
-      runtime()->unlockString(s, "Variant");
-      return v;
-    }
-    case kVarSingle:
-    case kVarDouble:
-      return box(value.type, 0, value.real, nullptr);
-    default:
-      return box(value.type, value.integer, 0, nullptr);
+  if (isTextCode(value.type)) {
+    REALstringStruct* s = utf8(value.text);
+    REALobjectStruct* v = box(value.type, 0, 0, s);
+    runtime()->unlockString(s, "Variant");
+    return v;
   }
+  if (isRealCode(value.type)) return box(value.type, 0, value.real, nullptr);
+  return box(value.type, value.integer, 0, nullptr);
 }
 
 REALstringStruct* variantString(REALobjectStruct* v) {

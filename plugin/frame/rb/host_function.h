@@ -17,11 +17,15 @@ void setHostResolver(REALResolver resolver);
 // Asks the resolver for `name`, then for `fallback` when that is missing.
 void* resolveHostName(const char* name, const char* fallback);
 
-template <class Signature>
+// The look-up is the resolver's by default; the QuickDraw functions of the picture
+// code are found the same way in a framework bundle (picture/quickdraw_functions.h).
+using FunctionFinder = void* (*)(const char* name, const char* fallback);
+
+template <class Signature, FunctionFinder Find = resolveHostName>
 class HostFunction;
 
-template <class R, class... A>
-class HostFunction<R(A...)> {
+template <class R, class... A, FunctionFinder Find>
+class HostFunction<R(A...), Find> {
  public:
   using Pointer = R (*)(A...);
 
@@ -35,7 +39,7 @@ class HostFunction<R(A...)> {
     // A name always resolves the same way, so a racing look-up stores the same value.
     void* cached = cache_.load(std::memory_order_relaxed);
     if (!cached) {
-      cached = resolveHostName(name_, fallback_);
+      cached = Find(name_, fallback_);
       if (cached) cache_.store(cached, std::memory_order_relaxed);
     }
     return reinterpret_cast<Pointer>(cached);

@@ -39,29 +39,31 @@ using PropertyGetter = HostFunction<RBBoolean(REALobject, const char* name, Valu
 template <class Value>
 using PropertySetter = HostFunction<RBBoolean(REALobject, const char* name, Value)>;
 }  // namespace voq
-inline constinit voq::PropertyGetter<RBInteger> REALGetPropValueInteger{"REALGetPropValueInteger",
-                                                                        "REALGetPropValueInt"};
 inline constinit voq::PropertyGetter<int32_t> REALGetPropValueInt32{"REALGetPropValueInt"};
 inline constinit voq::PropertyGetter<int64_t> REALGetPropValueInt64{"REALGetPropValueInt64"};
 inline constinit voq::PropertyGetter<float> REALGetPropValueSingle{"REALGetPropValueSingle"};
 inline constinit voq::PropertyGetter<double> REALGetPropValueDouble{"REALGetPropValueDouble"};
 inline constinit voq::PropertyGetter<REALstring> REALGetPropValueString{"REALGetPropValueString"};
 inline constinit voq::PropertyGetter<REALobject> REALGetPropValueObject{"REALGetPropValueObject"};
-inline constinit voq::PropertySetter<RBInteger> REALSetPropValueInteger{"REALSetPropValueInteger",
-                                                                        "REALSetPropValueInt"};
+inline constinit voq::PropertySetter<int32_t> REALSetPropValueInt32{"REALSetPropValueInt"};
 inline constinit voq::PropertySetter<REALstring> REALSetPropValueString{"REALSetPropValueString"};
 
 // Variants: each makes a new variant object holding the value, one reference for the
 // caller.
 inline constinit voq::HostFunction<REALobject(REALstring)> REALNewVariantString{"StringToVariant"};
-inline constinit voq::HostFunction<REALobject(RBInteger)> REALNewVariantInteger{"IntegerToVariant",
-                                                                                "Int32ToVariant"};
+inline constinit voq::HostFunction<REALobject(int32_t)> REALNewVariantInt32{"Int32ToVariant"};
 inline constinit voq::HostFunction<REALobject(uint32_t)> REALNewVariantUInt32{"UInt32ToVariant"};
 inline constinit voq::HostFunction<REALobject(int64_t)> REALNewVariantInt64{"Int64ToVariant"};
 inline constinit voq::HostFunction<REALobject(uint64_t)> REALNewVariantUInt64{"UInt64ToVariant"};
 inline constinit voq::HostFunction<REALobject(float)> REALNewVariantSingle{"SingleToVariant"};
 inline constinit voq::HostFunction<REALobject(double)> REALNewVariantDouble{"DoubleToVariant"};
 inline constinit voq::HostFunction<REALobject(RBBoolean)> REALNewVariantBoolean{"BooleanToVariant"};
+// Variant readers; the string carries one reference for the caller.
+inline constinit voq::HostFunction<REALstring(REALobject)> REALGetVariantString{"VariantToString"};
+inline constinit voq::HostFunction<int32_t(REALobject)> REALGetVariantInt32{"VariantToInt32"};
+inline constinit voq::HostFunction<int64_t(REALobject)> REALGetVariantInt64{"VariantToInt64"};
+inline constinit voq::HostFunction<float(REALobject)> REALGetVariantSingle{"VariantToSingle"};
+inline constinit voq::HostFunction<double(REALobject)> REALGetVariantDouble{"VariantToDouble"};
 
 // Arrays. Element type codes of REALCreateArray: 3 strings, 4 objects.
 inline constinit voq::HostFunction<RBInteger(REALarray)> REALGetArrayUBound{"RuntimeUBound"};
@@ -74,6 +76,24 @@ inline constinit voq::HostFunction<REALStringArrayInsertProc(REALarray)>
     REALGetStringArrayInsertProc{"PluginStringArrayInsertProc", "RuntimeArrayDirectGetInsertProc"};
 inline constinit voq::HostFunction<REALObjectArrayInsertProc(REALarray)>
     REALGetObjectArrayInsertProc{"PluginObjectArrayInsertProc", "RuntimeArrayDirectGetInsertProc"};
+// Each returns the element getter of the given array, or null; a string or object
+// element carries one reference for the caller.
+template <class T>
+using REALArrayGetProc = T (*)(REALarray, RBInteger index);
+inline constinit voq::HostFunction<REALArrayGetProc<RBInteger>(REALarray)>
+    REALGetIntegerArrayGetProc{"PluginIntegerArrayGetProc", "RuntimeArrayDirectGetGetterProc"};
+inline constinit voq::HostFunction<REALArrayGetProc<int64_t>(REALarray)> REALGetInt64ArrayGetProc{
+    "PluginInt64ArrayGetProc", "RuntimeArrayDirectGetGetterProc"};
+inline constinit voq::HostFunction<REALArrayGetProc<float>(REALarray)> REALGetSingleArrayGetProc{
+    "PluginSingleArrayGetProc", "RuntimeArrayDirectGetGetterProc"};
+inline constinit voq::HostFunction<REALArrayGetProc<double>(REALarray)> REALGetDoubleArrayGetProc{
+    "PluginDoubleArrayGetProc", "RuntimeArrayDirectGetGetterProc"};
+inline constinit voq::HostFunction<REALArrayGetProc<RBBoolean>(REALarray)>
+    REALGetBooleanArrayGetProc{"PluginBooleanArrayGetProc", "RuntimeArrayDirectGetGetterProc"};
+inline constinit voq::HostFunction<REALArrayGetProc<REALstring>(REALarray)>
+    REALGetStringArrayGetProc{"PluginStringArrayGetProc", "RuntimeArrayDirectGetGetterProc"};
+inline constinit voq::HostFunction<REALArrayGetProc<REALobject>(REALarray)>
+    REALGetObjectArrayGetProc{"PluginObjectArrayGetProc", "RuntimeArrayDirectGetGetterProc"};
 
 // Strings. A string made by the host carries one reference for the caller.
 inline constinit voq::HostFunction<REALstring(const void* bytes, RBInteger length)> REALBuildString{
@@ -97,9 +117,12 @@ inline constinit voq::HostFunction<REALstring(REALstring, RBEncoding)> REALConve
 // Pictures.
 inline constinit voq::HostFunction<REALpicture(RBInteger width, RBInteger height, RBInteger depth)>
     REALNewPicture{"newPicture"};
-inline constinit voq::HostFunction<RBBoolean(REALpicture, REALpictureDescription*)>
-    REALLockPictureDescription{"REALLockPictureDescription"};
+// Locks the description in the given storage form (4 GWorld, 10 console record);
+// hosts before 2012 leave it locked also when that fails.
 inline constinit voq::HostFunction<RBBoolean(REALpicture, REALpictureDescription*, RBInteger type)>
+    REALLockPictureDescription{"REALLockPictureDescription"};
+// Locks the description in the picture's own storage form.
+inline constinit voq::HostFunction<RBBoolean(REALpicture, REALpictureDescription*)>
     REALLockPictureDescriptionWithNativeType{"lockPictureDescription"};
 inline constinit voq::HostFunction<void(REALpicture)> REALUnlockPictureDescription{
     "unlockPictureDescription"};
@@ -134,3 +157,37 @@ inline constinit voq::HostFunction<RBBoolean(REALfolderItem, FSRef* ref, HFSUniS
 inline constinit voq::HostFunction<void(REALobject exception)> REALRaiseException{
     "RuntimeRaiseException"};
 inline constinit voq::HostFunction<void()> REALYieldToRB{"REALYieldToRB"};
+
+// Pointer-wide Integers. Older hosts have only the 32-bit calls; there the value read is
+// widened, and a value written that 32 bits cannot carry is refused (false, or null)
+// rather than cut.
+namespace voq::wide {
+inline constinit PropertyGetter<RBInteger> GetPropValueInteger{"REALGetPropValueInteger"};
+inline constinit PropertySetter<RBInteger> SetPropValueInteger{"REALSetPropValueInteger"};
+inline constinit HostFunction<REALobject(RBInteger)> NewVariantInteger{"IntegerToVariant"};
+constexpr bool FitsInt32(RBInteger value) { return value >= INT32_MIN && value <= INT32_MAX; }
+}  // namespace voq::wide
+
+inline RBBoolean REALGetPropValueInteger(REALobject object, const char* name, RBInteger* value) {
+  if (voq::wide::GetPropValueInteger.available()) {
+    return voq::wide::GetPropValueInteger(object, name, value);
+  }
+  int32_t narrow = 0;
+  if (!value || !REALGetPropValueInt32(object, name, &narrow)) return 0;
+  *value = narrow;
+  return 1;
+}
+
+inline RBBoolean REALSetPropValueInteger(REALobject object, const char* name, RBInteger value) {
+  if (voq::wide::SetPropValueInteger.available()) {
+    return voq::wide::SetPropValueInteger(object, name, value);
+  }
+  if (!voq::wide::FitsInt32(value)) return 0;
+  return REALSetPropValueInt32(object, name, static_cast<int32_t>(value));
+}
+
+inline REALobject REALNewVariantInteger(RBInteger value) {
+  if (voq::wide::NewVariantInteger.available()) return voq::wide::NewVariantInteger(value);
+  if (!voq::wide::FitsInt32(value)) return nullptr;
+  return REALNewVariantInt32(static_cast<int32_t>(value));
+}

@@ -130,6 +130,30 @@ TEST_F(Calls, MisuseOfTheTestInterfaceThrows) {
   EXPECT_THROW(HostObject().call("Sum", {1}), UsageError);
 }
 
+// A real host keeps no empty string objects: wherever host code hands a plug-in a
+// string, "" arrives as nil.
+TEST_F(Calls, AnEmptyStringReachesThePlugInAsNil) {
+  const char* echo = "EchoString(s as string) as string";
+  for (const Value& empty : {Value(""), Value(host().string("", kEncodingUTF16))}) {
+    EXPECT_TRUE(object_.call(echo, {empty}).isNil());
+  }
+  EXPECT_EQ(object_.call(echo, {"x"}).text(), "x");
+  object_.set("Name", "first");
+  object_.set("Name", "");
+  EXPECT_TRUE(object_.get("Name").isNil()) << "the setter was handed nil";
+
+  using ToString = REALstringStruct* (*)(REALobjectStruct*);
+  HostObject variant = host().variant("");
+  EXPECT_EQ(entry<ToString>("VariantToString")(variant.get()), nullptr);
+
+  using Get = REALstringStruct* (*)(REALobjectStruct*, intptr_t);
+  HostObject array = host().stringArray({"", "x"});
+  Get get = entry<Get (*)(REALobjectStruct*)>("PluginStringArrayGetProc")(array.get());
+  EXPECT_EQ(get(array.get(), 0), nullptr);
+  HostString x = HostString::adopt(get(array.get(), 1));
+  EXPECT_EQ(x.bytes(), "x");
+}
+
 TEST_F(Calls, AMethodWithASetterCanBeAssigned) {
   const char* decl = "Setting(key as string) as integer";
   object_.assign(decl, {"alpha"}, 42);

@@ -13,6 +13,8 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "support/fixtures.h"
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -194,10 +196,10 @@ TEST_F(Convert, RequestsThatMakeNoSense) {
 // The image plug-in is built up step by step: until it has what convert needs, the
 // tool must say what is missing instead of failing in any other way.
 TEST_F(Convert, WithTheRealPlugInConvertsOrSaysWhatIsMissing) {
-  const std::string input = std::string(std::getenv("VOQ_TESTDATA")) + "/png/other/hopper.png";
-  ToolRun r = run({"convert", input, path("hopper.jpg"), "--quality", "0.9"});
+  const std::string input = voq::test::FixturePath("rgba_32x32.png");
+  ToolRun r = run({"convert", input, path("converted.jpg"), "--quality", "0.9"});
   if (r.status == 0) {
-    std::string jpeg = contents(path("hopper.jpg"));
+    std::string jpeg = contents(path("converted.jpg"));
     int w = 0, h = 0, n = 0;
     unsigned char* pixels =
         stbi_load_from_memory(reinterpret_cast<const unsigned char*>(jpeg.data()),

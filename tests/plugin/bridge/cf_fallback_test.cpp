@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "bridge/cf_object_wrappers.h"
-#include "bridge/wrapper_data.h"
 #include "corefoundation/cf_string.h"
 #include "corefoundation/cf_url.h"
 #include "frame/class_registration.h"
+#include "frame/wrapper_data.h"
 #include "plugin/bridge/test_uuid.h"
 #include "plugin/test_host.h"
 

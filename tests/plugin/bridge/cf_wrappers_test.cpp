@@ -6,7 +6,6 @@
 
 #include "bridge/cf_object_wrappers.h"
 #include "bridge/geometry_wrappers.h"
-#include "bridge/wrapper_data.h"
 #include "corefoundation/cf_array.h"
 #include "corefoundation/cf_bundle.h"
 #include "corefoundation/cf_data.h"
@@ -17,6 +16,7 @@
 #include "coregraphics/cg_color.h"
 #include "foundation/ns_date.h"
 #include "foundation/ns_time_zone.h"
+#include "frame/wrapper_data.h"
 #include "plugin/bridge/test_uuid.h"
 #include "plugin/test_host.h"
 #include "plugin/test_images.h"

@@ -2,6 +2,7 @@
 // binary once per time zone (TZ), so a date conversion that forgets the zone shows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -128,6 +129,21 @@ TEST_F(Dates, NullAndObjectsThatAreNoDatesGiveNull) {
   EXPECT_EQ(voq::NSDateRB(nullptr), nullptr);
   voqhost::HostObject block = host().memoryBlock(size_t{8});
   EXPECT_EQ(voq::NewNSDate(block.get()), nullptr);
+  EXPECT_FALSE(host().exceptionPending());
+}
+
+// Moments the calendar cannot place give no host date rather than one of another year;
+// far ones it can place keep their year.
+TEST_F(Dates, AMomentBeyondTheCalendarGivesNull) {
+  for (double seconds : {1e14, -1e14, 1e300, -1e300, HUGE_VAL, std::nan("")}) {
+    SCOPED_TRACE(seconds);
+    EXPECT_FALSE(voqhost::HostObject::adopt(
+        voq::NSDateRB(NSDate::dateWithTimeIntervalSinceReferenceDate(seconds))));
+  }
+  voqhost::HostObject far = voqhost::HostObject::adopt(
+      voq::NSDateRB(NSDate::dateWithTimeIntervalSinceReferenceDate(1e13)));
+  ASSERT_TRUE(far);
+  EXPECT_EQ(far.get("Year").integer(), 318888);
   EXPECT_FALSE(host().exceptionPending());
 }
 

@@ -130,17 +130,29 @@ TEST_F(Files, AURLOfANameThatDoesNotExistYetGivesItsFolderItemInFormD) {
 }
 
 TEST_F(Files, NamesLongerThan255UnitsAreCut) {
-  const std::string longName(300, 'a');
-  NSURL* url = urlFor("file://" + dir_ + "/" + longName);
-  ASSERT_NE(url, nullptr);
-  voqhost::HostObject back = adopt(voq::NSURLRBFile(url));
-  if (!parentRoute()) {
-    EXPECT_FALSE(back);
-    return;
+  struct Row {
+    std::string name, cut;  // UTF-8
+  };
+  const std::string smiley = "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
+  const Row rows[] = {
+      {std::string(300, 'a'), std::string(255, 'a')},
+      // The 255th unit would be the first half of a pair: the cut comes before the pair.
+      {std::string(254, 'a') + smiley + "bc", std::string(254, 'a')},
+      {std::string(253, 'a') + smiley + "bc", std::string(253, 'a') + smiley},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.cut.size());
+    NSURL* url = NSURL::fileURLWithPath(NSString::stringWithUTF8String(path(row.name).c_str()));
+    ASSERT_NE(url, nullptr);
+    voqhost::HostObject back = adopt(voq::NSURLRBFile(url));
+    if (!parentRoute()) {
+      EXPECT_FALSE(back);
+      continue;
+    }
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.get("Name").text(), row.cut);
+    EXPECT_EQ(nativePath(back), path(row.cut));
   }
-  ASSERT_TRUE(back);
-  EXPECT_EQ(back.get("Name").text(), std::string(255, 'a'));
-  EXPECT_EQ(nativePath(back), path(std::string(255, 'a')));
 }
 
 TEST_F(Files, AMissingFolderGivesNull) {

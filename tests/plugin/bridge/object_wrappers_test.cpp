@@ -11,13 +11,14 @@
 #include "appkit/ns_graphics.h"
 #include "appkit/ns_image.h"
 #include "bridge/object_wrappers.h"
-#include "bridge/wrapper_data.h"
 #include "corefoundation/cf_string.h"
+#include "foundation/ns_dictionary.h"
 #include "foundation/ns_string.h"
 #include "frame/class_registration.h"
 #include "frame/cocoa_init.h"
 #include "frame/instance_registry.h"
 #include "frame/rb/rb_entry_points.h"
+#include "frame/wrapper_data.h"
 #include "plugin/test_host.h"
 
 namespace {
@@ -29,14 +30,13 @@ HostObject Adopt(REALobject object) { return HostObject::adopt(object); }
 
 void* Word0(const HostObject& object) { return voq::WrappedObject(object.get()); }
 
-// Classes known only by name, as the platform makes them for AppKit classes it does
-// not implement, and a few of our own below them.
+// Classes the platform knows only by name, and a few of our own below them.
 Class ClassNamed(const char* name, Class superclass) {
   return objc::registerClass(name, superclass);
 }
-Class NSCellClass() { return ClassNamed("NSCell", NSObject::classObject()); }
-Class NSTextFieldCellClass() { return ClassNamed("NSTextFieldCell", NSCellClass()); }
-Class NSViewClass() { return ClassNamed("NSView", objc_getClass("NSResponder")); }
+Class NSCellClass() { return objc_getClass("NSCell"); }
+Class NSTextFieldCellClass() { return objc_getClass("NSTextFieldCell"); }
+Class NSViewClass() { return objc_getClass("NSView"); }
 
 id NewObjectOfClass(Class cls) { return objc::makeWithClass<NSObject>(cls); }
 
@@ -105,6 +105,10 @@ TEST_F(ObjectWrappers, AnUnknownHostClassGivesNull) {
   EXPECT_EQ(host().calls("PluginNewInstance"), made + 1);
   EXPECT_EQ(object->retainCount(), 1u);
   EXPECT_EQ(voq::FindInstance(object), nullptr);
+  if (companion()) {
+    EXPECT_FALSE(CFDictionaryContainsKey(voq::InstanceRegistry(), object))
+        << "a wrapper that was not made is not recorded";
+  }
   object->release();
 }
 
@@ -210,7 +214,7 @@ TEST_F(ObjectWrappers, ClassNamesOf200CharactersAreSkipped) {
 }
 
 TEST_F(ObjectWrappers, ViewsWalkFromNSView) {
-  Class imageView = ClassNamed("NSImageView", NSViewClass());
+  Class imageView = objc_getClass("NSImageView");
   Class customView = ClassNamed("VOQTestCustomView", NSViewClass());
   id view = NewObjectOfClass(imageView);
   id custom = NewObjectOfClass(customView);

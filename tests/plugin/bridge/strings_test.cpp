@@ -46,8 +46,13 @@ struct Owned {
   }
 };
 
+// UTF-16 or UTF-32 text as the host keeps it: in the machine's byte order, without a
+// byte-order mark.
 std::string bytesOf(const std::u16string& units) {
   return std::string(reinterpret_cast<const char*>(units.data()), units.size() * 2);
+}
+std::string bytesOf(const std::u32string& units) {
+  return std::string(reinterpret_cast<const char*>(units.data()), units.size() * 4);
 }
 
 // Host string -> CFString.
@@ -80,6 +85,7 @@ TEST_F(Strings, EncodedStringsConvertWithTheirEncoding) {
       {"\x80 euro", voqhost::kEncodingWindowsLatin1, u"\u20AC euro"},
       {"\x8E", voqhost::kEncodingMacRoman, u"\u00E9"},
       {bytesOf(u"\u00E9t\u00E9"), voqhost::kEncodingUTF16, u"\u00E9t\u00E9"},
+      {bytesOf(U"\u00E9t\U0001F600"), voqhost::kEncodingUTF32, u"\u00E9t\U0001F600"},
       {"", voqhost::kEncodingUTF8, u""},
   };
   for (const Row& row : rows) {
@@ -176,44 +182,63 @@ TEST_F(Strings, ALoneSurrogateCannotBecomeUTF8) {
   EXPECT_EQ(voq::CFString2RBString(text.text), nullptr);
 }
 
-// rbData.
+// rbData. A reference is taken only on hosts that can give it back; the caller's own
+// reference is never given away.
 
-TEST_F(Strings, rbDataHoldsAStringForItsScope) {
+class RbData : public Strings {
+ protected:
+  bool hostLocks(const char* lock, const char* unlock) {
+    return !host().options().hidden.count(lock) && !host().options().hidden.count(unlock);
+  }
+  bool hostKnowsSizes() { return !host().options().hidden.count("memoryBlockGetSize"); }
+};
+
+TEST_F(RbData, HoldsAStringForItsScope) {
+  const bool locks = hostLocks("REALLockString", "REALUnlockString");
   voqhost::HostString text = host().string("hello");
   {
     voq::rbData data(text.get());
-    EXPECT_EQ(text.refCount(), 2);
+    EXPECT_EQ(text.refCount(), locks ? 2 : 1);
     ASSERT_NE(data.bytes, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.bytes), data.length), "hello");
   }
-  EXPECT_EQ(text.refCount(), 1);
+  EXPECT_EQ(text.refCount(), 1) << "the caller's reference is still the caller's";
+  EXPECT_EQ(text.utf8(), "hello");
   voq::rbData none(static_cast<REALstring>(nullptr));
   EXPECT_EQ(none.bytes, nullptr);
   EXPECT_EQ(none.length, 0u);
 }
 
-TEST_F(Strings, rbDataHoldsAMemoryBlockRange) {
+TEST_F(RbData, HoldsAMemoryBlockRange) {
+  const bool locks = hostLocks("REALLockObject", "REALUnlockObject");
   voqhost::HostObject block = host().memoryBlock("abcdef");
   auto* memory = static_cast<REALmemoryBlock>(block.get());
   struct Row {
     uint32_t offset, length;
-    const char* bytes;  // null: refused
+    const char* bytes;         // null: refused
+    const char* withoutSizes;  // the same where the host cannot tell a block's size
+    bool inBlock;              // ranges beyond the block are only tried where sizes are known
   };
-  const Row rows[] = {{0, 0, "abcdef"}, {2, 3, "cde"},   {2, 0, "cdef"}, {6, 0, ""},
-                      {0, 6, "abcdef"}, {2, 5, nullptr}, {7, 0, nullptr}};
+  const Row rows[] = {{0, 0, "abcdef", nullptr, true},  {2, 3, "cde", "cde", true},
+                      {2, 0, "cdef", nullptr, true},    {6, 0, "", nullptr, true},
+                      {0, 6, "abcdef", "abcdef", true}, {2, 5, nullptr, nullptr, false},
+                      {7, 0, nullptr, nullptr, false}};
   for (const Row& row : rows) {
+    if (!row.inBlock && !hostKnowsSizes()) continue;
     SCOPED_TRACE(std::to_string(row.offset) + "+" + std::to_string(row.length));
+    const char* expected = hostKnowsSizes() ? row.bytes : row.withoutSizes;
     voq::rbData data(memory, row.offset, row.length);
-    EXPECT_EQ(block.refCount(), 2);
-    if (row.bytes) {
+    EXPECT_EQ(block.refCount(), locks ? 2 : 1);
+    if (expected) {
       ASSERT_NE(data.bytes, nullptr);
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.bytes), data.length), row.bytes);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.bytes), data.length), expected);
     } else {
       EXPECT_EQ(data.bytes, nullptr);
       EXPECT_EQ(data.length, 0u);
     }
   }
-  EXPECT_EQ(block.refCount(), 1);
+  EXPECT_EQ(block.refCount(), 1) << "the caller's reference is still the caller's";
+  EXPECT_EQ(block.bytes(), "abcdef");
   voq::rbData none(static_cast<REALmemoryBlock>(nullptr), 0, 0);
   EXPECT_EQ(none.bytes, nullptr);
 }

@@ -92,6 +92,25 @@ TEST_F(BuildUnicodeString, UTF16AndUTF32BecomeUTF8) {
   EXPECT_EQ(host().calls("REALBuildStringWithEncoding") - withEncoding, olderHost() ? 0 : 1);
 }
 
+// UTF-32 that holds no character gives no string, whether the host converts it or the
+// plug-in transcodes it for an older host.
+TEST_F(BuildUnicodeString, UTF32WithoutACharacterGivesNoString) {
+  const std::string inputs[] = {
+      std::string("A"),
+      std::string("A\0", 2),
+      std::string("A\0\0", 3),
+      bytesOf(std::u32string{char32_t{0xD800}}),
+      bytesOf(std::u32string{char32_t{0xDC00}, char32_t{0xDFFF}}) + std::string("\0", 1),
+  };
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input.size());
+    EXPECT_EQ(voq::REALBuildUnicodeString(input.data(), static_cast<long long>(input.size()),
+                                          voqhost::kEncodingUTF32),
+              nullptr);
+  }
+  EXPECT_FALSE(host().exceptionPending());
+}
+
 TEST_F(BuildUnicodeString, UTF32OnAnOlderHostIsTranscoded) {
   if (!olderHost()) GTEST_SKIP() << "only hosts before 2012.0 need the transcoder";
   struct Row {

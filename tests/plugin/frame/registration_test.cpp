@@ -94,7 +94,7 @@ TEST_F(Registration, HandleIsTheHostsOwnFieldAccess) {
   for (const char* name : {"NSImageVOQ", "NSImageRepVOQ"}) {
     SCOPED_TRACE(name);
     const HostClass& cls = host().classNamed(name);
-    ASSERT_EQ(cls.properties.size(), 1u);
+    ASSERT_FALSE(cls.properties.empty());  // Handle comes first
     const voqhost::PropertyDef& handle = cls.properties[0];
     EXPECT_EQ(handle.name, "Handle");
     EXPECT_EQ(handle.type.name, "Integer");

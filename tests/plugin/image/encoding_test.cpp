@@ -167,6 +167,10 @@ TEST_F(Encoding, JPEGAndBMPOfAnImageWithAlphaAreFlattenedOntoWhite) {
   EXPECT_EQ(bmpPixels->w, 32u);
   EXPECT_EQ(bmpPixels->h, 32u);
   expectQuadrants(*bmpPixels, flat, 1, true, "BMP");
+  // Written without alpha: 24 bits a pixel, the plain 40-byte info header.
+  ASSERT_GE(bmp->size(), 30u);
+  EXPECT_EQ(static_cast<uint8_t>((*bmp)[14]) | static_cast<uint8_t>((*bmp)[15]) << 8, 40);
+  EXPECT_EQ(static_cast<uint8_t>((*bmp)[28]) | static_cast<uint8_t>((*bmp)[29]) << 8, 24);
 
   std::optional<std::string> jpeg = call(image, kJPEG);
   ASSERT_TRUE(jpeg);
@@ -360,6 +364,10 @@ TEST_F(Encoding, NSImageAnswersTheCategoryMessages) {
   NSBitmapImageRep* opaque = objc::send<NSBitmapImageRep*>(image, "opaqueBitmapImageRepVOQ");
   ASSERT_NE(opaque, nullptr);
   ASSERT_TRUE(opaque->isKindOfClass(NSBitmapImageRep::classObject()));
+  EXPECT_FALSE(opaque->hasAlpha());
+  EXPECT_EQ(opaque->samplesPerPixel(), 3);
+  EXPECT_EQ(opaque->pixelsWide(), 8);
+  EXPECT_EQ(opaque->size().width, 8.0f);
   // Opaque: the clear quadrant is white now.
   NSData* png =
       opaque->representationUsingType_properties(NSPNGFileType, NSDictionary::dictionary());

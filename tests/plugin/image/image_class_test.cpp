@@ -15,6 +15,7 @@
 #include "foundation/ns_data.h"
 #include "plugin/test_host.h"
 #include "plugin/test_images.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using voqhost::HostObject;
 using voqhost::Value;
 
 constexpr const char kClass[] = "NSImageVOQ";
-constexpr const char kPNG[] = "png/pngsuite/basn6a08.png";  // 32 x 32, RGBA
+constexpr const char kPNG[] = "rgba_32x32.png";  // 32 x 32, RGBA
 
 NSImage* ImageOf(const HostObject& object) {
   return reinterpret_cast<NSImage*>(object.get("Handle").integer());
@@ -95,6 +96,36 @@ TEST_F(ImageClass, HandleWrittenWithZeroHandsTheImageOver) {
   EXPECT_EQ(liveImages(), before);
 }
 
+// Host code writes Handle without the registry knowing: an object that no longer holds
+// an image does not come back for it, and one that goes takes only its own entry.
+TEST_F(ImageClass, AnObjectWhoseHandleWasWrittenAwayIsNotFoundForItsImage) {
+  HostObject emptied = newImage();
+  NSImage* image = ImageOf(emptied);
+  emptied.set("Handle", 0L);  // the image's reference is the test's now
+  {
+    Value wrapped = shared("imageWithHandle", {reinterpret_cast<intptr_t>(image)});
+    ASSERT_FALSE(wrapped.isNil());
+    EXPECT_FALSE(wrapped.object() == emptied) << "that object holds no image";
+    EXPECT_EQ(ImageOf(wrapped), image);
+    EXPECT_EQ(ImageOf(emptied), nullptr);
+  }
+  image->release();
+}
+
+TEST_F(ImageClass, DestroyingAnObjectLeavesTheEntryOfAnotherOne) {
+  NSImage* image = NSImage::alloc()->initWithSize(NSMakeSize(4, 4));
+  HostObject written = host().newInstance(kClass);
+  written.set("Handle", reinterpret_cast<intptr_t>(image->retain()));  // hands over a reference
+  HostObject wrapper = shared("imageWithHandle", {reinterpret_cast<intptr_t>(image)}).object();
+  ASSERT_TRUE(wrapper);
+  written = HostObject();
+  Value again = shared("imageWithHandle", {reinterpret_cast<intptr_t>(image)});
+  EXPECT_EQ(again.object() == wrapper, voqtest::WithCompanion())
+      << "the wrapper is still the image's registered object";
+  EXPECT_EQ(image->retainCount(), voqtest::WithCompanion() ? 2u : 3u);
+  image->release();
+}
+
 TEST_F(ImageClass, ImageWithHandleOfAnExistingObject) {
   HostObject image = newImage();
   NSImage* held = ImageOf(image);
@@ -135,8 +166,17 @@ TEST_F(ImageClass, EveryNilArgumentRaisesItsMessage) {
     EXPECT_TRUE(shared(c.declaration, {nullptr}).isNil());
     expectRaised("NilObjectException", c.message);
   }
-  EXPECT_TRUE(shared("imageWithData(data as string) as NSImageVOQ", {""}).isNil());
-  expectRaised("NilObjectException", "String is empty");
+  // The host hands "" over as nil.
+  const NilArgument empty[] = {
+      {"imageWithData(data as string) as NSImageVOQ", "String is empty"},
+      {"imageWithContentsOfPath", "Path is empty"},
+      {"imageWithContentsOfURL", "URL is empty"},
+  };
+  for (const NilArgument& c : empty) {
+    SCOPED_TRACE(c.declaration);
+    EXPECT_TRUE(shared(c.declaration, {""}).isNil());
+    expectRaised("NilObjectException", c.message);
+  }
 }
 
 // Sizes not above zero take the pixel size; sizes beyond the float range of a size in
@@ -187,7 +227,7 @@ TEST_F(ImageClass, ImageWithCGImageWantsACGImageVOQWithAnImage) {
 }
 
 TEST_F(ImageClass, PNGBytesInAHostStringDecode) {
-  const std::string png = voqtest::TestFile(kPNG);
+  const std::string png = voq::test::FixtureFile(kPNG);
   ASSERT_NE(png.find('\0'), std::string::npos) << "the bytes hold zeros";
   for (voqhost::HostString text : {host().stringWithoutEncoding(png), host().string(png)}) {
     Value image = shared("imageWithData(data as string) as NSImageVOQ", {std::move(text)});
@@ -199,8 +239,8 @@ TEST_F(ImageClass, PNGBytesInAHostStringDecode) {
 }
 
 TEST_F(ImageClass, ImagesFromMemoryBlocksFilesPathsAndURLs) {
-  const std::string path = voqtest::TestPath(kPNG);
-  HostObject block = host().memoryBlock(voqtest::TestFile(kPNG));
+  const std::string path = voq::test::FixturePath(kPNG);
+  HostObject block = host().memoryBlock(voq::test::FixtureFile(kPNG));
   HostObject file = host().folderItem(path);
   const std::string url = "file://" + path;
   const std::pair<const char*, Value> loads[] = {
@@ -216,6 +256,23 @@ TEST_F(ImageClass, ImagesFromMemoryBlocksFilesPathsAndURLs) {
     EXPECT_EQ(ImageOf(image)->retainCount(), 1u) << "the wrapper holds the only reference";
     EXPECT_EQ(ImageOf(image)->size().height, 32.0f);
   }
+}
+
+// Also on hosts without the lock calls (ctest runs this test once on such a host): the
+// plug-in gives back no reference it did not take, so what the caller passed stays the
+// caller's.
+TEST_F(ImageClass, TheCallersDataOutlivesTheCall) {
+  const std::string png = voq::test::FixtureFile(kPNG);
+  HostObject block = host().memoryBlock(png);
+  voqhost::HostString text = host().stringWithoutEncoding(png);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(shared("imageWithData(data as memoryblock) as NSImageVOQ", {block}).isNil());
+    EXPECT_FALSE(shared("imageWithData(data as string) as NSImageVOQ", {text}).isNil());
+  }
+  EXPECT_EQ(block.refCount(), 1);
+  EXPECT_EQ(block.bytes(), png);
+  EXPECT_EQ(text.refCount(), 1);
+  EXPECT_EQ(text.bytes(), png);
 }
 
 TEST_F(ImageClass, WhatAppKitCannotReadIsNilWithoutAnException) {
@@ -254,7 +311,7 @@ TEST_F(ImageClass, CanInitWithThePasteboard) {
   NSPasteboard* board = NSPasteboard::generalPasteboard();
   board->clearContents();
   EXPECT_FALSE(shared("canInitWithPasteboard").boolean());
-  const std::string png = voqtest::TestFile(kPNG);
+  const std::string png = voq::test::FixtureFile(kPNG);
   board->setData_forType(NSData::dataWithBytes_length(png.data(), png.size()), NSPasteboardTypePNG);
   EXPECT_TRUE(shared("canInitWithPasteboard").boolean());
   board->clearContents();

@@ -23,7 +23,7 @@ namespace {
 using urltest::server;
 using voqhost::Value;
 
-// The limits of the loads in this file: the test image (184 bytes) fits, a stall ends
+// The limits of the loads in this file: the test image (116 bytes) fits, a stall ends
 // after half a second.
 class ShortLimits {
  public:

@@ -1,24 +1,15 @@
 #include "platform/foundation/url_loading/url_test_support.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "foundation/ns_string.h"
+#include "support/fixtures.h"
 
 namespace urltest {
 
-std::string testPath(const std::string& relative) {
-  const char* root = std::getenv("VOQ_TESTDATA");
-  return std::string(root ? root : "") + "/" + relative;
-}
+std::string testPath(const std::string& relative) { return voq::test::FixturePath(relative); }
 
-std::string testFile(const std::string& relative) {
-  std::ifstream in(testPath(relative), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string testFile(const std::string& relative) { return voq::test::FixtureFile(relative); }
 
 NSURL* urlOf(const std::string& text) {
   return NSURL::URLWithString(NSString::stringWithUTF8String(text.c_str()));

@@ -9,9 +9,9 @@
 
 namespace urltest {
 
-constexpr const char kImage[] = "png/pngsuite/basn6a08.png";  // 32 x 32, RGBA
+constexpr const char kImage[] = "rgba_32x32.png";  // 32 x 32, RGBA
 
-// The bytes of a file of the shared test data; empty when it cannot be read.
+// A file of the tests' fixtures (support/fixtures.h) and its bytes.
 std::string testFile(const std::string& relative);
 std::string testPath(const std::string& relative);
 

@@ -1,4 +1,4 @@
-#include "bridge/wrapper_data.h"
+#include "frame/wrapper_data.h"
 
 #include "frame/plugin_classes.h"
 
