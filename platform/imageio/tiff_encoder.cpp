@@ -57,8 +57,8 @@ bool writePage(TIFF* tif, const TiffPage& page, uint16_t pageNumber, uint16_t pa
   }
   if (!TIFFSetField(tif, TIFFTAG_COMPRESSION, compression)) return false;
   if ((compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE ||
-              compression == COMPRESSION_DEFLATE) &&
-             l.bitsPerSample >= 8) {
+       compression == COMPRESSION_DEFLATE) &&
+      l.bitsPerSample >= 8) {
     TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
   }
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
