@@ -116,7 +116,7 @@ void expectRewrittenAlike(const std::vector<uint8_t>& file, double meanAllowed) 
 }
 
 TEST(GifWriting, AGifReadFromAFileIsWrittenBackAsItReads) {
-  if (corpus().empty()) GTEST_SKIP() << "the shared corpus is not there";
+  VOQ_SKIP_WITHOUT_CORPUS();
   for (const char* path : {"gif/image-gif/moon_impact.gif", "gif/pillow/dispose_prev.gif"}) {
     SCOPED_TRACE(path);
     expectRewrittenAlike(readFile(testdataDir() + "/" + path), 0);

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTest,
 
 // Every readable corpus file of the format against the tool, and its broken files.
 void checkCorpus(const std::string& format, const DecoderTool& tool) {
-  if (corpus().empty()) GTEST_SKIP() << "the shared corpus is not there";
+  VOQ_SKIP_WITHOUT_CORPUS();
   if (!haveTool(tool)) GTEST_SKIP() << tool.program << " is not installed";
   int checked = 0;
   for (const CorpusFile& f : corpus()) {
