@@ -19,7 +19,7 @@ VOQ_IMAGEIO_API std::optional<DecodedImage> decodeJP2(Bytes bytes);
 // A JP2 file of the image's colour model, bit depth and alpha (colour not premultiplied).
 // compressionFactor is the rate: 1 (or none) is lossless (the reversible 5/3 wavelet);
 // below 1 the file is that fraction of the uncompressed size (the irreversible 9/7
-// wavelet). Also honours iccProfile.
+// wavelet). Also honours iccProfile, when it is one of the image's colour space.
 VOQ_IMAGEIO_API EncodedData encodeJP2(const PixelBuffer& pixels, const ImageProperties& properties);
 
 }  // namespace voq::imageio

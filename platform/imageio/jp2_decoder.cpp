@@ -108,13 +108,10 @@ std::optional<Plan> planFor(const opj_image_t& im) {
     case OPJ_CLRSPC_EYCC:
       return std::nullopt;
     default:
-      // Unnamed: the ICC profile's colour space, or else the number of components.
-      if (iccSpace && std::memcmp(iccSpace, "CMYK", 4) == 0) {
+      // Unnamed: by the number of components, CMYK when the ICC profile says so.
+      if (iccSpace && std::memcmp(iccSpace, "CMYK", 4) == 0 && color.size() >= 4) {
         plan.model = ColorModel::CMYK;
         needed = 4;
-      } else if (iccSpace && std::memcmp(iccSpace, "GRAY", 4) == 0) {
-        plan.model = ColorModel::Gray;
-        needed = 1;
       } else {
         needed = color.size() >= 3 ? 3 : 1;
         plan.model = needed == 3 ? ColorModel::RGB : ColorModel::Gray;

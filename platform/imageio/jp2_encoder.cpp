@@ -156,6 +156,15 @@ bool writeColourBox(OutputBuffer* out, const std::vector<uint8_t>& icc, bool cmy
 
 }  // namespace
 
+// A profile is written only for the colour space it describes (its header's data
+// colour space field); another one would make readers take the image for what it is not.
+bool profileFits(const std::vector<uint8_t>& icc, ColorModel model) {
+  const char* space = model == ColorModel::Gray  ? "GRAY"
+                      : model == ColorModel::RGB ? "RGB "
+                                                 : "CMYK";
+  return icc.size() >= 128 && std::memcmp(&icc[16], space, 4) == 0;
+}
+
 EncodedData encodeJP2(const PixelBuffer& pixels, const ImageProperties& properties) {
   const PixelLayout& l = pixels.layout;
   Jp2Image image = imageOf(pixels);
@@ -163,7 +172,10 @@ EncodedData encodeJP2(const PixelBuffer& pixels, const ImageProperties& properti
   OutputBuffer out;
   Jp2WriteCursor cursor{&out};
   if (!encode(image.get(), l, properties, &cursor) || cursor.failed || out.empty() ||
-      !writeColourBox(&out, properties.iccProfile, l.model == ColorModel::CMYK))
+      !writeColourBox(&out,
+                      profileFits(properties.iccProfile, l.model) ? properties.iccProfile
+                                                                  : std::vector<uint8_t>{},
+                      l.model == ColorModel::CMYK))
     return std::nullopt;
   return out;
 }

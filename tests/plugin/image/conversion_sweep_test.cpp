@@ -1,8 +1,8 @@
 // Every valid image of the shared corpus that the plug-in loads is written in every
-// format of the table whose own limits it fits, the way `voq-host convert` writes it:
-// loaded by imageWithContentsOfPath and encoded by the format's Representation method,
-// through the host. What comes out must read back as an image of that format.
-// Without the corpus the suite skips.
+// format of the table that the plug-in writes and whose own limits it fits, the way `voq-host
+// convert` writes it: loaded by imageWithContentsOfPath and encoded by the format's Representation
+// method, through the host. What comes out must read back as an image of that format. Without the
+// corpus the suite skips.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -44,10 +44,11 @@ TEST_P(ConversionSweep, WritesEveryFormatItFits) {
   const NSInteger wide = first->pixelsWide(), high = first->pixelsHigh();
 
   for (const voq::imageio::Format& format : voq::imageio::formats()) {
-    if (!format.encode) continue;
+    // The formats the plug-in writes (the platform also writes JPEG 2000).
+    const std::string method = std::string(format.name) + "Representation as Memoryblock";
+    if (!format.encode || !host().classNamed("NSImageVOQ").findMethod(method)) continue;
     const auto limit = kLargestSide.find(format.name);
     if (limit != kLargestSide.end() && (wide > limit->second || high > limit->second)) continue;
-    const std::string method = std::string(format.name) + "Representation as Memoryblock";
     voqhost::Value encoded = image.call(method);
     if (auto raised = host().takeException())
       ADD_FAILURE() << format.name << ": " << raised->className << ": " << raised->message;
