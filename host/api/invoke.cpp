@@ -15,6 +15,22 @@ namespace {
 
 std::string typeText(const TypeRef& t) { return t.name + (t.isArray ? "()" : ""); }
 
+// Marks the receiver as being called for the length of the call.
+class ReceiverScope {
+ public:
+  ReceiverScope(REALobjectStruct* self, const std::string& declaration) : self_(self) {
+    if (self_) runtime()->beginCall(self_, declaration);
+  }
+  ReceiverScope(const ReceiverScope&) = delete;
+  ReceiverScope& operator=(const ReceiverScope&) = delete;
+  ~ReceiverScope() {
+    if (self_) runtime()->endCall(self_);
+  }
+
+ private:
+  REALobjectStruct* self_;
+};
+
 }  // namespace
 
 Value literalValue(const Literal& literal) {
@@ -141,6 +157,7 @@ Value invoke(const CallTarget& target, std::vector<Value> args) {
   }
 
   CallTemporaries temps;
+  ReceiverScope receiver(target.hasSelf ? target.self : nullptr, d.text);
   std::vector<CType> types;
   std::vector<RawValue> raws;
   if (target.hasSelf) {

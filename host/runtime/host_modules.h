@@ -82,7 +82,8 @@ struct HostModule {
   X(kGraphicsModule)         \
   X(kPictureImageModule)     \
   X(kPictureModule)          \
-  X(kRunTimeModule)
+  X(kRunTimeModule)          \
+  X(kThreadModule)
 
 #define VOQ_DECLARE_HOST_MODULE(module) extern const HostModule module;
 VOQ_HOST_MODULES(VOQ_DECLARE_HOST_MODULE)

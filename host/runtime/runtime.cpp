@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/runtime/threads/scheduler.h"
+
 namespace voqhost {
 
 namespace {
@@ -11,8 +13,7 @@ Runtime* gRuntime = nullptr;
 Runtime* runtime() { return gRuntime; }
 void setRuntime(Runtime* rt) { gRuntime = rt; }
 
-Runtime::Runtime(Options options)
-    : options_(std::move(options)), hostThread_(std::this_thread::get_id()) {}
+Runtime::Runtime(Options options) : options_(std::move(options)) {}
 
 void* Runtime::resolve(const char* name) {
   Runtime* rt = runtime();
@@ -43,7 +44,7 @@ std::atomic<long>& Runtime::counter(const char* name) {
 
 bool Runtime::enter(std::atomic<long>& counter, const char* name) {
   counter.fetch_add(1, std::memory_order_relaxed);
-  if (!options_.strictThreads || std::this_thread::get_id() == hostThread_) return true;
+  if (!options_.strictThreads || Scheduler::holdsTurn()) return true;
   fault(std::string(name) + " called from a thread that is not the host's; refused");
   return false;
 }
@@ -116,13 +117,15 @@ const char* Runtime::keepText(std::string text) {
 void Runtime::yield() {
   ++yields_;
   // A hook that yields again does not recurse into itself.
-  if (!yieldHook_ || yielding_) return;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{yielding_};
-  yielding_ = true;
-  yieldHook_();
+  if (yieldHook_ && !yielding_) {
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{yielding_};
+    yielding_ = true;
+    yieldHook_();
+  }
+  Scheduler::get().yield();
 }
 
 }  // namespace voqhost

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -67,12 +68,11 @@ class Runtime {
   void* lookup(const char* name);
   bool knowsEntry(const std::string& name) const { return entries_.count(name) != 0; }
 
-  // Calls from the thread that runs the host are allowed; others are refused and
+  // Calls from the host thread that holds the turn are allowed; others are refused and
   // recorded when strictThreads is on.
   bool enter(std::atomic<long>& counter, const char* name);
   std::atomic<long>& counter(const char* name);
   std::map<std::string, long> callCounts() const;
-  void setHostThread(std::thread::id id) { hostThread_ = id; }
 
   void fault(std::string message);
   std::vector<std::string> faults() const;
@@ -101,6 +101,9 @@ class Runtime {
   void unlockObject(REALobjectStruct* obj, const char* who);
   void* instanceData(REALobjectStruct* obj, const HostClass* cls) const;
   long liveObjects() const { return static_cast<long>(objects_.size()); }
+  // A call on the object by declaration runs (on the calling host thread) between these.
+  void beginCall(REALobjectStruct* obj, const std::string& declaration);
+  void endCall(REALobjectStruct* obj);
 
   // Strings. newString returns one reference.
   REALstringStruct* newString(const void* bytes, size_t length, uint32_t encoding);
@@ -116,7 +119,8 @@ class Runtime {
   // host hands it a string.
   static bool isEmptyString(const REALstringStruct* s) { return s && s->words[kStringLength] == 0; }
 
-  // Exceptions: the latest raised one waits here until the caller takes it.
+  // Exceptions: the latest raised one waits here until the caller takes it. Each host
+  // thread has its own, as each has its own caller.
   void raise(REALobjectStruct* exception);
   REALobjectStruct* takePending();  // one reference to the caller, or null
   bool hasPending() const { return pending_ != nullptr; }
@@ -135,8 +139,8 @@ class Runtime {
   std::map<std::string, long> hiddenLookups() const;
   std::map<std::string, long> unknownLookups() const;
 
-  // Cooperative yield.
-  long yields() const { return yields_; }
+  // Cooperative yield: the hook, then timers and the other host threads.
+  long yields() const { return yields_.load(); }
   void yield();
   void setYieldHook(std::function<void()> hook) { yieldHook_ = std::move(hook); }
 
@@ -150,9 +154,10 @@ class Runtime {
   void destroy(REALobjectStruct* obj, ObjectHeader* h);
   void refuse(Word* record, std::string reason);
   void releaseDirectFields(REALobjectStruct* obj, const HostClass* cls);
+  // True when the object must outlive its last reference until a call on it returns.
+  bool keptForCall(REALobjectStruct* obj, ObjectHeader* h);
 
   Options options_;
-  std::thread::id hostThread_;
   std::map<std::string, void*> entries_;
   std::map<std::string, std::atomic<long>> counters_;
   mutable std::mutex countersLock_;
@@ -170,17 +175,23 @@ class Runtime {
 
   std::unordered_set<const REALobjectStruct*> objects_;
   uint64_t objectSerial_ = 0;
+  struct RunningCall {
+    std::thread::id thread;
+    std::string declaration;
+  };
+  std::unordered_multimap<const REALobjectStruct*, RunningCall> runningCalls_;
+  std::unordered_set<const REALobjectStruct*> keptForCalls_;
   std::unordered_set<const REALstringStruct*> strings_;
   long createdStrings_ = 0;
 
-  REALobjectStruct* pending_ = nullptr;
+  static thread_local REALobjectStruct* pending_;
   long raised_ = 0;
 
   std::vector<LoadedPlugin> plugins_;
   int loading_ = -1;
   std::vector<GlobalMethod> globals_;
 
-  long yields_ = 0;
+  std::atomic<long> yields_{0};
   std::function<void()> yieldHook_;
   bool yielding_ = false;
 };

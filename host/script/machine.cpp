@@ -6,6 +6,10 @@
 
 namespace voqhost::script {
 
+thread_local Location Machine::at;
+thread_local Frame* Machine::frame = nullptr;
+thread_local int Machine::depth = 0;
+
 Machine::Machine(Host& h, const Source& s, std::ostream& o, std::ostream& e)
     : host(h), source(s), out(o), err(e) {}
 

@@ -40,10 +40,13 @@ class Machine {
   const Source& source;
   std::ostream& out;
   std::ostream& err;
-  Location at;  // the statement or call running now
+  // The statement or call running now, the running Sub or Function (null in the main
+  // program) and how deep calls are nested: each host thread has its own, since host
+  // threads run on threads of their own and take turns when they yield.
+  static thread_local Location at;
+  static thread_local Frame* frame;
+  static thread_local int depth;
   std::vector<Datum> globals;
-  Frame* frame = nullptr;  // the running Sub or Function; null in the main program
-  int depth = 0;
 
   Datum& slot(bool global, int index) {
     return global ? globals[size_t(index)] : frame->slots[size_t(index)];

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "host/api/threads.h"
 #include "host/script/compiler.h"
 #include "host/script/parser.h"
 
@@ -51,6 +52,10 @@ int runProgram(Host& host, const Source& source, const std::vector<std::string>&
     err << source.path << ":" << m.at.line << ":" << m.at.column
         << ": error: the host refused the call: " << e.what() << "\n";
     status = kProgramMisused;
+  }
+  // As an application's event loop would, the host runs on until its threads have
+  // ended; their handlers use this machine.
+  while (!runThreadsToEnd()) {
   }
   m.detachHandlers();
   if (auto e = host.takeException())

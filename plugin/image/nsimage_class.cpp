@@ -21,6 +21,7 @@
 #include "image/image_properties.h"
 #include "image/image_reinit.h"
 #include "image/image_transform.h"
+#include "image/threaded_image_methods.h"
 
 namespace voq {
 
@@ -198,6 +199,28 @@ REALmethodDefinition methods[] = {
      .declaration = "imageByScalingToSize(width as double, height as double, fraction as double, "
                     "flip as boolean, proportionally as boolean) as NSImageVOQ",
      .flags = kFlagConsole},
+    {.function = proc(GIFRepresentationVOQ_MT),
+     .declaration = "GIFRepresentationMT as Memoryblock",
+     .flags = kFlagConsole},
+    {.function = proc(BMPRepresentationVOQ_MT),
+     .declaration = "BMPRepresentationMT as Memoryblock",
+     .flags = kFlagConsole},
+    {.function = proc(PNGRepresentationVOQ_MT),
+     .declaration = "PNGRepresentationMT as Memoryblock",
+     .flags = kFlagConsole},
+    {.function = proc(JPEGRepresentationWithCompressionFactorVOQ_MT),
+     .declaration = "JPEGRepresentationWithCompressionFactorMT(factor as double) as Memoryblock",
+     .flags = kFlagConsole},
+    {.function = proc(JPEGRepresentationVOQ_MT),
+     .declaration = "JPEGRepresentationMT as Memoryblock",
+     .flags = kFlagConsole},
+    {.function = proc(TIFFRepresentation_MT),
+     .declaration = "TIFFRepresentationMT as Memoryblock",
+     .flags = kFlagConsole},
+    {.function = proc(TIFFRepresentationUsingCompression_MT),
+     .declaration =
+         "TIFFRepresentationUsingCompressionMT(comp as integer, factor as double) as Memoryblock",
+     .flags = kFlagConsole},
     {.function = proc(GIFRepresentationVOQ),
      .declaration = "GIFRepresentation as Memoryblock",
      .flags = kFlagConsole},
@@ -314,8 +337,23 @@ REALmethodDefinition factories[] = {
     {.function = proc(imageWithContentsOfPath),
      .declaration = "imageWithContentsOfPath(path as string) as NSImageVOQ",
      .flags = kFlagConsole},
+    {.function = proc(imageWithDataSMT),
+     .declaration = "imageWithDataMT(data as string) as NSImageVOQ",
+     .flags = kFlagConsole},
+    {.function = proc(imageWithDataMMT),
+     .declaration = "imageWithDataMT(data as memoryblock) as NSImageVOQ",
+     .flags = kFlagConsole},
+    {.function = proc(imageWithContentsOfURLFileMT),
+     .declaration = "imageWithContentsOfFileMT(file as folderitem) as NSImageVOQ",
+     .flags = kFlagConsole},
+    {.function = proc(imageWithContentsOfPathMT),
+     .declaration = "imageWithContentsOfPathMT(path as string) as NSImageVOQ",
+     .flags = kFlagConsole},
     {.function = proc(imageWithContentsOfURL),
      .declaration = "imageWithContentsOfURL(URL as string) as NSImageVOQ",
+     .flags = kFlagConsole},
+    {.function = proc(imageWithContentsOfURLMT),
+     .declaration = "imageWithContentsOfURLMT(URL as string) as NSImageVOQ",
      .flags = kFlagConsole},
     {.function = proc(imageWithHandle),
      .declaration = "imageWithHandle(Handle as Integer) as NSImageVOQ",

@@ -45,15 +45,23 @@ inline Color colorAt(const uint8_t* p) {
   }
 }
 
+// An AVX2 clone beside the default loop, chosen by an ifunc resolver while the program
+// is relocated. Under ThreadSanitizer that resolver is instrumented and runs before the
+// sanitizer's run time is up (and crashes), so that build keeps the default loop only.
+#if defined(__SANITIZE_THREAD__)
+#define VOQ_VECTOR_CLONES
+#else
+#define VOQ_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 template <int Step>
 constexpr int stepOf(int pixelBytes) {
   return Step ? Step : pixelBytes;
 }
 
 template <int32_t Layout, int Step>
-__attribute__((target_clones("avx2", "default"))) void opaqueRow(const uint8_t* __restrict p,
-                                                                 uint8_t* __restrict d,
-                                                                 int32_t width, int pixelBytes) {
+VOQ_VECTOR_CLONES void opaqueRow(const uint8_t* __restrict p, uint8_t* __restrict d, int32_t width,
+                                 int pixelBytes) {
   constexpr int in = LayoutInfo(Layout).bytesPerPixel;
   const int step = stepOf<Step>(pixelBytes);
   for (int32_t x = 0; x < width; ++x) {
@@ -73,10 +81,8 @@ void copyOpaque(PictureEditor& picture, const BitmapRows& to) {
 }
 
 template <int32_t Layout, int32_t MaskLayout, int Step>
-__attribute__((target_clones("avx2", "default"))) void maskedRow(const uint8_t* __restrict p,
-                                                                 const uint8_t* __restrict q,
-                                                                 uint8_t* __restrict d,
-                                                                 int32_t width, int pixelBytes) {
+VOQ_VECTOR_CLONES void maskedRow(const uint8_t* __restrict p, const uint8_t* __restrict q,
+                                 uint8_t* __restrict d, int32_t width, int pixelBytes) {
   constexpr int in = LayoutInfo(Layout).bytesPerPixel, m = LayoutInfo(MaskLayout).bytesPerPixel;
   const int step = stepOf<Step>(pixelBytes);
   for (int32_t x = 0; x < width; ++x) {
@@ -106,8 +112,7 @@ void copyMasked(PictureEditor& picture, PictureEditor& mask, const BitmapRows& t
 }
 
 template <int32_t Layout>
-__attribute__((target_clones("avx2", "default"))) void maskRow(const uint8_t* __restrict alpha,
-                                                               uint8_t* __restrict d, int width) {
+VOQ_VECTOR_CLONES void maskRow(const uint8_t* __restrict alpha, uint8_t* __restrict d, int width) {
   constexpr PixelLayoutInfo out = LayoutInfo(Layout);
   for (int x = 0; x < width; ++x) {
     const unsigned v = 255u - alpha[x];

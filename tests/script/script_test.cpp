@@ -230,6 +230,26 @@ TEST(Events, AHandlerMustTakeTheObjectFirst) {
               HasSubstr("wrong.rbs:4:1: type error: Sub Tick cannot handle TestTicker.Action"));
 }
 
+// A host thread runs a Sub of its own while the main thread's Function waits in an MT
+// call; each finds its own locals when it gets the turn back, and the program ends once
+// the thread has.
+TEST(HostThreads, EachKeepsItsOwnRoutineAcrossTheTurns) {
+  Outcome r = runBalanced(Source{
+      "threads.rbs",
+      "Dim done As Boolean\nDim counted As Integer\n"
+      "Sub Work(sender As Thread)\n  Dim mine As Integer = 7\n"
+      "  While Not done\n    counted = counted + 1\n    sender.Sleep(1)\n  Wend\n"
+      "  Print \"thread: \" + Str(mine)\nEnd Sub\n"
+      "Function Waiting() As Integer\n  Dim local As Integer = 42\n"
+      "  Dim none As NSImageVOQ = NSImageVOQ.imageWithContentsOfPathMT(\"/no/such/image.png\")\n"
+      "  Return local\nEnd Function\n"
+      "Dim t As New Thread\nAddHandler t.Run, AddressOf Work\nt.Start\n"
+      "Print \"main: \" + Str(Waiting())\nPrint \"the thread ran: \" + Str(counted > 0)\n"
+      "done = True\n"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "main: 42\nthe thread ran: True\nthread: 7\n");
+}
+
 TEST(Arguments, TheProgramSeesItsPathThenItsArguments) {
   Outcome r = runBalanced(Source{"args.rbs", "For Each a As String In args\n  Print a\nNext\n"});
   (void)r;

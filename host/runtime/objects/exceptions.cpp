@@ -46,6 +46,8 @@ const EntryPoint kEntries[] = {{"RuntimeRaiseException", RuntimeRaiseException}}
 
 }  // namespace
 
+thread_local REALobjectStruct* Runtime::pending_ = nullptr;
+
 void Runtime::raise(REALobjectStruct* exception) {
   if (!exception) {
     fault("RuntimeRaiseException: nil exception");

@@ -62,7 +62,7 @@ void Runtime::unlockObject(REALobjectStruct* obj, const char* who) {
     fault(std::string(who) + ": object of " + h->cls->name + " has no reference to give back");
     return;
   }
-  if (--h->refs == 0 && h->state == kObjectAlive) destroy(obj, h);
+  if (--h->refs == 0 && h->state == kObjectAlive && !keptForCall(obj, h)) destroy(obj, h);
 }
 
 void Runtime::releaseDirectFields(REALobjectStruct* obj, const HostClass* cls) {
