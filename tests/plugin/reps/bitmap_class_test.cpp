@@ -12,11 +12,9 @@
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_color.h"
 #include "appkit/ns_color_space.h"
-#include "corefoundation/cf_dictionary.h"
 #include "coregraphics/cg_image.h"
 #include "foundation/foundation.h"
 #include "host/api/pictures.h"
-#include "objc/message.h"
 #include "plugin/picture/picture_test_support.h"
 #include "plugin/test_host.h"
 #include "plugin/test_images.h"
@@ -45,12 +43,7 @@ std::string PNGOf(NSInteger width, NSInteger height) {
   return voqtest::TestBitmapData(width, height, NSPNGFileType, nullptr, /*alpha=*/false);
 }
 
-// The host object the companion's instance registry records for an AppKit object.
-REALobjectStruct* Registered(id object) {
-  auto registry = objc::sendClass<CFMutableDictionaryRef>(NSException::classObject(),
-                                                          "GetInstancesDictionaryVOQ");
-  return static_cast<REALobjectStruct*>(const_cast<void*>(CFDictionaryGetValue(registry, object)));
-}
+using voqtest::RegisteredHostObject;
 
 // The QuickDraw bundle the picture Constructor loads stays for the life of the process.
 [[maybe_unused]] ::testing::Environment* const kQuickDraw = ::testing::AddGlobalTestEnvironment(
@@ -85,7 +78,7 @@ TEST_F(BitmapClass, TheDataPlanesConstructorLeavesRowsAndPixelBitsToAppKit) {
   EXPECT_TRUE(bitmap->colorSpaceName()->isEqualToString(NSCalibratedRGBColorSpace));
   EXPECT_EQ(bitmap->retainCount(), 1u);
   if (companion()) {
-    EXPECT_EQ(Registered(bitmap), nullptr) << "made, not registered";
+    EXPECT_EQ(RegisteredHostObject(bitmap), nullptr) << "made, not registered";
   }
 
   EXPECT_EQ(object.get("bitsPerPixel").integer(), 32);
@@ -183,7 +176,7 @@ TEST_F(BitmapClass, ThePictureConstructorCopiesThePixelsAndRegisters) {
     EXPECT_EQ(alpha, 1.0f);
   }
   if (companion()) {
-    EXPECT_EQ(Registered(bitmap), object.get()) << "the picture's bitmap is registered";
+    EXPECT_EQ(RegisteredHostObject(bitmap), object.get()) << "the picture's bitmap is registered";
   }
 
   object.call("Constructor(pic as Picture)", {Value::nilObject()});
@@ -202,7 +195,7 @@ TEST_F(BitmapClass, ImageRepWithDataIsTheRegisteredWrapper) {
   EXPECT_EQ(made.get("pixelsWide").integer(), 6);
   EXPECT_EQ(BitmapOf(made)->retainCount(), 1u) << "the wrapper holds the only reference";
   if (companion()) {
-    EXPECT_EQ(Registered(BitmapOf(made)), made.get());
+    EXPECT_EQ(RegisteredHostObject(BitmapOf(made)), made.get());
   }
   EXPECT_TRUE(host().callShared(kClass, decl, {host().memoryBlock(std::string("xx"))}).isNil());
   EXPECT_TRUE(host().callShared(kClass, decl, {Value::nilObject()}).isNil());
