@@ -80,9 +80,9 @@ auto ImageAccessorWithPool(REALobject object, Body&& body) noexcept {
 }
 
 // Values between AppKit and the host: BOOL and the host's Boolean are both signed
-// chars (the platform's bool flags go as Booleans too); integers and enumerations go as the host's
-// Integer; CGFloat widens to Double; strings are host strings (nil and "" are the same to the
-// host).
+// chars (the platform's bool flags go as Booleans too); integers and enumerations go as
+// the host's Integer; CGFloat widens to Double; strings are host strings (nil and "" are
+// the same to the host).
 namespace accessor {
 
 template <class V>
