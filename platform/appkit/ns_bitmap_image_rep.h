@@ -74,7 +74,9 @@ VOQ_EXPORT extern NSString* const NSImageLoopCount;
 VOQ_EXPORT extern NSString* const NSImageGamma;
 VOQ_EXPORT extern NSString* const NSImageProgressive;
 VOQ_EXPORT extern NSString* const NSImageEXIFData;
-VOQ_EXPORT extern NSString* const NSImageFallbackBackgroundColor;
+// Arrived in 10.5: a weak symbol, so that code that must also run where the platform
+// lacks it can test its address; the build for an older system leaves it out.
+VOQ_EXPORT extern NSString* const NSImageFallbackBackgroundColor __attribute__((weak));
 
 class VOQ_EXPORT NSBitmapImageRep : public NSImageRep {
   VOQ_DECLARE_CLASS(NSBitmapImageRep)

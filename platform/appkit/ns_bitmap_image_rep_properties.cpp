@@ -23,7 +23,6 @@ NSString* const NSImageLoopCount = CFSTR("NSImageLoopCount");
 NSString* const NSImageGamma = CFSTR("NSImageGamma");
 NSString* const NSImageProgressive = CFSTR("NSImageProgressive");
 NSString* const NSImageEXIFData = CFSTR("NSImageEXIFData");
-NSString* const NSImageFallbackBackgroundColor = CFSTR("NSImageFallbackBackgroundColor");
 
 namespace voq::appkit {
 namespace {

@@ -14,6 +14,7 @@
 #include "foundation/ns_time_zone.h"
 #include "frame/companion.h"
 #include "frame/rb/host_refs.h"
+#include "frame/rb/rb_entry_points.h"
 #include "frame/wrapper_data.h"
 
 // Type-ID functions that not every system has: null where the platform lacks them,
@@ -110,6 +111,12 @@ REALobject NewCGImageVOQ(CGImage* image) {
   words[0] = reinterpret_cast<RBWord>(CGImageRetain(image));
   writeTag(words);
   return wrapper.release();
+}
+
+bool IsCGImageVOQ(REALobject object) {
+  if (!object) return false;
+  REALclassRef cgImageClass = REALGetClassRef(kCGImageVOQ);
+  return cgImageClass && REALObjectIsA(object, cgImageClass);
 }
 
 CFTypeRef GetCFTypeRef(REALobject object) { return WrappedObject(object); }

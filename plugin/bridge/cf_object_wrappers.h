@@ -26,6 +26,10 @@ REALobject NewCFObjectVOQ(CFTypeRef reference);
 // when the host does not know the class.
 REALobject NewCGImageVOQ(CGImage* image);
 
+// True for a non-null instance of the companion's "CGImageVOQ" (false without the
+// companion, whose class it is).
+bool IsCGImageVOQ(REALobject object);
+
 // Word 0 of a wrapper's instance data, not retained and not checked against the class;
 // null for a null object.
 CFTypeRef GetCFTypeRef(REALobject object);

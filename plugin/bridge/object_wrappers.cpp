@@ -164,8 +164,14 @@ REALobject holdIn(ObjectRef wrapper, id object) {
 REALobject NewRegisteredWrapper(id object, const char* hostClassName) {
   if (!object) return nullptr;
   if (REALobject found = FindInstance(object)) {
-    REALLockObject(found);
-    return found;
+    // Handed out with a reference of its own; a host without the call to add one gets a
+    // wrapper of its own instead, which the registry does not record (the entry stays
+    // the first wrapper's).
+    if (REALLockObject.available()) {
+      REALLockObject(found);
+      return found;
+    }
+    return holdIn(ObjectRef(REALnewInstance(hostClassName)), object);
   }
   REALobject wrapper = holdIn(ObjectRef(REALnewInstance(hostClassName)), object);
   RegisterInstance(wrapper, object);

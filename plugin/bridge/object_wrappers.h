@@ -12,8 +12,9 @@ namespace voq {
 
 // A wrapper of a class made under a fixed name, through the instance registry: null
 // for a nil object; the host object already recorded for the object, with one more
-// host reference; otherwise a new instance of hostClassName that retains the object
-// and is recorded (null when the host does not know the class).
+// host reference (on a host that cannot add one, a new unrecorded wrapper instead);
+// otherwise a new instance of hostClassName that retains the object and is recorded
+// (null when the host does not know the class).
 REALobject NewRegisteredWrapper(id object, const char* hostClassName);
 
 inline REALobject NewNSImageVOQ(id image) { return NewRegisteredWrapper(image, "NSImageVOQ"); }

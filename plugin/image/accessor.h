@@ -80,13 +80,14 @@ auto ImageAccessorWithPool(REALobject object, Body&& body) noexcept {
 }
 
 // Values between AppKit and the host: BOOL and the host's Boolean are both signed
-// chars; integers and enumerations go as the host's Integer; CGFloat widens to Double;
-// strings are host strings (nil and "" are the same to the host).
+// chars (the platform's bool flags go as Booleans too); integers and enumerations go as
+// the host's Integer; CGFloat widens to Double; strings are host strings (nil and "" are
+// the same to the host).
 namespace accessor {
 
 template <class V>
 auto ToHost(V value) {
-  if constexpr (std::is_same_v<V, BOOL>) {
+  if constexpr (std::is_same_v<V, BOOL> || std::is_same_v<V, bool>) {
     return static_cast<RBBoolean>(value ? 1 : 0);
   } else if constexpr (std::is_floating_point_v<V>) {
     return static_cast<double>(value);
@@ -107,6 +108,8 @@ template <class V>
 V FromHost(HostType<V> value) {
   if constexpr (std::is_same_v<V, BOOL>) {
     return value ? YES : NO;
+  } else if constexpr (std::is_same_v<V, bool>) {
+    return value != 0;
   } else if constexpr (std::is_same_v<HostType<V>, REALstring>) {
     return NewNSString(value);
   } else {

@@ -12,10 +12,8 @@
 #include "foundation/ns_data.h"
 #include "foundation/ns_url.h"
 #include "frame/cocoa_init.h"
-#include "frame/companion.h"
 #include "frame/host_exceptions.h"
 #include "frame/nsexception_guard.h"
-#include "frame/rb/rb_entry_points.h"
 #include "frame/standard_exceptions.h"
 #include "image/cgfloat.h"
 
@@ -58,8 +56,7 @@ REALobject imageWithCGImage(REALobject cgImage, double width, double height) noe
     }
     CocoaInit();
     return NSExceptionGuardWithPool([&]() -> REALobject {
-      REALclassRef cgImageClass = REALGetClassRef(kCGImageVOQ);
-      if (!cgImageClass || !REALObjectIsA(cgImage, cgImageClass)) {
+      if (!IsCGImageVOQ(cgImage)) {
         RaiseException(kIllegalCastException, "CGImage must be a CGImageVOQ!");
         return nullptr;
       }

@@ -1,24 +1,16 @@
 #include "image/image_names.h"
 
-#include <utility>
-
 #include "appkit/ns_image_names.h"
-#include "bridge/rb_strings.h"
-#include "frame/standard_exceptions.h"
+#include "image/string_constant_getters.h"
 
 namespace voq {
 
 namespace {
 
-struct ImageName {
-  const char* declaration;
-  NSString* const* constant;  // null where the system lacks it
-};
-
 #define VOQ_IMAGE_NAME(name) \
   { "NSImageName" #name " as string", &NSImageName##name }
 
-const ImageName kImageNames[] = {
+const StringConstant kImageNames[] = {
     VOQ_IMAGE_NAME(QuickLookTemplate),
     VOQ_IMAGE_NAME(BluetoothTemplate),
     VOQ_IMAGE_NAME(IChatTheaterTemplate),
@@ -85,29 +77,10 @@ const ImageName kImageNames[] = {
 
 static_assert(std::size(kImageNames) == kImageNameCount);
 
-// The shared method of the name at Index.
-template <size_t Index>
-REALstring getImageName() noexcept {
-  return CatchStandardExceptions([] { return ImageNameRB(kImageNames[Index].constant); });
-}
-
-template <size_t... Index>
-std::array<REALmethodDefinition, kImageNameCount> rows(std::index_sequence<Index...>) {
-  return {REALmethodDefinition{.function = proc(&getImageName<Index>),
-                               .declaration = kImageNames[Index].declaration,
-                               .flags = kFlagConsole}...};
-}
-
 }  // namespace
 
 const std::array<REALmethodDefinition, kImageNameCount>& ImageNameGetters() {
-  static const auto getters = rows(std::make_index_sequence<kImageNameCount>());
-  return getters;
-}
-
-REALstring ImageNameRB(NSString* const* constant) {
-  if (!constant || !*constant) return nullptr;
-  return CFString2RBString(*constant);
+  return StringConstantGetters<kImageNames>();
 }
 
 }  // namespace voq

@@ -3,10 +3,14 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "corefoundation/cf_dictionary.h"
+#include "foundation/ns_dictionary.h"
+#include "foundation/ns_exception.h"
 #include "frame/class_registration.h"
 #include "frame/host_version.h"
 #include "frame/plugin_classes.h"
 #include "frame/rb/host_function.h"
+#include "objc/message.h"
 
 namespace voqtest {
 
@@ -102,6 +106,15 @@ voqhost::Host& HostWithStaticPlugin() {
     return h;
   }();
   return host;
+}
+
+REALobjectStruct* RegisteredHostObject(NSObject* object) {
+  Class exceptions = NSException::classObject();
+  constexpr SEL kRegistry = "GetInstancesDictionaryVOQ";
+  if (!exceptions->respondsToSelector(kRegistry)) return nullptr;
+  auto registry = objc::sendClass<CFMutableDictionaryRef>(exceptions, kRegistry);
+  if (!registry) return nullptr;
+  return static_cast<REALobjectStruct*>(const_cast<void*>(CFDictionaryGetValue(registry, object)));
 }
 
 }  // namespace voqtest

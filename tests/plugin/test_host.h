@@ -17,6 +17,8 @@
 #include "host/api/host.h"
 #include "support/host_books.h"
 
+class NSObject;
+
 namespace voqtest {
 
 voqhost::Options OptionsFromEnvironment();
@@ -36,6 +38,10 @@ voqhost::Host& HostForInternals();
 // HostForInternals with the six classes of the plug-in's static library registered, so
 // that its functions meet their own records; the shared library is not loaded.
 voqhost::Host& HostWithStaticPlugin();
+
+// The host object the companion's instance registry records for an AppKit object; null
+// when it records none, and without the companion (which owns the registry).
+REALobjectStruct* RegisteredHostObject(NSObject* object);
 
 class PluginTest : public voq::test::HostBooksTest {
  protected:

@@ -26,7 +26,7 @@ const std::vector<CorpusFile>& corpus() {
       std::stringstream ss(line);
       std::string col;
       while (std::getline(ss, col, '\t')) cols.push_back(col);
-      if (cols.size() >= 5) out.push_back({cols[0], cols[1], cols[4]});
+      if (cols.size() >= 5) out.push_back({cols[0], cols[1], cols[4], cols[2], cols[3]});
     }
     return out;
   }();

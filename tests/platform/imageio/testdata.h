@@ -12,6 +12,9 @@ struct CorpusFile {
   std::string path;      // relative to the testdata folder
   std::string format;    // png, jpeg, gif, bmp, tiff, ...
   std::string validity;  // valid, questionable, broken
+  // As the manifest gives them (pixels; points for PDF and EPS, 72-dpi units for PICT);
+  // empty where it cannot tell.
+  std::string width, height;
 };
 
 // VOQ_TESTDATA, or the folder beside the source tree.

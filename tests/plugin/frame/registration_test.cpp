@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
+#include <utility>
 
 #include "objc/object.h"
 #include "plugin/test_host.h"
@@ -31,20 +33,26 @@ int expectedRecordVersion() {
 
 class Registration : public PluginTest {};
 
+// Properties, methods, events, constants, shared properties and shared methods.
+struct MemberCounts {
+  size_t properties, methods, events, constants, sharedProperties, sharedMethods;
+};
+
 struct ExpectedClass {
   const char* name;
   const char* superName;
   size_t dataSize;
   bool hasLifecycle;  // constructor and destructor (the root classes)
+  MemberCounts members;
 };
 
-constexpr ExpectedClass kClasses[] = {
-    {"NSImageVOQ", nullptr, 16, true},
-    {"NSImageRepVOQ", nullptr, 16, true},
-    {"NSPDFImageRepVOQ", "NSImageRepVOQ", 0, false},
-    {"NSEPSImageRepVOQ", "NSImageRepVOQ", 0, false},
-    {"NSPICTImageRepVOQ", "NSImageRepVOQ", 0, false},
-    {"NSBitmapImageRepVOQ", "NSImageRepVOQ", 0, false},
+const ExpectedClass kClasses[] = {
+    {"NSImageVOQ", nullptr, 16, true, {24, 48, 0, 9, 0, 80}},
+    {"NSImageRepVOQ", nullptr, 16, true, {10, 2, 0, 1, 0, 1}},
+    {"NSPDFImageRepVOQ", "NSImageRepVOQ", 0, false, {3, 2, 0, 0, 0, 1}},
+    {"NSEPSImageRepVOQ", "NSImageRepVOQ", 0, false, {0, 5, 0, 0, 0, 1}},
+    {"NSPICTImageRepVOQ", "NSImageRepVOQ", 0, false, {1, 2, 0, 0, 0, 1}},
+    {"NSBitmapImageRepVOQ", "NSImageRepVOQ", 0, false, {10, 12, 0, 23, 0, 17}},
 };
 
 std::vector<const HostClass*> pluginClasses(voqhost::Host& host) {
@@ -139,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Classes, HandleOwnership,
                                            "NSPDFImageRepVOQ", "NSEPSImageRepVOQ",
                                            "NSPICTImageRepVOQ"));
 
-// The host tool lists the six classes in registration order with their record version.
+// The host tool lists the six classes in registration order with their record version
+// and their members.
 TEST_F(Registration, TheHostToolListsTheClasses) {
   std::string command = std::string(std::getenv("VOQ_BUILD_DIR")) + "/bin/voq-host list --version ";
   const char* configured = std::getenv("VOQ_TEST_HOST_VERSION");
@@ -159,6 +168,21 @@ TEST_F(Registration, TheHostToolListsTheClasses) {
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << expected.name << "\n"
                                         << listing;
     at = found + entry.size();
+    const MemberCounts& m = expected.members;
+    const std::pair<const char*, size_t> counts[] = {{"properties", m.properties},
+                                                     {"methods", m.methods},
+                                                     {"events", m.events},
+                                                     {"constants", m.constants},
+                                                     {"shared properties", m.sharedProperties},
+                                                     {"shared methods", m.sharedMethods}};
+    const size_t next = listing.find("\nclass ", at);
+    const std::string listed = listing.substr(at, next == std::string::npos ? next : next - at);
+    for (const auto& [kind, count] : counts) {
+      EXPECT_NE(listed.find("\n  " + std::string(kind) + " (" + std::to_string(count) + "):\n"),
+                std::string::npos)
+          << expected.name << ": " << count << " " << kind << "\n"
+          << listed;
+    }
   }
 }
 

@@ -14,7 +14,7 @@
 #include "frame/handle_property.h"
 #include "image/accessor.h"
 #include "image/handle_ownership.h"
-#include "image/image_names.h"
+#include "image/string_constant_getters.h"
 #include "plugin/test_host.h"
 
 REALclassDefinition gAccessorTestClass;
@@ -141,13 +141,14 @@ TEST_F(Accessors, ExceptionsBecomeHostExceptions) {
   EXPECT_EQ(raised.message, "Failed to allocate memory.");
 }
 
-// The image-name getters give an empty string where the system lacks the constant.
-TEST_F(Accessors, ImageNamesOfAConstantThatIsAbsentOrNil) {
+// The string-constant getters (image names, property keys) give an empty string where
+// the system lacks the constant.
+TEST_F(Accessors, StringConstantsThatAreAbsentOrNil) {
   NSString* const missingValue = nullptr;
-  EXPECT_EQ(voq::ImageNameRB(nullptr), nullptr);
-  EXPECT_EQ(voq::ImageNameRB(&missingValue), nullptr);
+  EXPECT_EQ(voq::StringConstantRB(nullptr), nullptr);
+  EXPECT_EQ(voq::StringConstantRB(&missingValue), nullptr);
   NSString* const present = CFSTR("NSComputer");
-  voqhost::HostString text = voqhost::HostString::adopt(voq::ImageNameRB(&present));
+  voqhost::HostString text = voqhost::HostString::adopt(voq::StringConstantRB(&present));
   EXPECT_EQ(text.utf8(), "NSComputer");
 }
 

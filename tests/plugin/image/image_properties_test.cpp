@@ -18,6 +18,7 @@
 #include "carbon/icons.h"
 #include "foundation/foundation.h"
 #include "plugin/test_host.h"
+#include "plugin/test_images.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -31,21 +32,8 @@ NSImage* ImageOf(const HostObject& object) {
   return reinterpret_cast<NSImage*>(object.get("Handle").integer());
 }
 
-// A new opaque bitmap of that pixel size (the caller releases it).
-NSBitmapImageRep* NewBitmap(NSInteger width, NSInteger height) {
-  return NSBitmapImageRep::alloc()
-      ->initWithBitmapDataPlanes_pixelsWide_pixelsHigh_bitsPerSample_samplesPerPixel_hasAlpha_isPlanar_colorSpaceName_bytesPerRow_bitsPerPixel(
-          nullptr, width, height, 8, 4, YES, NO, NSCalibratedRGBColorSpace, 0, 32);
-}
-
-// Encoded bytes of a bitmap of that size, with the properties given.
-std::string Encoded(NSInteger width, NSInteger height, NSBitmapImageFileType type,
-                    NSDictionary* properties = nullptr) {
-  objc::AutoreleasePool pool;
-  objc::Ref<NSBitmapImageRep> bitmap = objc::Ref<NSBitmapImageRep>::adopt(NewBitmap(width, height));
-  NSData* data = bitmap->representationUsingType_properties(type, properties);
-  return std::string(static_cast<const char*>(data->bytes()), data->length());
-}
+using voqtest::NewTestBitmap;
+using voqtest::TestBitmapData;
 
 class ImageProperties : public voqtest::PluginTest {
  protected:
@@ -66,7 +54,8 @@ class ImageProperties : public voqtest::PluginTest {
   HostObject imageWithWidths(const std::vector<NSInteger>& widths) {
     HostObject image = newImage("Constructor(width as double, height as double)", {8.0, 8.0});
     for (NSInteger w : widths) {
-      NSImageRep* rep = w ? static_cast<NSImageRep*>(NewBitmap(w, w)) : NSImageRep::alloc()->init();
+      NSImageRep* rep =
+          w ? static_cast<NSImageRep*>(NewTestBitmap(w, w)) : NSImageRep::alloc()->init();
       image.call("addRepresentation(img as NSImageRepVOQ)", {repObject(rep)});
     }
     return image;
@@ -198,7 +187,7 @@ TEST_F(ImageProperties, TheBackgroundColourIsAnNSColorVOQ) {
 }
 
 TEST_F(ImageProperties, RepresentationsAndTheirPixelSizes) {
-  HostObject image = imageOfData(Encoded(7, 5, NSPNGFileType));
+  HostObject image = imageOfData(TestBitmapData(7, 5, NSPNGFileType));
   ASSERT_EQ(image.get("RepresentationsCount").integer(), 1);
   EXPECT_EQ(image.call("RepresentationWidth(index as integer) as integer", {0}).integer(), 7);
   EXPECT_EQ(image.call("RepresentationHeight(index as integer) as integer", {0}).integer(), 5);
@@ -273,8 +262,8 @@ TEST_F(ImageProperties, EXIFDataOfAJPEGIsAHostDictionary) {
                                    NSNumber::numberWithDouble(0.01)}),
         NSArray::arrayWithObjects({NSString::stringWithUTF8String("DateTimeOriginal"),
                                    NSString::stringWithUTF8String("ExposureTime")}));
-    jpeg = Encoded(16, 8, NSJPEGFileType,
-                   NSDictionary::dictionaryWithObject_forKey(exif, NSImageEXIFData));
+    jpeg = TestBitmapData(16, 8, NSJPEGFileType,
+                          NSDictionary::dictionaryWithObject_forKey(exif, NSImageEXIFData));
   }
   HostObject image = imageOfData(jpeg);
   HostObject dictionary = image.get("EXIFData").object();
@@ -287,13 +276,13 @@ TEST_F(ImageProperties, EXIFDataOfAJPEGIsAHostDictionary) {
       host().unbox(dictionary.call("Value(key As Variant) As Variant", {"ExposureTime"}));
   EXPECT_NEAR(exposure.real(), 0.01, 1e-9);
 
-  EXPECT_TRUE(imageOfData(Encoded(4, 4, NSPNGFileType)).get("EXIFData").isNil())
+  EXPECT_TRUE(imageOfData(TestBitmapData(4, 4, NSPNGFileType)).get("EXIFData").isNil())
       << "no EXIF in the PNG";
   EXPECT_TRUE(newImage().get("EXIFData").isNil()) << "no bitmap representation";
 }
 
 TEST_F(ImageProperties, InitMethodsReplaceTheImage) {
-  const std::string png = Encoded(6, 3, NSPNGFileType);
+  const std::string png = TestBitmapData(6, 3, NSPNGFileType);
   HostObject image = newImage();
   const long images = objc::liveInstances("NSImage");
   EXPECT_TRUE(image.call("initWithData(data as memoryblock) as boolean", {host().memoryBlock(png)})
@@ -332,7 +321,7 @@ TEST_F(ImageProperties, InitMethodsReplaceTheImage) {
 TEST_F(ImageProperties, InitFromFilesURLsThePasteboardAndIcons) {
   voq::test::TempFolder folder;
   const std::string path = folder.path() + "/picture.png";
-  std::ofstream(path, std::ios::binary) << Encoded(9, 4, NSPNGFileType);
+  std::ofstream(path, std::ios::binary) << TestBitmapData(9, 4, NSPNGFileType);
   HostObject image = newImage();
   const char* byFile = "initWithContentsOfURL(file as folderitem) as boolean";
   EXPECT_TRUE(image.call(byFile, {host().folderItem(path)}).boolean());
@@ -350,7 +339,7 @@ TEST_F(ImageProperties, InitFromFilesURLsThePasteboardAndIcons) {
   board->clearContents();
   EXPECT_FALSE(image.call("initWithPasteboard as boolean").boolean());
   {
-    const std::string png = Encoded(3, 2, NSPNGFileType);
+    const std::string png = TestBitmapData(3, 2, NSPNGFileType);
     objc::AutoreleasePool pool;
     board->setData_forType(NSData::dataWithBytes_length(png.data(), png.size()),
                            NSPasteboardTypePNG);
@@ -375,7 +364,7 @@ TEST_F(ImageProperties, TheConstructorOverloadsReplaceTheImageWithoutRaising) {
   image.call("Constructor(width as double, height as double)", {8.0, 6.0});
   EXPECT_EQ(image.get("width").real(), 8.0) << "a second Constructor replaces the image";
   image.call("Constructor(data as memoryblock)",
-             {host().memoryBlock(Encoded(5, 5, NSPNGFileType))});
+             {host().memoryBlock(TestBitmapData(5, 5, NSPNGFileType))});
   EXPECT_EQ(image.get("MaximumPixelWidth").integer(), 5);
   image.call("Constructor(data as memoryblock)", {Value::nilObject()});
   EXPECT_EQ(image.get("Handle").integer(), 0);
