@@ -46,7 +46,6 @@ constexpr objc::ClassName kNamedClasses[] = {
     {"NSPathCell", "NSActionCell"},
     {"NSTabViewItem", "NSObject"},
     {"NSTextStorage", "NSMutableAttributedString"},
-    {"NSPDFImageRep", "NSImageRep"},
     {"NSLayoutManager", "NSObject"},
     {"NSColorList", "NSObject"},
     {"NSTextContainer", "NSObject"},

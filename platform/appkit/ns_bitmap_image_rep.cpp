@@ -9,6 +9,7 @@
 #include "appkit/ns_color.h"
 #include "appkit/ns_color_space.h"
 #include "appkit/ns_graphics_context.h"
+#include "appkit/ns_image_rep_rendering.h"
 #include "coregraphics/cg_bitmap_context.h"
 #include "coregraphics/cg_context.h"
 #include "foundation/ns_data.h"
@@ -505,20 +506,7 @@ bool NSBitmapImageRep::drawInRect_fromRect_operation_fraction_respectFlipped_hin
     if (!image) return false;
     image->autorelease();
   }
-  CGContextRef cg = context->CGContext();
-  CGContextSaveGState(cg);
-  CGContextSetBlendMode(cg, NSCompositingOperationToCGBlendMode(operation));
-  CGContextSetAlpha(cg, fraction);
-  CGContextSetInterpolationQuality(
-      cg, NSImageInterpolationToCGInterpolationQuality(context->imageInterpolation()));
-  CGRect rect = NSRectToCGRect(dst);
-  if (respectFlipped && context->isFlipped()) {
-    CGContextTranslateCTM(cg, 0, dst.origin.y + dst.size.height);
-    CGContextScaleCTM(cg, 1, -1);
-    rect.origin.y = 0;
-  }
-  CGContextDrawImage(cg, rect, image);
-  CGContextRestoreGState(cg);
+  voq::appkit::compositeImage(context, image, dst, operation, fraction, respectFlipped);
   return true;
 }
 

@@ -31,10 +31,8 @@ NSData* dataOf(voq::imageio::EncodedData encoded) {
 
 // The TIFF compressions written (NSTIFFCompression values; Deflate as its tag).
 constexpr NSTIFFCompression kWritableCompressions[] = {
-    NSTIFFCompressionNone,           NSTIFFCompressionCCITTFAX3,
-    NSTIFFCompressionCCITTFAX4,      NSTIFFCompressionLZW,
-    NSTIFFCompressionJPEG,           NSTIFFCompressionPackBits,
-    NSTIFFCompressionAdobeDeflateVOQ};
+    NSTIFFCompressionNone, NSTIFFCompressionCCITTFAX3, NSTIFFCompressionCCITTFAX4,
+    NSTIFFCompressionLZW,  NSTIFFCompressionPackBits,  NSTIFFCompressionAdobeDeflateVOQ};
 
 // The names of one column of the format table, row after row, null-terminated.
 std::vector<const char*> gathered(const char* const (Format::*column)[4]) {
@@ -76,22 +74,27 @@ bool NSBitmapImageRep::adoptDecoded(DecodedImage&& image) {
   setSize(NSMakeSize(float(layout_.width * 72.0 / dpiX), float(layout_.height * 72.0 / dpiY)));
   orientation_ = props.orientation;
   animation_ = std::move(image.animation);
-  NSMutableDictionary* found = NSMutableDictionary::alloc()->init();
-  voq::appkit::addDecodedProperties(props, found);
-  if (found->count() && !properties_) {
-    properties_ = found;
-  } else {
-    if (properties_) properties_->addEntriesFromDictionary(found);
-    found->release();
-  }
+  auto found = objc::Ref<NSMutableDictionary>::adopt(NSMutableDictionary::alloc()->init());
+  voq::appkit::addDecodedProperties(props, found.get());
+  if (found->count() && !properties_)
+    properties_ = found.leak();
+  else if (properties_)
+    properties_->addEntriesFromDictionary(found.get());
   return true;
 }
 
 NSBitmapImageRep* NSBitmapImageRep::initWithData(NSData* data) {
-  auto image = voq::imageio::decodeImage(bytesOf(data));
-  if (!image || !adoptDecoded(std::move(*image))) {
+  // Failing by nil or by an exception, the initialiser releases the receiver, and the
+  // pixels with it.
+  try {
+    auto image = voq::imageio::decodeImage(bytesOf(data));
+    if (!image || !adoptDecoded(std::move(*image))) {
+      release();
+      return nullptr;
+    }
+  } catch (...) {
     release();
-    return nullptr;
+    throw;
   }
   return this;
 }
@@ -108,14 +111,9 @@ NSBitmapImageRep* NSBitmapImageRep::imageRepWithData(NSData* data) {
 NSArray* NSBitmapImageRep::imageRepsWithData(NSData* data) {
   NSMutableArray* out = NSMutableArray::array();
   for (DecodedImage& image : voq::imageio::decodeAllImages(bytesOf(data))) {
-    NSBitmapImageRep* rep = alloc();
+    auto rep = objc::Ref<NSBitmapImageRep>::adopt(alloc());
     rep->NSImageRep::init();
-    if (!rep->adoptDecoded(std::move(image))) {
-      rep->release();
-      continue;
-    }
-    out->addObject(rep);
-    rep->release();
+    if (rep->adoptDecoded(std::move(image))) out->addObject(rep.get());
   }
   return out;
 }

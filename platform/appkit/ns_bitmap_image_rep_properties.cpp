@@ -31,6 +31,8 @@ namespace {
 using imageio::ExifDictionary;
 using imageio::ExifValue;
 
+// nil for a value that has no object (text that is not UTF-8): metadata never stops
+// an image from loading, so such a value is left out.
 id exifObject(const ExifValue& v) {
   if (auto* i = std::get_if<int64_t>(&v.value)) return NSNumber::numberWithLongLong(*i);
   if (auto* d = std::get_if<double>(&v.value)) return NSNumber::numberWithDouble(*d);
@@ -38,14 +40,17 @@ id exifObject(const ExifValue& v) {
     return NSString::stringWithUTF8String(s->c_str());
   NSMutableArray* list = NSMutableArray::array();
   for (const ExifValue& e : std::get<std::vector<ExifValue>>(v.value))
-    list->addObject(exifObject(e));
+    if (id item = exifObject(e)) list->addObject(item);
   return list;
 }
 
 NSDictionary* exifDictionary(const ExifDictionary& exif) {
   NSMutableDictionary* d = NSMutableDictionary::dictionary();
-  for (const auto& [key, value] : exif)
-    d->setObject_forKey(exifObject(value), NSString::stringWithUTF8String(key.c_str()));
+  for (const auto& [key, value] : exif) {
+    id object = exifObject(value);
+    NSString* name = NSString::stringWithUTF8String(key.c_str());
+    if (object && name) d->setObject_forKey(object, name);
+  }
   return d;
 }
 

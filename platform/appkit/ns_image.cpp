@@ -95,23 +95,29 @@ NSImage* NSImage::initWithDataIgnoringOrientation(NSData* data) {
 }
 
 NSImage* NSImage::initWithDecodedData(NSData* data, bool applyOrientation) {
-  objc::AutoreleasePool pool;
-  NSArray* reps = data ? representationsOfData(data) : nullptr;
-  if (!reps || reps->count() == 0) {
-    release();
-    return nullptr;
-  }
-  for (id object : *reps) {
-    auto* rep = static_cast<NSImageRep*>(object);
-    if (applyOrientation && rep->isKindOfClass(NSBitmapImageRep::classObject())) {
-      auto* bitmap = static_cast<NSBitmapImageRep*>(rep);
-      rep = voq::appkit::bitmapImageRepApplyingOrientation(bitmap, bitmap->fileOrientation());
-      if (!rep) {
-        release();
-        return nullptr;
-      }
+  // Failing by nil or by an exception, the initialiser releases the receiver.
+  try {
+    objc::AutoreleasePool pool;
+    NSArray* reps = data ? representationsOfData(data) : nullptr;
+    if (!reps || reps->count() == 0) {
+      release();
+      return nullptr;
     }
-    addRepresentation(rep);
+    for (id object : *reps) {
+      auto* rep = static_cast<NSImageRep*>(object);
+      if (applyOrientation && rep->isKindOfClass(NSBitmapImageRep::classObject())) {
+        auto* bitmap = static_cast<NSBitmapImageRep*>(rep);
+        rep = voq::appkit::bitmapImageRepApplyingOrientation(bitmap, bitmap->fileOrientation());
+        if (!rep) {
+          release();
+          return nullptr;
+        }
+      }
+      addRepresentation(rep);
+    }
+  } catch (...) {
+    release();
+    throw;
   }
   return this;
 }

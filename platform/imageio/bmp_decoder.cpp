@@ -14,8 +14,6 @@ namespace {
 constexpr uint32_t kRGB = 0, kRLE8 = 1, kRLE4 = 2, kBitfields = 3, kJPEG = 4, kPNG = 5,
                    kAlphaBitfields = 6;
 constexpr uint32_t kProfileEmbedded = 0x4D424544;  // 'MBED'
-// Pixels per metre of wildly different sizes across the axes mark a damaged header.
-constexpr double kMaxDensityRatio = 1000;
 
 struct Input {
   const uint8_t* d;
@@ -143,10 +141,6 @@ bool readHeader(const Input& in, Header* h) {
       h->masks[0] = 0xFF0000, h->masks[1] = 0xFF00, h->masks[2] = 0xFF;
     }
   }
-  if (h->xppm > 0 && h->yppm > 0) {
-    double ratio = double(std::max(h->xppm, h->yppm)) / double(std::min(h->xppm, h->yppm));
-    if (ratio > kMaxDensityRatio) return false;
-  }
   return true;
 }
 
@@ -239,10 +233,12 @@ std::optional<DecodedImage> decodeEmbedded(const Input& in, const Header& h, siz
 }
 
 double dpiFromPixelsPerMetre(int64_t ppm) {
-  // Writers store whole dots per inch as pixels per metre (72 dpi as 2835).
-  double dpi = ppm * 0.0254;
-  double whole = std::round(dpi);
-  return std::fabs(dpi - whole) < 0.05 ? whole : dpi;
+  // Writers store whole dots per inch as pixels per metre, rounded or cut (72 dpi as
+  // 2835, 96 as 3780 or 3779): a count less than one from a whole number's is read as
+  // that number.
+  const double dpi = ppm * 0.0254;
+  const double whole = std::round(dpi);
+  return std::fabs(whole / 0.0254 - double(ppm)) < 1 ? whole : dpi;
 }
 
 }  // namespace

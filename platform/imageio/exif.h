@@ -27,10 +27,17 @@ struct ExifInfo {
 VOQ_IMAGEIO_API std::optional<ExifInfo> parseExif(
     std::span<const uint8_t> tiff, std::optional<uint64_t> ifd0Offset = std::nullopt);
 
+// A resolution in dots per inch, as IFD0's XResolution and YResolution state it.
+struct ExifResolution {
+  double dpiX, dpiY;
+};
+
 // The payload of an APP1 segment ("Exif\0\0" and a little-endian TIFF structure)
-// holding the tags of the dictionary that we know how to write; empty when there are
-// none or the block would not fit a JPEG segment.
-VOQ_IMAGEIO_API std::vector<uint8_t> buildExifSegment(const ExifDictionary& exif);
+// holding the tags of the dictionary that we know how to write and, when given, the
+// resolution; empty when there is nothing to hold or the block would not fit a JPEG
+// segment.
+VOQ_IMAGEIO_API std::vector<uint8_t> buildExifSegment(
+    const ExifDictionary& exif, std::optional<ExifResolution> resolution = std::nullopt);
 
 // The identifier at the start of an EXIF APP1 payload.
 inline constexpr uint8_t kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};

@@ -141,13 +141,6 @@ bool isIntegerType(uint16_t t) {
   return t == 1 || t == 3 || t == 4 || t == 6 || t == 8 || t == 9 || t == 7;
 }
 
-std::string asciiText(const uint8_t* p, size_t n) {
-  std::string s(reinterpret_cast<const char*>(p), n);
-  while (!s.empty() && (s.back() == '\0' || s.back() == ' ')) s.pop_back();
-  if (auto z = s.find('\0'); z != std::string::npos) s.resize(z);
-  return s;
-}
-
 void appendUtf8(std::string& s, uint32_t c) {
   if (c < 0x80) {
     s += char(c);
@@ -164,6 +157,55 @@ void appendUtf8(std::string& s, uint32_t c) {
     s += char(0x80 | (c >> 6 & 0x3F));
     s += char(0x80 | (c & 0x3F));
   }
+}
+
+// The length of the UTF-8 sequence at s[i], or 0 when it is not one (overlong forms,
+// surrogates, values above U+10FFFF, truncation).
+size_t utf8Sequence(const std::string& s, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = byte(i);
+  if (c < 0x80) return 1;
+  size_t need;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    need = 1;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    need = 2;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    need = 3;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (s.size() - i - 1 < need || byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+  for (size_t k = 2; k <= need; ++k)
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+  return need + 1;
+}
+
+bool isUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = utf8Sequence(s, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+// EXIF text declares no encoding: cameras and editors write ASCII, UTF-8 or Latin-1.
+// Text that is valid UTF-8 stays as it is; anything else is read as Latin-1, which
+// every byte sequence is, so the result is always UTF-8.
+std::string exifText(const uint8_t* p, size_t n) {
+  std::string s(reinterpret_cast<const char*>(p), n);
+  while (!s.empty() && (s.back() == '\0' || s.back() == ' ')) s.pop_back();
+  if (auto z = s.find('\0'); z != std::string::npos) s.resize(z);
+  if (isUtf8(s)) return s;
+  std::string latin1;
+  for (unsigned char c : s) appendUtf8(latin1, c);
+  return latin1;
 }
 
 // UserComment: an 8-byte character code, then the text.
@@ -190,23 +232,20 @@ std::optional<std::string> userComment(const Reader& r, const Entry& e) {
     }
     return s;
   }
-  // ASCII, JIS or undefined: keep the printable ASCII text.
-  std::string s = asciiText(text, n);
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-  return s;
+  // ASCII, JIS or undefined.
+  return exifText(text, n);
 }
 
 std::optional<ExifValue> entryValue(const Reader& r, const Entry& e) {
   if (e.count == 0) return std::nullopt;
-  if (e.type == 2) return ExifValue{asciiText(r.at(e.dataOffset), e.count)};
+  if (e.type == 2) return ExifValue{exifText(r.at(e.dataOffset), e.count)};
   if (e.tag == kTagUserComment) {
     auto s = userComment(r, e);
     if (!s) return std::nullopt;
     return ExifValue{*s};
   }
   if (e.type == 7 && (e.tag == kTagExifVersion || e.tag == kTagFlashpixVersion))
-    return ExifValue{asciiText(r.at(e.dataOffset), e.count)};
+    return ExifValue{exifText(r.at(e.dataOffset), e.count)};
   if (e.type == 7 && e.count > kMaxUndefinedAsList) return std::nullopt;
   std::vector<ExifValue> list;
   const uint32_t n = std::min<uint32_t>(e.count, 4096);

@@ -9,6 +9,10 @@
 namespace voq::imageio {
 namespace {
 
+constexpr uint16_t kTagXResolution = 0x011A;
+constexpr uint16_t kTagYResolution = 0x011B;
+constexpr uint16_t kTagResolutionUnit = 0x0128;
+constexpr uint16_t kResolutionUnitInch = 2;
 constexpr uint16_t kTagExifIFD = 0x8769;
 constexpr uint16_t kTagUserComment = 0x9286;
 constexpr size_t kMaxSegmentPayload = 65533;
@@ -165,7 +169,16 @@ std::optional<Field> encodeField(const ExifTag& tag, const ExifValue& v) {
   }
 }
 
-// One IFD at offset base within the TIFF structure, with its out-of-line data after it.
+Field rationalField(uint16_t tag, double value) {
+  Field f{tag, TiffType::Rational, 1, {}};
+  auto [num, den] = fraction(value);
+  put32(f.data, uint32_t(num));
+  put32(f.data, uint32_t(den));
+  return f;
+}
+
+// One IFD at the end of the TIFF structure, its fields in tag order, with its
+// out-of-line data after it.
 void writeIFD(std::vector<uint8_t>& tiff, std::vector<Field>& fields) {
   std::sort(fields.begin(), fields.end(),
             [](const Field& a, const Field& b) { return a.tag < b.tag; });
@@ -193,7 +206,8 @@ void writeIFD(std::vector<uint8_t>& tiff, std::vector<Field>& fields) {
 
 }  // namespace
 
-std::vector<uint8_t> buildExifSegment(const ExifDictionary& exif) {
+std::vector<uint8_t> buildExifSegment(const ExifDictionary& exif,
+                                      std::optional<ExifResolution> resolution) {
   std::vector<Field> fields;
   for (const auto& [name, value] : exif) {
     const ExifTag* tag = exifTagByName(name);
@@ -203,14 +217,25 @@ std::vector<uint8_t> buildExifSegment(const ExifDictionary& exif) {
       continue;
     if (auto f = encodeField(*tag, value)) fields.push_back(std::move(*f));
   }
-  if (fields.empty()) return {};
+  // IFD0 holds the resolution and the pointer to the EXIF IFD, which follows it.
+  std::vector<Field> ifd0;
+  if (resolution) {
+    ifd0.push_back(rationalField(kTagXResolution, resolution->dpiX));
+    ifd0.push_back(rationalField(kTagYResolution, resolution->dpiY));
+    ifd0.push_back({kTagResolutionUnit, TiffType::Short, 1, {kResolutionUnitInch, 0}});
+  }
+  if (!fields.empty()) ifd0.push_back({kTagExifIFD, TiffType::Long, 1, {0, 0, 0, 0}});
+  if (ifd0.empty()) return {};
   std::vector<uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
-  // IFD0 holds only the pointer to the EXIF IFD, which follows it.
-  std::vector<Field> ifd0{{kTagExifIFD, TiffType::Long, 1, {0, 0, 0, 0}}};
-  const uint32_t exifOffset = 8 + 2 + 12 + 4;
-  ifd0[0].data = {uint8_t(exifOffset), uint8_t(exifOffset >> 8), 0, 0};
   writeIFD(tiff, ifd0);
-  writeIFD(tiff, fields);
+  if (!fields.empty()) {
+    // The pointer is IFD0's last entry (the highest tag); its value is the EXIF IFD's
+    // offset.
+    const size_t slot = 8 + 2 + (ifd0.size() - 1) * 12 + 8;
+    const uint32_t exifOffset = uint32_t(tiff.size());
+    for (int k = 0; k < 4; ++k) tiff[slot + k] = uint8_t(exifOffset >> (8 * k));
+    writeIFD(tiff, fields);
+  }
   std::vector<uint8_t> segment(std::begin(kExifHeader), std::end(kExifHeader));
   segment.insert(segment.end(), tiff.begin(), tiff.end());
   if (segment.size() > kMaxSegmentPayload) return {};

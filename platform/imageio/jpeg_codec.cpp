@@ -21,6 +21,8 @@ namespace voq::imageio {
 namespace {
 
 constexpr double kDefaultQuality = 0.75;
+// Resolutions outside these dots per inch are taken for damage and read as 72.
+bool plausibleDpi(double x, double y) { return x > 0.5 && y > 0.5 && x < 1e6 && y < 1e6; }
 
 struct JpegError {
   jpeg_error_mgr mgr;
@@ -98,16 +100,31 @@ void readJpegMetadata(jpeg_decompress_struct* cinfo, JpegDecodeState* st) {
     if (exif->orientation) p.orientation = exif->orientation;
   }
   const double units[] = {0, 1, 2.54};
-  if (cinfo->saw_JFIF_marker && (cinfo->density_unit == 1 || cinfo->density_unit == 2) &&
-      cinfo->X_density && cinfo->Y_density) {
-    p.dpiX = cinfo->X_density * units[cinfo->density_unit];
-    p.dpiY = cinfo->Y_density * units[cinfo->density_unit];
-  } else if (exif && exif->xResolution > 0 && exif->yResolution > 0 && exif->resolutionUnit != 1) {
-    double f = exif->resolutionUnit == 3 ? 2.54 : 1;
-    p.dpiX = exif->xResolution * f;
-    p.dpiY = exif->yResolution * f;
+  const bool jfif = cinfo->saw_JFIF_marker &&
+                    (cinfo->density_unit == 1 || cinfo->density_unit == 2) && cinfo->X_density &&
+                    cinfo->Y_density;
+  const bool exifResolution =
+      exif && exif->xResolution > 0 && exif->yResolution > 0 && exif->resolutionUnit != 1;
+  double exifDpiX = 0, exifDpiY = 0;
+  if (exifResolution) {
+    const double f = exif->resolutionUnit == 3 ? 2.54 : 1;
+    exifDpiX = exif->xResolution * f;
+    exifDpiY = exif->yResolution * f;
   }
-  if (!(p.dpiX > 0.5 && p.dpiY > 0.5 && p.dpiX < 1e6 && p.dpiY < 1e6)) p.dpiX = p.dpiY = 72;
+  // JFIF holds whole numbers; an EXIF resolution that rounds to them is the same one,
+  // more precisely.
+  const double unit = units[jfif ? cinfo->density_unit : 1];
+  const bool exifRefinesJfif = jfif && exifResolution &&
+                               std::lround(exifDpiX / unit) == cinfo->X_density &&
+                               std::lround(exifDpiY / unit) == cinfo->Y_density;
+  if (jfif && !exifRefinesJfif) {
+    p.dpiX = cinfo->X_density * unit;
+    p.dpiY = cinfo->Y_density * unit;
+  } else if (exifResolution) {
+    p.dpiX = exifDpiX;
+    p.dpiY = exifDpiY;
+  }
+  if (!plausibleDpi(p.dpiX, p.dpiY)) p.dpiX = p.dpiY = 72;
   if (auto q = estimateQuality(*cinfo)) p.compressionFactor = *q;
   p.progressive = cinfo->progressive_mode != 0;
 }
@@ -172,10 +189,53 @@ bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, JpegDecodeState* st
   return true;
 }
 
+// Whether a resolution of `candidate` dots per inch gives `pixels` the same size in
+// points, as a 32-bit float, as `dpi` does.
+bool sameSizeInPoints(uint32_t pixels, double dpi, double candidate) {
+  return float(pixels * 72.0 / dpi) == float(pixels * 72.0 / candidate);
+}
+
+struct JfifDensity {
+  UINT8 unit = 0;  // 0: an aspect ratio only, 1: dots per inch, 2: per centimetre
+  UINT16 x = 1, y = 1;
+  bool exact = false;  // gives the image its size in points
+};
+
+// JFIF's whole dots per inch or per centimetre, whichever keeps the image's size in
+// points; otherwise the nearest dots per inch, which the EXIF resolution then refines.
+JfifDensity jfifDensity(const PixelLayout& l, double dpiX, double dpiY) {
+  JfifDensity d;
+  if (!plausibleDpi(dpiX, dpiY)) return d;
+  for (UINT8 unit : {1, 2}) {
+    const double f = unit == 1 ? 1 : 2.54;
+    const long x = std::lround(dpiX / f), y = std::lround(dpiY / f);
+    if (x < 1 || y < 1 || x > 65535 || y > 65535) continue;
+    if (sameSizeInPoints(l.width, dpiX, x * f) && sameSizeInPoints(l.height, dpiY, y * f))
+      return {unit, UINT16(x), UINT16(y), true};
+  }
+  if (dpiX <= 65535 && dpiY <= 65535) {
+    d.unit = 1;
+    d.x = UINT16(std::max(1L, std::lround(dpiX)));
+    d.y = UINT16(std::max(1L, std::lround(dpiY)));
+  }
+  return d;
+}
+
+// The resolution the EXIF block states: one that JFIF does not hold. libjpeg writes
+// JFIF for grey and YCbCr only, so CMYK keeps there any resolution but the readers'
+// 72 dpi.
+std::optional<ExifResolution> exifResolution(const PixelLayout& l, const ImageProperties& p,
+                                             const JfifDensity& density) {
+  const bool held = l.model == ColorModel::CMYK ? p.dpiX == 72 && p.dpiY == 72 : density.exact;
+  if (held || !plausibleDpi(p.dpiX, p.dpiY)) return std::nullopt;
+  return ExifResolution{p.dpiX, p.dpiY};
+}
+
 struct JpegEncodeState {
   const PixelBuffer* pixels;
   const ImageProperties* properties;
   const std::vector<uint8_t>* exifSegment;
+  JfifDensity density;
   std::vector<uint8_t>* invertedRow;  // CMYK rows, inverted the Adobe way
   unsigned char* out;
   unsigned long outSize;
@@ -200,11 +260,9 @@ bool writeJpeg(jpeg_compress_struct* cinfo, JpegError* err, JpegEncodeState* st)
   if (!std::isfinite(factor)) factor = kDefaultQuality;
   jpeg_set_quality(cinfo, static_cast<int>(std::lround(std::clamp(factor, 0.0, 1.0) * 100)), TRUE);
   if (p.progressive.value_or(false)) jpeg_simple_progression(cinfo);
-  if (p.dpiX > 0 && p.dpiY > 0 && p.dpiX <= 65535 && p.dpiY <= 65535) {
-    cinfo->density_unit = 1;
-    cinfo->X_density = static_cast<UINT16>(std::lround(p.dpiX));
-    cinfo->Y_density = static_cast<UINT16>(std::lround(p.dpiY));
-  }
+  cinfo->density_unit = st->density.unit;
+  cinfo->X_density = st->density.x;
+  cinfo->Y_density = st->density.y;
   jpeg_start_compress(cinfo, TRUE);
   if (!st->exifSegment->empty())
     jpeg_write_marker(cinfo, JPEG_APP0 + 1, st->exifSegment->data(),
@@ -259,10 +317,13 @@ EncodedData encodeJPEG(const PixelBuffer& pixels, const ImageProperties& propert
   if (!wanted || s.width > JPEG_MAX_DIMENSION || s.height > JPEG_MAX_DIMENSION) return std::nullopt;
   LayoutView view(pixels, *wanted);
   if (!view.ok()) return std::nullopt;
+  const JfifDensity density = jfifDensity(s, properties.dpiX, properties.dpiY);
+  const std::optional<ExifResolution> resolution = exifResolution(s, properties, density);
   std::vector<uint8_t> exif;
-  if (properties.exif) exif = buildExifSegment(*properties.exif);
+  if (properties.exif || resolution)
+    exif = buildExifSegment(properties.exif ? *properties.exif : ExifDictionary{}, resolution);
   std::vector<uint8_t> invertedRow(s.model == ColorModel::CMYK ? wanted->bytesPerRow : 0);
-  JpegEncodeState st{&view.buffer(), &properties, &exif, &invertedRow, nullptr, 0, false};
+  JpegEncodeState st{&view.buffer(), &properties, &exif, density, &invertedRow, nullptr, 0, false};
   jpeg_compress_struct cinfo;
   JpegError err;
   installErrorHandler(&err);

@@ -16,6 +16,7 @@ constexpr png_alloc_size_t kMaxChunkBytes = 16 << 20;
 constexpr png_byte kIgnoredChunks[] =
     "bKGD\0cHRM\0eXIf\0hIST\0iTXt\0oFFs\0pCAL\0sCAL\0sBIT\0sPLT\0sTER\0tEXt\0tIME\0zTXt";
 constexpr int kIgnoredChunkCount = 14;
+constexpr double kMinGamma = 16 / 100000.0, kMaxGamma = 6250;
 
 void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void pngWarning(png_structp, png_const_charp) {}
@@ -153,24 +154,60 @@ struct PngEncodeState {
   const PixelBuffer* pixels;
   const ImageProperties* properties;
   std::vector<png_bytep>* rows;
+  bool writeProfile;  // the profile fits: pngTakesProfile
 };
+
+int pngColorType(const PixelLayout& l) {
+  return l.model == ColorModel::Gray
+             ? (l.hasAlpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY)
+             : (l.hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
+}
+
+void setProfile(png_structp png, png_infop info, const std::vector<uint8_t>& profile) {
+  png_set_iCCP(png, info, "ICC Profile", PNG_COMPRESSION_TYPE_BASE, profile.data(),
+               static_cast<png_uint_32>(profile.size()));
+}
+
+// The only frame libpng may longjmp to while it checks a profile.
+bool checkProfile(png_structp png, png_infop info, const PixelLayout& l,
+                  const std::vector<uint8_t>& profile) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, l.width, l.height, l.bitsPerSample, pngColorType(l), PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  setProfile(png, info, profile);
+  return png_get_valid(png, info, PNG_INFO_iCCP) != 0;
+}
+
+// Whether libpng writes the profile into a PNG of the layout. It refuses a profile of
+// another colour space (CMYK on RGB, RGB on grey) or with a damaged header or tag
+// table; a refused profile also drops gAMA from the image it was set on, so the test
+// is made on an image of its own. libpng's complaints about profiles it knows as
+// incorrect (an early sRGB profile) are warnings: such a profile is written as it is.
+bool pngTakesProfile(const PixelLayout& l, const std::vector<uint8_t>& profile) {
+  if (profile.empty() || profile.size() > UINT32_MAX) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+  if (!png) return false;
+  png_set_benign_errors(png, 1);
+  png_infop info = png_create_info_struct(png);
+  const bool ok = info && checkProfile(png, info, l, profile);
+  png_destroy_write_struct(&png, info ? &info : nullptr);
+  return ok;
+}
 
 bool writePng(png_structp png, png_infop info, PngEncodeState* st) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, &st->output, pngWrite, pngFlush);
+  png_set_benign_errors(png, 1);
   const PixelLayout& l = st->pixels->layout;
   const ImageProperties& p = *st->properties;
-  int colorType = l.model == ColorModel::Gray
-                      ? (l.hasAlpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY)
-                      : (l.hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
   const bool interlaced = p.interlaced.value_or(false);
-  png_set_IHDR(png, info, l.width, l.height, l.bitsPerSample, colorType,
+  png_set_IHDR(png, info, l.width, l.height, l.bitsPerSample, pngColorType(l),
                interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (p.gamma && *p.gamma > 0) png_set_gAMA(png, info, *p.gamma);
-  if (!p.iccProfile.empty())
-    png_set_iCCP(png, info, "ICC Profile", PNG_COMPRESSION_TYPE_BASE, p.iccProfile.data(),
-                 static_cast<png_uint_32>(p.iccProfile.size()));
+  // gAMA holds the gamma times 100 000, from 16 to 625 000 000; libpng gives up the
+  // whole image on a value it cannot hold.
+  if (p.gamma && *p.gamma >= kMinGamma && *p.gamma <= kMaxGamma) png_set_gAMA(png, info, *p.gamma);
+  if (st->writeProfile) setProfile(png, info, p.iccProfile);
   if ((p.dpiX != 72 || p.dpiY != 72) && p.dpiX > 0 && p.dpiY > 0 && p.dpiX < 1e7 && p.dpiY < 1e7)
     png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(p.dpiX / kMetersPerInch)),
                  static_cast<png_uint_32>(std::lround(p.dpiY / kMetersPerInch)),
@@ -223,7 +260,11 @@ EncodedData encodePNG(const PixelBuffer& pixels, const ImageProperties& properti
   std::vector<png_bytep> rows(s.height);
   PixelBuffer& buffer = const_cast<PixelBuffer&>(view.buffer());  // libpng wants non-const rows
   for (uint32_t y = 0; y < s.height; ++y) rows[y] = buffer.row(y);
-  PngEncodeState st{{&out}, &view.buffer(), &properties, &rows};
+  PngEncodeState st{{&out},
+                    &view.buffer(),
+                    &properties,
+                    &rows,
+                    pngTakesProfile(view.buffer().layout, properties.iccProfile)};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
   if (!png) return std::nullopt;
   png_infop info = png_create_info_struct(png);

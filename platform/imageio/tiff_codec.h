@@ -17,14 +17,14 @@ VOQ_IMAGEIO_API std::optional<DecodedImage> decodeTIFF(Bytes bytes);
 VOQ_IMAGEIO_API std::vector<DecodedImage> decodeTIFFPages(Bytes bytes);
 
 // The TIFF compression codes we can write for an image of this layout: None 1,
-// CCITT fax 3 and 4 (1-bit grey only), LZW 5, JPEG (NSTIFFCompressionJPEG 6; 8-bit
-// only, written as new-style JPEG), Adobe Deflate 8 and 32946, PackBits 32773.
+// CCITT fax 3 and 4 (1-bit grey only), LZW 5, Adobe Deflate 8 and 32946, PackBits
+// 32773. JPEG (6) is read but not written.
 VOQ_IMAGEIO_API bool canWriteTIFFCompression(const PixelLayout& layout, uint32_t compression);
 
 // One page of a multi-page TIFF.
 struct TiffPage {
   const PixelBuffer* pixels;
-  ImageProperties properties;  // tiffCompression, compressionFactor, dpi, icc
+  ImageProperties properties;  // tiffCompression, dpi, icc
 };
 VOQ_IMAGEIO_API EncodedData encodeTIFF(std::span<const TiffPage> pages);
 // A TIFF of one page.

@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "imageio/pixel_convert.h"
@@ -9,11 +7,9 @@
 namespace voq::imageio {
 namespace {
 
-constexpr uint32_t kAppKitJPEG = 6;
-constexpr double kDefaultJPEGQuality = 0.75;
-
 // The libtiff compression for an NSTIFFCompression value; none when the value has no
-// writer or does not suit the layout.
+// writer or does not suit the layout. JPEG (6, and old-style 32865) is not written:
+// AppKit supports it for neither input nor output.
 uint16_t writableCompression(const PixelLayout& l, uint32_t c) {
   const bool bilevel = l.model == ColorModel::Gray && !l.hasAlpha && l.bitsPerSample == 1;
   switch (c) {
@@ -25,8 +21,6 @@ uint16_t writableCompression(const PixelLayout& l, uint32_t c) {
     case COMPRESSION_ADOBE_DEFLATE:
     case COMPRESSION_DEFLATE:
       return static_cast<uint16_t>(c);
-    case kAppKitJPEG:
-      return l.bitsPerSample == 8 ? COMPRESSION_JPEG : COMPRESSION_NONE;
     default:
       return COMPRESSION_NONE;
   }
@@ -62,14 +56,9 @@ bool writePage(TIFF* tif, const TiffPage& page, uint16_t pageNumber, uint16_t pa
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &kind);
   }
   if (!TIFFSetField(tif, TIFFTAG_COMPRESSION, compression)) return false;
-  if (compression == COMPRESSION_JPEG) {
-    double factor = props.compressionFactor.value_or(kDefaultJPEGQuality);
-    if (!std::isfinite(factor)) factor = kDefaultJPEGQuality;
-    TIFFSetField(tif, TIFFTAG_JPEGQUALITY,
-                 static_cast<int>(std::lround(std::clamp(factor, 0.0, 1.0) * 100)));
-  } else if ((compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE ||
-              compression == COMPRESSION_DEFLATE) &&
-             l.bitsPerSample >= 8) {
+  if ((compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE ||
+       compression == COMPRESSION_DEFLATE) &&
+      l.bitsPerSample >= 8) {
     TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
   }
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));

@@ -10,7 +10,7 @@ function(voq_plugin_test_configurations test)
     string(REGEX REPLACE ",([A-Za-z_][A-Za-z0-9_]*=)" ";\\1" settings "${settings}")
     add_test(NAME ${test}_${suffix} COMMAND ${test})
     set_tests_properties(${test}_${suffix} PROPERTIES
-      ENVIRONMENT "VOQ_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata;VOQ_SOURCE_DIR=${PROJECT_SOURCE_DIR};VOQ_BUILD_DIR=${PROJECT_BINARY_DIR};${settings}"
+      ENVIRONMENT "VOQ_TESTDATA=${VOQ_TESTDATA_DIR};VOQ_SOURCE_DIR=${PROJECT_SOURCE_DIR};VOQ_BUILD_DIR=${PROJECT_BINARY_DIR};${settings}"
       TIMEOUT 900)
   endforeach()
 endfunction()

@@ -4,12 +4,15 @@
 // it made is gone afterwards.
 #include <gtest/gtest.h>
 
+#include <gif_lib.h>
+
 #include <cstring>
 
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_color.h"
 #include "appkit/ns_color_space.h"
 #include "appkit/ns_graphics_context.h"
+#include "appkit/ns_image.h"
 #include "foundation/ns_array.h"
 #include "foundation/ns_data.h"
 #include "foundation/ns_dictionary.h"
@@ -17,11 +20,12 @@
 #include "foundation/ns_string.h"
 #include "imageio/codec.h"
 #include "imageio/pixel_convert.h"
+#include "imageio/tiff_codec.h"
 #include "objc/objc.h"
 #include "oracle.h"
 #include "support/books.h"
+#include "test_files.h"
 #include "test_images.h"
-#include "testdata.h"
 
 namespace voq::testing {
 namespace {
@@ -30,10 +34,18 @@ using imageio::ColorModel;
 
 using BitmapRepTest = voq::test::BooksTest;
 
-NSData* corpusData(const std::string& path) {
-  std::vector<uint8_t> bytes = readFile(testdataDir() + "/" + path);
+NSData* dataOf(const std::vector<uint8_t>& bytes) {
   return NSData::dataWithBytes_length(bytes.data(), bytes.size());
 }
+
+// The file of the format that the codecs write of the pixels.
+std::vector<uint8_t> fileOf(const char* format, const imageio::PixelBuffer& px,
+                            const imageio::ImageProperties& props = {}) {
+  auto encoded = imageio::encodeImage(voq::testing::format(format), px, props);
+  return encoded ? std::vector<uint8_t>(encoded->begin(), encoded->end()) : std::vector<uint8_t>{};
+}
+
+const LayoutCase kRGB8{"RGB8", ColorModel::RGB, false, 8};
 
 NSString* str(const char* s) { return NSString::stringWithUTF8String(s); }
 
@@ -155,7 +167,9 @@ TEST_F(BitmapRepTest, CallerPlanesAreReferencedNotCopied) {
 
 TEST_F(BitmapRepTest, DecodesThroughTheRegistryAtTheFilesResolution) {
   objc::AutoreleasePool pool;
-  NSData* png = corpusData("png/pngsuite/cdun2c08.png");  // 1000 pixels per metre
+  imageio::ImageProperties perMetre;
+  perMetre.dpiX = perMetre.dpiY = 25.4;  // 1000 pixels per metre
+  NSData* png = dataOf(fileOf("PNG", makeImage(kRGB8, 32, 32, 1), perMetre));
   EXPECT_TRUE(NSImageRep::canInitWithData(png));
   EXPECT_EQ(NSImageRep::imageRepClassForData(png), NSBitmapImageRep::classObject());
   NSImageRep* rep = NSImageRep::imageRepWithData(png);
@@ -163,19 +177,21 @@ TEST_F(BitmapRepTest, DecodesThroughTheRegistryAtTheFilesResolution) {
   EXPECT_TRUE(rep->isKindOfClass(NSBitmapImageRep::classObject()));
   EXPECT_EQ(rep->pixelsWide(), 32);
   EXPECT_NEAR(rep->size().width, 32 * 72 / 25.4, 0.01);
-  NSBitmapImageRep* jpeg =
-      NSBitmapImageRep::imageRepWithData(corpusData("jpeg/pillow/hopper_orientation_6.jpg"));
+  NSBitmapImageRep* jpeg = NSBitmapImageRep::imageRepWithData(
+      dataOf(withExifOrientation(fileOf("JPEG", makeImage(kRGB8, 128, 96, 1)), 6)));
   ASSERT_TRUE(jpeg);
   EXPECT_EQ(jpeg->fileOrientation(), 6);
   EXPECT_TRUE(jpeg->colorSpaceName()->isEqualToString(str(RGB)));
-  EXPECT_TRUE(NSEqualSizes(jpeg->size(), NSMakeSize(128, 128)));
+  EXPECT_TRUE(NSEqualSizes(jpeg->size(), NSMakeSize(128, 96)));  // as stored
 
   NSData* pdf = NSData::dataWithBytes_length("%PDF-1.4", 8);
   EXPECT_FALSE(NSBitmapImageRep::canInitWithData(pdf));
   EXPECT_FALSE(NSBitmapImageRep::imageRepWithData(pdf));
   EXPECT_FALSE(NSBitmapImageRep::imageRepWithData(nullptr));
   EXPECT_EQ(NSBitmapImageRep::imageRepsWithData(pdf)->count(), 0u);
-  EXPECT_FALSE(NSBitmapImageRep::imageRepWithData(corpusData("png/pngsuite/xd0n2c08.png")));
+  std::vector<uint8_t> badDepth = fileOf("PNG", makeImage(kRGB8, 4, 4, 1));
+  badDepth[24] = 0;  // IHDR's bit depth
+  EXPECT_FALSE(NSBitmapImageRep::imageRepWithData(dataOf(badDepth)));
   NSArray* types = NSImageRep::imageUnfilteredFileTypes();
   EXPECT_TRUE(types->containsObject(str("png")));
   EXPECT_TRUE(types->containsObject(str("tiff")));
@@ -185,25 +201,29 @@ TEST_F(BitmapRepTest, DecodesThroughTheRegistryAtTheFilesResolution) {
 
 TEST_F(BitmapRepTest, EveryPageAndEveryFrame) {
   objc::AutoreleasePool pool;
-  EXPECT_EQ(NSBitmapImageRep::imageRepsWithData(corpusData("tiff/pillow/multipage.tiff"))->count(),
-            3u);
-  NSArray* frames =
-      NSBitmapImageRep::imageRepsWithData(corpusData("gif/image-gif/moon_impact.gif"));
-  ASSERT_EQ(frames->count(), 14u);
+  imageio::PixelBuffer a = makeImage(kRGB8, 3, 2, 1), b = makeImage(kRGB8, 4, 4, 2);
+  std::vector<imageio::TiffPage> pages = {{&a, {}}, {&b, {}}, {&a, {}}};
+  auto tiff = imageio::encodeTIFF(pages);
+  ASSERT_TRUE(tiff);
+  EXPECT_EQ(
+      NSBitmapImageRep::imageRepsWithData(dataOf(std::vector<uint8_t>(tiff->begin(), tiff->end())))
+          ->count(),
+      3u);
+  NSArray* frames = NSBitmapImageRep::imageRepsWithData(dataOf(threeFrameGif(DISPOSE_DO_NOT)));
+  ASSERT_EQ(frames->count(), 3u);
   auto* last = static_cast<NSBitmapImageRep*>(frames->lastObject());
-  EXPECT_EQ(static_cast<NSNumber*>(last->valueForProperty(NSImageCurrentFrame))->integerValue(),
-            13);
+  EXPECT_EQ(static_cast<NSNumber*>(last->valueForProperty(NSImageCurrentFrame))->integerValue(), 2);
 }
 
 TEST_F(BitmapRepTest, CurrentFrameSelectsTheFrame) {
   objc::AutoreleasePool pool;
-  NSData* gif = corpusData("gif/pillow/dispose_prev.gif");
+  NSData* gif = dataOf(threeFrameGif(DISPOSE_PREVIOUS));
   NSBitmapImageRep* rep = NSBitmapImageRep::imageRepWithData(gif);
   ASSERT_TRUE(rep);
-  EXPECT_EQ(static_cast<NSNumber*>(rep->valueForProperty(NSImageFrameCount))->integerValue(), 5);
+  EXPECT_EQ(static_cast<NSNumber*>(rep->valueForProperty(NSImageFrameCount))->integerValue(), 3);
   EXPECT_EQ(static_cast<NSNumber*>(rep->valueForProperty(NSImageCurrentFrame))->integerValue(), 0);
   NSArray* frames = NSBitmapImageRep::imageRepsWithData(gif);
-  for (NSInteger i : {3, 1, 4}) {
+  for (NSInteger i : {2, 0, 1}) {
     rep->setProperty_withValue(NSImageCurrentFrame, NSNumber::numberWithInteger(i));
     EXPECT_EQ(static_cast<NSNumber*>(rep->valueForProperty(NSImageCurrentFrame))->integerValue(),
               i);
@@ -212,20 +232,26 @@ TEST_F(BitmapRepTest, CurrentFrameSelectsTheFrame) {
         << i;
   }
   rep->setProperty_withValue(NSImageCurrentFrame, NSNumber::numberWithInteger(99));  // ignored
-  EXPECT_EQ(static_cast<NSNumber*>(rep->valueForProperty(NSImageCurrentFrame))->integerValue(), 4);
+  EXPECT_EQ(static_cast<NSNumber*>(rep->valueForProperty(NSImageCurrentFrame))->integerValue(), 1);
 }
 
 TEST_F(BitmapRepTest, PropertiesReadAndSet) {
   objc::AutoreleasePool pool;
-  NSBitmapImageRep* png =
-      NSBitmapImageRep::imageRepWithData(corpusData("png/pngsuite/g07n0g16.png"));
+  imageio::ImageProperties gamma;
+  gamma.gamma = 0.7;
+  NSBitmapImageRep* png = NSBitmapImageRep::imageRepWithData(
+      dataOf(fileOf("PNG", makeImage({"Gray16", ColorModel::Gray, false, 16}, 5, 5, 1), gamma)));
   ASSERT_TRUE(png);
   EXPECT_NEAR(static_cast<NSNumber*>(png->valueForProperty(NSImageGamma))->floatValue(), 0.7f,
               1e-5);
   EXPECT_FALSE(png->valueForProperty(NSImageCompressionFactor));
   EXPECT_FALSE(png->valueForProperty(nullptr));
+  imageio::ImageProperties camera;
+  camera.exif = imageio::ExifDictionary{
+      {"DateTimeOriginal", imageio::ExifValue{std::string("2008:05:30 15:56:01")}}};
+  camera.iccProfile = makeIccProfile("RGB ");
   NSBitmapImageRep* jpeg =
-      NSBitmapImageRep::imageRepWithData(corpusData("jpeg/exif-samples/Canon_40D.jpg"));
+      NSBitmapImageRep::imageRepWithData(dataOf(fileOf("JPEG", makeImage(kRGB8, 8, 8, 1), camera)));
   ASSERT_TRUE(jpeg);
   id exif = jpeg->valueForProperty(NSImageEXIFData);
   ASSERT_TRUE(exif && exif->isKindOfClass(NSDictionary::classObject()));
@@ -235,16 +261,18 @@ TEST_F(BitmapRepTest, PropertiesReadAndSet) {
   EXPECT_TRUE(
       jpeg->valueForProperty(NSImageColorSyncProfileData)->isKindOfClass(NSData::classObject()));
   EXPECT_EQ(static_cast<NSNumber*>(jpeg->valueForProperty(NSImageProgressive))->boolValue(), false);
-  NSBitmapImageRep* tiff =
-      NSBitmapImageRep::imageRepWithData(corpusData("tiff/pillow/tiff_adobe_deflate.tif"));
+  imageio::ImageProperties deflate;
+  deflate.tiffCompression = 8;
+  NSBitmapImageRep* tiff = NSBitmapImageRep::imageRepWithData(
+      dataOf(fileOf("TIFF", makeImage(kRGB8, 8, 8, 1), deflate)));
   EXPECT_EQ(
       static_cast<NSNumber*>(tiff->valueForProperty(NSImageCompressionMethod))->integerValue(), 8);
   NSBitmapImageRep* gif =
-      NSBitmapImageRep::imageRepWithData(corpusData("gif/image-gif/moon_impact.gif"));
+      NSBitmapImageRep::imageRepWithData(dataOf(threeFrameGif(DISPOSE_DO_NOT, 10)));
   EXPECT_EQ(static_cast<NSNumber*>(gif->valueForProperty(NSImageLoopCount))->integerValue(), 10);
   EXPECT_NEAR(
       static_cast<NSNumber*>(gif->valueForProperty(NSImageCurrentFrameDuration))->floatValue(),
-      0.15f, 1e-6);
+      0.1f, 1e-6);
   EXPECT_TRUE(gif->valueForProperty(NSImageRGBColorTable)->isKindOfClass(NSData::classObject()));
 
   png->setProperty_withValue(NSImageInterlaced, NSNumber::numberWithBool(true));
@@ -256,9 +284,43 @@ TEST_F(BitmapRepTest, PropertiesReadAndSet) {
       NSImageFallbackBackgroundColor->isEqualToString(str("NSImageFallbackBackgroundColor")));
 }
 
+// EXIF text in Latin-1, as many cameras write it: the image loads (as a rep, several
+// reps and an NSImage), its text reads as UTF-8, and every object made is given back.
+TEST_F(BitmapRepTest, ExifTextThatIsNotUtf8NeitherStopsNorLeaks) {
+  objc::AutoreleasePool pool;
+  imageio::ImageProperties latin1;
+  latin1.exif = imageio::ExifDictionary{
+      {"LensModel", imageio::ExifValue{std::string("Objektiv f\xFCr Nahaufnahmen")}},
+      {"DateTimeOriginal", imageio::ExifValue{std::string("2008:05:30 15:56:01\xB0")}}};
+  NSData* data = dataOf(fileOf("JPEG", makeImage(kRGB8, 64, 48, 1), latin1));
+  auto lensOf = [](NSBitmapImageRep* rep) -> NSString* {
+    id exif = rep ? rep->valueForProperty(NSImageEXIFData) : nullptr;
+    if (!exif || !exif->isKindOfClass(NSDictionary::classObject())) return nullptr;
+    id lens = static_cast<NSDictionary*>(exif)->objectForKey(str("LensModel"));
+    return lens && lens->isKindOfClass(NSString::classObject()) ? static_cast<NSString*>(lens)
+                                                                : nullptr;
+  };
+  NSString* want = str("Objektiv f\xC3\xBCr Nahaufnahmen");
+  NSBitmapImageRep* rep = NSBitmapImageRep::imageRepWithData(data);
+  ASSERT_TRUE(rep);
+  ASSERT_TRUE(lensOf(rep));
+  EXPECT_TRUE(lensOf(rep)->isEqualToString(want));
+  NSArray* reps = NSBitmapImageRep::imageRepsWithData(data);
+  ASSERT_EQ(reps->count(), 1u);
+  EXPECT_TRUE(
+      lensOf(static_cast<NSBitmapImageRep*>(reps->objectAtIndex(0)))->isEqualToString(want));
+  NSImage* image = NSImage::alloc()->initWithData(data);
+  ASSERT_TRUE(image);
+  auto* first = static_cast<NSBitmapImageRep*>(image->representations()->objectAtIndex(0));
+  EXPECT_TRUE(lensOf(first)->isEqualToString(want));
+  EXPECT_EQ(first->pixelsWide(), 64);
+  image->release();
+}
+
 TEST_F(BitmapRepTest, EncodesEveryTypeAndHonoursProperties) {
   objc::AutoreleasePool pool;
-  NSBitmapImageRep* rep = NSBitmapImageRep::imageRepWithData(corpusData("png/other/hopper.png"));
+  NSBitmapImageRep* rep =
+      NSBitmapImageRep::imageRepWithData(dataOf(fileOf("PNG", makeImage(kRGB8, 128, 128, 1))));
   ASSERT_TRUE(rep);
   for (NSBitmapImageFileType type :
        {NSTIFFFileType, NSBMPFileType, NSGIFFileType, NSJPEGFileType, NSPNGFileType}) {
@@ -293,8 +355,10 @@ TEST_F(BitmapRepTest, EncodesEveryTypeAndHonoursProperties) {
       rep->representationUsingType_properties(NSJPEGFileType, progressive));
   EXPECT_TRUE(static_cast<NSNumber*>(prog->valueForProperty(NSImageProgressive))->boolValue());
   // The JPEG's own EXIF goes back out with it.
-  NSBitmapImageRep* camera =
-      NSBitmapImageRep::imageRepWithData(corpusData("jpeg/exif-samples/Canon_40D.jpg"));
+  imageio::ImageProperties exposure;
+  exposure.exif = imageio::ExifDictionary{{"ExposureTime", imageio::ExifValue{1.0 / 160}}};
+  NSBitmapImageRep* camera = NSBitmapImageRep::imageRepWithData(
+      dataOf(fileOf("JPEG", makeImage(kRGB8, 8, 8, 1), exposure)));
   NSBitmapImageRep* again = NSBitmapImageRep::imageRepWithData(
       camera->representationUsingType_properties(NSJPEGFileType, nullptr));
   id exif = again->valueForProperty(NSImageEXIFData);
@@ -304,21 +368,19 @@ TEST_F(BitmapRepTest, EncodesEveryTypeAndHonoursProperties) {
 
 TEST_F(BitmapRepTest, TiffCompressions) {
   objc::AutoreleasePool pool;
-  NSBitmapImageRep* rgb = NSBitmapImageRep::imageRepWithData(corpusData("png/other/hopper.png"));
+  NSBitmapImageRep* rgb =
+      NSBitmapImageRep::imageRepWithData(dataOf(fileOf("PNG", makeImage(kRGB8, 128, 128, 1))));
   NSBitmapImageRep* bilevel = makeRep(40, 10, 1, 1, false, W);
   ASSERT_TRUE(rgb && bilevel);
   struct {
     NSTIFFCompression c;
     bool rgbOk, bilevelOk;
-  } table[] = {{NSTIFFCompressionNone, true, true},
-               {NSTIFFCompressionCCITTFAX3, false, true},
-               {NSTIFFCompressionCCITTFAX4, false, true},
-               {NSTIFFCompressionLZW, true, true},
-               {NSTIFFCompressionJPEG, true, false},
-               {NSTIFFCompressionNEXT, false, false},
-               {NSTIFFCompressionPackBits, true, true},
-               {NSTIFFCompressionOldJPEG, false, false},
-               {static_cast<NSTIFFCompression>(2), false, false}};
+  } table[] = {
+      {NSTIFFCompressionNone, true, true},       {NSTIFFCompressionCCITTFAX3, false, true},
+      {NSTIFFCompressionCCITTFAX4, false, true}, {NSTIFFCompressionLZW, true, true},
+      {NSTIFFCompressionJPEG, false, false},  // AppKit writes it no more
+      {NSTIFFCompressionNEXT, false, false},     {NSTIFFCompressionPackBits, true, true},
+      {NSTIFFCompressionOldJPEG, false, false},  {static_cast<NSTIFFCompression>(2), false, false}};
   for (const auto& t : table) {
     EXPECT_EQ(rgb->canBeCompressedUsing(t.c), t.rgbOk) << t.c;
     EXPECT_EQ(bilevel->canBeCompressedUsing(t.c), t.bilevelOk) << t.c;

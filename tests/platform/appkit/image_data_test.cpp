@@ -1,12 +1,20 @@
 // Images from data, files, URLs and the pasteboard; TIFF data of whole images; EXIF
 // orientation; the type lists.
+#include <gif_lib.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "appkit/ns_image_orientation.h"
 #include "appkit/ns_pasteboard.h"
 #include "foundation/ns_number.h"
 #include "foundation/ns_url.h"
+#include "imageio/pixel_convert.h"
 #include "nsimage_test_support.h"
+#include "support/temp_folder.h"
+#include "test_files.h"
+#include "test_images.h"
+#include "testdata.h"
 
 using namespace nsimagetest;
 
@@ -70,42 +78,47 @@ TEST_F(ImageDataTest, EveryFormatDecodesToAValidImageOfTheRightSize) {
   }
 }
 
-TEST_F(ImageDataTest, FilesOfTheCorpusGiveTheirSize) {
-  struct Case {
-    const char* path;
-    float w, h;
-  } cases[] = {
-      {"png/pngsuite/basn6a08.png", 32, 32},
-      {"png/pngsuite/basn2c08.png", 32, 32},
-      {"jpeg/pillow/hopper_orientation_3.jpg", 128, 128},
-      {"gif/pillow/hopper.gif", 128, 128},
-      {"bmp/g/pal8.bmp", 127, 64},
-      {"tiff/pillow/g4_orientation_1.tif", 590, 88},
-  };
-  for (const Case& c : cases) {
+// The bytes of data as a string, for writing a file.
+std::string bytesOf(NSData* data) {
+  return std::string(static_cast<const char*>(data->bytes()), data->length());
+}
+
+TEST_F(ImageDataTest, FilesGiveTheirSizeByPathAndByURL) {
+  voq::test::TempFolder folder;
+  auto source = adopt(pattern());
+  for (auto [name, type] : {std::pair{"tiff", NSBitmapImageFileTypeTIFF},
+                            {"png", NSBitmapImageFileTypePNG},
+                            {"bmp", NSBitmapImageFileTypeBMP},
+                            {"gif", NSBitmapImageFileTypeGIF},
+                            {"jpg", NSBitmapImageFileTypeJPEG}}) {
     objc::AutoreleasePool pool;
-    NSString* path = NSString::stringWithUTF8String(testdata(c.path).c_str());
+    const std::string file = folder.file(
+        std::string("pattern.") + name,
+        bytesOf(source->representationUsingType_properties(type, NSDictionary::dictionary())));
+    NSString* path = NSString::stringWithUTF8String(file.c_str());
     auto image = adopt(NSImage::alloc()->initWithContentsOfFile(path));
-    ASSERT_TRUE(image) << c.path;
-    EXPECT_TRUE(image->isValid()) << c.path;
-    EXPECT_EQ(repAt(image.get(), 0)->pixelsWide(), NSInteger(c.w)) << c.path;
-    EXPECT_EQ(repAt(image.get(), 0)->pixelsHigh(), NSInteger(c.h)) << c.path;
+    ASSERT_TRUE(image) << name;
+    EXPECT_TRUE(image->isValid()) << name;
+    EXPECT_EQ(repAt(image.get(), 0)->pixelsWide(), kPatternWide) << name;
+    EXPECT_EQ(repAt(image.get(), 0)->pixelsHigh(), kPatternHigh) << name;
     auto viaURL = adopt(NSImage::alloc()->initWithContentsOfURL(NSURL::fileURLWithPath(path)));
-    ASSERT_TRUE(viaURL) << c.path;
-    EXPECT_TRUE(NSEqualSizes(viaURL->size(), image->size())) << c.path;
+    ASSERT_TRUE(viaURL) << name;
+    EXPECT_TRUE(NSEqualSizes(viaURL->size(), image->size())) << name;
   }
 }
 
 TEST_F(ImageDataTest, AnAnimatedGIFIsOneRepresentationWithItsFrames) {
   objc::AutoreleasePool pool;
-  auto image = adopt(NSImage::alloc()->initWithData(fileData(testdata("gif/pillow/chi.gif"))));
+  const std::vector<uint8_t> gif = voq::testing::threeFrameGif(DISPOSE_DO_NOT);
+  auto image =
+      adopt(NSImage::alloc()->initWithData(NSData::dataWithBytes_length(gif.data(), gif.size())));
   ASSERT_TRUE(image);
   ASSERT_EQ(image->representations()->count(), 1u);
   auto* rep = static_cast<NSBitmapImageRep*>(repAt(image.get(), 0));
   auto* frames = static_cast<NSNumber*>(rep->valueForProperty(NSImageFrameCount));
   ASSERT_TRUE(frames);
-  EXPECT_EQ(frames->integerValue(), 31);
-  EXPECT_TRUE(NSEqualSizes(image->size(), NSMakeSize(320, 240)));
+  EXPECT_EQ(frames->integerValue(), 3);
+  EXPECT_TRUE(NSEqualSizes(image->size(), NSMakeSize(2, 1)));
 }
 
 TEST_F(ImageDataTest, DataThatIsNoImageGivesNilAndLeavesNothingBehind) {
@@ -146,6 +159,7 @@ TEST_F(ImageDataTest, DataThatIsNoImageGivesNilAndLeavesNothingBehind) {
 }
 
 TEST_F(ImageDataTest, BrokenFilesGiveNilOrAValidImage) {
+  VOQ_SKIP_WITHOUT_CORPUS();
   int files = 0;
   for (const char* folder :
        {"broken/png", "broken/jpeg", "broken/gif", "broken/bmp", "broken/tiff"})
@@ -247,49 +261,60 @@ TEST(ImageOrientation, PixelsTurnAsEachOrientationSays) {
   }
 }
 
-// Mean of a block of pixels, for comparing JPEGs encoded from the same picture.
-RGBA blockMean(Canvas& canvas, int x0, int y0, int size) {
-  long sum[4] = {};
-  for (int y = y0; y < y0 + size; ++y)
-    for (int x = x0; x < x0 + size; ++x) {
-      RGBA p = canvas.at(x, y);
-      sum[0] += p.r, sum[1] += p.g, sum[2] += p.b, sum[3] += p.a;
-    }
-  const long n = long(size) * size;
-  return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n), int(sum[3] / n)};
+NSData* dataOf(const std::vector<uint8_t>& bytes) {
+  return NSData::dataWithBytes_length(bytes.data(), bytes.size());
+}
+
+// A w x h buffer of 8-bit samples of the model; fill(x, y, samples) sets each pixel.
+voq::imageio::PixelBuffer pixels8(int w, int h, voq::imageio::ColorModel model,
+                                  const std::function<void(int, int, uint8_t*)>& fill) {
+  voq::imageio::PixelBuffer px;
+  px.layout = *voq::imageio::meshedLayout(uint32_t(w), uint32_t(h), model, false, 8);
+  px.allocate();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      fill(x, y, px.row(uint32_t(y)) + size_t(x) * px.layout.samplesPerPixel);
+  return px;
 }
 
 TEST_F(ImageDataTest, EXIFOrientationIsAppliedUnlessIgnored) {
-  objc::AutoreleasePool pool;
-  auto upright = adopt(
-      NSImage::alloc()->initWithData(fileData(testdata("jpeg/exif-orientation/Landscape_1.jpg"))));
-  ASSERT_TRUE(upright);
-  Canvas reference(180, 120);
-  upright->drawInRect_fromRect_operation_fraction(NSMakeRect(0, 0, 180, 120), NSZeroRect,
-                                                  NSCompositingOperationCopy, 1);
-  for (int o = 2; o <= 8; ++o) {
+  // Shown upright: 60 x 40 in quadrants, red, green / blue, white. Each file stores it
+  // turned so that its orientation shows it upright.
+  constexpr int kWide = 60, kHigh = 40;
+  auto quadrant = [](int x, int y) {
+    return y < kHigh / 2 ? (x < kWide / 2 ? kRed : kGreen) : (x < kWide / 2 ? kBlue : kWhite);
+  };
+  const voq::imageio::PixelBuffer upright =
+      pixels8(kWide, kHigh, voq::imageio::ColorModel::RGB, [&](int x, int y, uint8_t* p) {
+        const RGBA c = quadrant(x, y);
+        p[0] = uint8_t(c.r), p[1] = uint8_t(c.g), p[2] = uint8_t(c.b);
+      });
+  voq::imageio::ImageProperties best;
+  best.compressionFactor = 1.0;
+  for (int o = 1; o <= 8; ++o) {
     objc::AutoreleasePool inner;
-    NSData* data =
-        fileData(testdata("jpeg/exif-orientation/Landscape_" + std::to_string(o) + ".jpg"));
-    ASSERT_TRUE(data);
+    const auto jpeg = voq::imageio::encodeImage(
+        voq::testing::format("JPEG"), voq::testing::storedForOrientation(upright, o), best);
+    ASSERT_TRUE(jpeg);
+    NSData* data = dataOf(voq::testing::withExifOrientation({jpeg->begin(), jpeg->end()}, o));
     auto image = adopt(NSImage::alloc()->initWithData(data));
     ASSERT_TRUE(image) << o;
-    EXPECT_TRUE(NSEqualSizes(image->size(), NSMakeSize(1800, 1200))) << o;
-    EXPECT_EQ(repAt(image.get(), 0)->pixelsWide(), 1800) << o;
+    EXPECT_TRUE(NSEqualSizes(image->size(), NSMakeSize(kWide, kHigh))) << o;
+    EXPECT_EQ(repAt(image.get(), 0)->pixelsWide(), kWide) << o;
     auto stored = adopt(NSImage::alloc()->initWithDataIgnoringOrientation(data));
     ASSERT_TRUE(stored) << o;
     const bool swap = voq::appkit::orientationSwapsAxes(o);
     EXPECT_TRUE(
-        NSEqualSizes(stored->size(), swap ? NSMakeSize(1200, 1800) : NSMakeSize(1800, 1200)))
+        NSEqualSizes(stored->size(), swap ? NSMakeSize(kHigh, kWide) : NSMakeSize(kWide, kHigh)))
         << o;
-    Canvas canvas(180, 120);
-    image->drawInRect_fromRect_operation_fraction(NSMakeRect(0, 0, 180, 120), NSZeroRect,
+    Canvas canvas(kWide, kHigh);
+    image->drawInRect_fromRect_operation_fraction(NSMakeRect(0, 0, kWide, kHigh), NSZeroRect,
                                                   NSCompositingOperationCopy, 1);
-    for (int by = 0; by < 120; by += 30)
-      for (int bx = 0; bx < 180; bx += 30)
-        EXPECT_TRUE(near(blockMean(canvas, bx, by, 30), blockMean(reference, bx, by, 30), 24))
-            << "orientation " << o << " block " << bx << "," << by << ": "
-            << blockMean(canvas, bx, by, 30) << " vs " << blockMean(reference, bx, by, 30);
+    for (int y = 5; y < kHigh; y += 10)
+      for (int x = 5; x < kWide; x += 10) {
+        EXPECT_TRUE(near(canvas.at(x, y), quadrant(x, y), 24))
+            << "orientation " << o << " at " << x << "," << y << ": " << canvas.at(x, y);
+      }
   }
 }
 
@@ -307,24 +332,38 @@ double differingShare(NSBitmapImageRep* a, NSBitmapImageRep* b) {
 }
 
 TEST_F(ImageDataTest, OrientationTurnsOneBitTIFFs) {
-  // The corpus's eight files show the same text, each stored turned by its orientation
-  // (and rendered separately, so a few edge pixels differ).
+  // An F, 48 x 40, black on white: no turn or mirror leaves it as it is. Each file
+  // stores it turned so that its orientation shows it upright.
+  using voq::imageio::ColorModel;
+  constexpr int kWide = 48, kHigh = 40;
+  const voq::imageio::PixelBuffer f8 =
+      pixels8(kWide, kHigh, ColorModel::Gray, [](int x, int y, uint8_t* p) {
+        const bool ink = x < 8 || y < 6 || (y >= 18 && y < 24 && x < 30);
+        *p = ink ? 0 : 255;
+      });
+  auto fileFor = [&](int o) {
+    voq::imageio::PixelBuffer stored8 = voq::testing::storedForOrientation(f8, o);
+    auto bits = voq::imageio::convertPixels(
+        stored8, *voq::imageio::meshedLayout(stored8.layout.width, stored8.layout.height,
+                                             ColorModel::Gray, false, 1));
+    return dataOf(voq::testing::oneBitTiff(*bits, o));
+  };
   objc::AutoreleasePool pool;
-  auto upright =
-      adopt(NSImage::alloc()->initWithData(fileData(testdata("tiff/pillow/g4_orientation_1.tif"))));
+  auto upright = adopt(NSImage::alloc()->initWithData(fileFor(1)));
   ASSERT_TRUE(upright);
   auto* want = static_cast<NSBitmapImageRep*>(repAt(upright.get(), 0));
   ASSERT_EQ(want->bitsPerPixel(), 1);
+  ASSERT_EQ(want->pixelsWide(), kWide);
   for (int o = 2; o <= 8; ++o) {
     objc::AutoreleasePool inner;
-    NSData* data = fileData(testdata("tiff/pillow/g4_orientation_" + std::to_string(o) + ".tif"));
+    NSData* data = fileFor(o);
     auto image = adopt(NSImage::alloc()->initWithData(data));
     ASSERT_TRUE(image) << o;
     auto* got = static_cast<NSBitmapImageRep*>(repAt(image.get(), 0));
     ASSERT_EQ(got->pixelsWide(), want->pixelsWide()) << o;
     ASSERT_EQ(got->pixelsHigh(), want->pixelsHigh()) << o;
     ASSERT_EQ(got->bitsPerPixel(), 1) << o;
-    EXPECT_LT(differingShare(got, want), 0.005) << "orientation " << o;
+    EXPECT_EQ(differingShare(got, want), 0) << "orientation " << o;
     if (!voq::appkit::orientationSwapsAxes(o)) {
       auto stored = adopt(NSImage::alloc()->initWithDataIgnoringOrientation(data));
       EXPECT_GT(differingShare(static_cast<NSBitmapImageRep*>(repAt(stored.get(), 0)), want), 0.02)
@@ -353,13 +392,16 @@ TEST_F(ImageDataTest, ThePasteboardGivesImagesOfTheTypesListed) {
   EXPECT_TRUE(NSEqualSizes(fromPNG->size(), NSMakeSize(kPatternWide, kPatternHigh)));
 
   board->clearContents();
-  NSURL* url = NSURL::fileURLWithPath(
-      NSString::stringWithUTF8String(testdata("png/pngsuite/basn2c08.png").c_str()));
+  voq::test::TempFolder folder;
+  const std::string file = folder.file(
+      "pattern.png",
+      bytesOf(rep->representationUsingType_properties(NSBitmapImageFileTypePNG, nullptr)));
+  NSURL* url = NSURL::fileURLWithPath(NSString::stringWithUTF8String(file.c_str()));
   board->setString_forType(url->absoluteString(), NSPasteboardTypeFileURL);
   EXPECT_TRUE(NSImage::canInitWithPasteboard(board));
   auto fromFile = adopt(NSImage::alloc()->initWithPasteboard(board));
   ASSERT_TRUE(fromFile);
-  EXPECT_TRUE(NSEqualSizes(fromFile->size(), NSMakeSize(32, 32)));
+  EXPECT_TRUE(NSEqualSizes(fromFile->size(), NSMakeSize(kPatternWide, kPatternHigh)));
   board->clearContents();
   EXPECT_EQ(NSImage::alloc()->initWithPasteboard(nullptr), nullptr);
 }

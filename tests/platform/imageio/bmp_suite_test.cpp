@@ -1,5 +1,6 @@
 // The BMP suite: bad files are refused, good and questionable ones read as the
-// suite's reference renderings show them.
+// suite's reference renderings show them. The suite lives in the shared corpus; without
+// it these tests skip.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -29,19 +30,36 @@ const std::map<std::string, std::string> kRefused = {
     {"bmp/x/ba-bm.bmp", "an OS/2 bitmap array, not a bitmap"},
 };
 
+// The suite's bad files whose only fault is a density far apart across the axes: the
+// density is what the file says, and an image of such a resolution must read back
+// from our own BMP.
+const std::map<std::string, std::pair<double, double>> kUnevenDensities = {
+    {"bmp/b/baddens1.bmp", {30000000 * 0.0254, 3 * 0.0254}},
+    {"bmp/b/baddens2.bmp", {3 * 0.0254, 30000000 * 0.0254}},
+};
+
 TEST(BmpSuite, BadFilesAreRefused) {
+  VOQ_SKIP_WITHOUT_CORPUS();
   int checked = 0;
   for (const CorpusFile& f : corpus()) {
     bool bad = f.path.rfind("bmp/b/", 0) == 0 || f.path.rfind("bmp/extra/b/", 0) == 0 ||
                f.path.rfind("broken/bmp/Bad_", 0) == 0;
     if (!bad) continue;
     ++checked;
-    EXPECT_FALSE(decode(f.path)) << f.path;
+    auto image = decode(f.path);
+    if (auto it = kUnevenDensities.find(f.path); it != kUnevenDensities.end()) {
+      ASSERT_TRUE(image) << f.path;
+      EXPECT_DOUBLE_EQ(image->properties.dpiX, it->second.first) << f.path;
+      EXPECT_DOUBLE_EQ(image->properties.dpiY, it->second.second) << f.path;
+    } else {
+      EXPECT_FALSE(image) << f.path;
+    }
   }
   EXPECT_GT(checked, 20);
 }
 
 TEST(BmpSuite, GoodAndQuestionableFilesAreRead) {
+  VOQ_SKIP_WITHOUT_CORPUS();
   for (const CorpusFile& f : corpus()) {
     if (f.format != "bmp" || f.path.rfind("bmp/", 0) != 0 || f.validity == "broken") continue;
     auto image = decode(f.path);
@@ -63,6 +81,7 @@ class BmpReferenceTest : public ::testing::TestWithParam<Pair> {};
 
 // Variants of one picture must show the same pixels (where both define them).
 TEST_P(BmpReferenceTest, ShowsTheSamePicture) {
+  VOQ_SKIP_WITHOUT_CORPUS();
   const Pair& p = GetParam();
   auto image = decode(p.file), reference = decode(p.reference);
   ASSERT_TRUE(image) << p.file;
@@ -119,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Suite, BmpReferenceTest,
                          [](const auto& info) { return testName(info.param.file); });
 
 TEST(BmpSuite, RleSkipsLeaveTransparentPixels) {
+  VOQ_SKIP_WITHOUT_CORPUS();
   auto image = decode("bmp/q/pal8rletrns.bmp");
   ASSERT_TRUE(image);
   ASSERT_TRUE(image->pixels.layout.hasAlpha);
@@ -130,6 +150,7 @@ TEST(BmpSuite, RleSkipsLeaveTransparentPixels) {
 }
 
 TEST(BmpSuite, BlackAndWhiteStaysOneBit) {
+  VOQ_SKIP_WITHOUT_CORPUS();
   for (const char* path : {"bmp/g/pal1.bmp", "bmp/g/pal1wb.bmp"}) {
     auto image = decode(path);
     ASSERT_TRUE(image);

@@ -14,6 +14,7 @@ namespace {
 class CorpusTest : public ::testing::TestWithParam<CorpusFile> {};
 
 TEST_P(CorpusTest, DecodesOrRefusesCleanly) {
+  VOQ_SKIP_WITHOUT_CORPUS();
   const CorpusFile& f = GetParam();
   std::vector<uint8_t> bytes = readCorpusFile(f);
   auto first = imageio::decodeImage(bytes);
@@ -32,7 +33,7 @@ TEST_P(CorpusTest, DecodesOrRefusesCleanly) {
       if (cut < bytes.size()) imageio::decodeImage(std::span(bytes.data(), cut));
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTest, ::testing::ValuesIn(corpus()),
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTest, ::testing::ValuesIn(corpusCases()),
                          [](const auto& info) { return testName(info.param.path); });
 
 TEST(Crashers, DecodeOrRefuseCleanly) {

@@ -11,6 +11,7 @@
 #include "imageio/gif_animation.h"
 #include "imageio/tiff_codec.h"
 #include "oracle.h"
+#include "test_files.h"
 #include "test_images.h"
 #include "testdata.h"
 
@@ -31,6 +32,7 @@ struct AnimationCase {
 class GifAnimationTest : public ::testing::TestWithParam<AnimationCase> {};
 
 TEST_P(GifAnimationTest, ReportsFramesLoopsAndDurations) {
+  VOQ_SKIP_WITHOUT_CORPUS();
   const AnimationCase& c = GetParam();
   auto image = imageio::decodeImage(corpusBytes(c.path));
   ASSERT_TRUE(image);
@@ -56,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, GifAnimationTest,
 // frame before last was drawn, not before the frame itself was drawn; files that use
 // that disposal are checked below against hand-made animations instead.
 TEST(GifFrames, MatchStbFrameByFrame) {
+  VOQ_SKIP_WITHOUT_CORPUS();
   const std::set<std::string> restorePrevious = {"gif/image-rs/mixed-disposal.gif",
                                                  "gif/pillow/dispose_prev.gif",
                                                  "gif/pillow/multiple_comments.gif"};
@@ -80,40 +83,6 @@ TEST(GifFrames, MatchStbFrameByFrame) {
   EXPECT_GT(compared, 50);
 }
 
-// A 2x1 animation of three frames written with giflib: a full frame of colour 1, a
-// full frame of colour 2 with the given disposal, then colour 3 on the left pixel.
-std::vector<uint8_t> threeFrames(int secondDisposal) {
-  std::vector<uint8_t> out;
-  int err;
-  GifFileType* gif = EGifOpen(
-      &out,
-      [](GifFileType* g, const GifByteType* d, int n) {
-        auto* v = static_cast<std::vector<uint8_t>*>(g->UserData);
-        v->insert(v->end(), d, d + n);
-        return n;
-      },
-      &err);
-  GifColorType colors[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-  ColorMapObject* map = GifMakeMapObject(4, colors);
-  EGifSetGifVersion(gif, true);
-  EGifPutScreenDesc(gif, 2, 1, 8, 0, map);
-  auto frame = [&](int disposal, int left, int width, GifPixelType color) {
-    GraphicsControlBlock gcb{disposal, false, 10, NO_TRANSPARENT_COLOR};
-    GifByteType ext[4];
-    EGifGCBToExtension(&gcb, ext);
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
-    EGifPutImageDesc(gif, left, 0, width, 1, false, nullptr);
-    GifPixelType line[2] = {color, color};
-    EGifPutLine(gif, line, width);
-  };
-  frame(DISPOSE_DO_NOT, 0, 2, 1);
-  frame(secondDisposal, 0, 2, 2);
-  frame(DISPOSE_DO_NOT, 0, 1, 3);
-  EGifCloseFile(gif, &err);
-  GifFreeMapObject(map);
-  return out;
-}
-
 TEST(GifFrames, DisposalMethods) {
   struct {
     int disposal;
@@ -124,7 +93,7 @@ TEST(GifFrames, DisposalMethods) {
       {DISPOSE_PREVIOUS, {255, 0, 0, 255}},  // back to frame 1
   };
   for (const auto& c : cases) {
-    auto frames = imageio::decodeAllImages(threeFrames(c.disposal));
+    auto frames = imageio::decodeAllImages(threeFrameGif(c.disposal));
     ASSERT_EQ(frames.size(), 3u);
     Rgba third = toRgba(frames[2].pixels, 8, false);
     EXPECT_EQ(third.at(0, 0)[2], 255) << c.disposal;  // the new blue pixel
@@ -151,7 +120,7 @@ TEST(FrameLimits, GifFramesAndTiffPagesStopAtTheLimit) {
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
-  } files[] = {{"GIF", threeFrames(DISPOSE_DO_NOT)}, {"TIFF", threePages()}};
+  } files[] = {{"GIF", threeFrameGif(DISPOSE_DO_NOT)}, {"TIFF", threePages()}};
   const imageio::DecodeLimits saved = imageio::decodeLimits();
   for (const auto& file : files) {
     ASSERT_EQ(imageio::decodeAllImages(file.bytes).size(), 3u) << file.name;
@@ -167,22 +136,23 @@ TEST(FrameLimits, GifFramesAndTiffPagesStopAtTheLimit) {
   imageio::DecodeLimits two = saved;
   two.maxFrames = 2;
   imageio::setDecodeLimits(two);
-  auto anim = imageio::GifAnimation::decode(threeFrames(DISPOSE_DO_NOT));
+  auto anim = imageio::GifAnimation::decode(threeFrameGif(DISPOSE_DO_NOT));
   imageio::setDecodeLimits(saved);
   ASSERT_TRUE(anim);
   EXPECT_EQ(anim->frameCount(), 2);
 }
 
 TEST(GifFrames, SelectingFramesInAnyOrderGivesTheSamePixels) {
-  auto anim = imageio::GifAnimation::decode(corpusBytes("gif/pillow/dispose_prev.gif"));
+  auto anim = imageio::GifAnimation::decode(threeFrameGif(DISPOSE_PREVIOUS));
   ASSERT_TRUE(anim);
+  ASSERT_EQ(anim->frameCount(), 3);
   std::vector<Rgba> forward;
   for (int i = 0; i < anim->frameCount(); ++i) {
     imageio::PixelBuffer px;
     ASSERT_TRUE(anim->renderFrame(i, &px));
     forward.push_back(toRgba(px, 8, false));
   }
-  for (int i : {4, 1, 3, 0, 2, 2}) {
+  for (int i : {2, 0, 1, 2, 2, 1}) {
     imageio::PixelBuffer px;
     ASSERT_TRUE(anim->renderFrame(i, &px));
     EXPECT_EQ(compare(toRgba(px, 8, false), forward[i], false).maxDiff, 0u) << i;
@@ -193,17 +163,25 @@ TEST(GifFrames, SelectingFramesInAnyOrderGivesTheSamePixels) {
 }
 
 TEST(GifFrames, InterlacedRowsLandInPlace) {
-  auto interlaced = imageio::decodeImage(corpusBytes("gif/image-gif/interlaced.gif"));
-  auto oracle = stbDecode(corpusBytes("gif/image-gif/interlaced.gif"));
+  const std::vector<uint8_t> bytes = interlacedGif();
+  auto interlaced = imageio::decodeImage(bytes);
+  auto oracle = stbDecode(bytes);
   ASSERT_TRUE(interlaced && oracle);
-  EXPECT_EQ(compare(toRgba(interlaced->pixels, 8, false), *oracle).maxDiff, 0u);
+  Rgba mine = toRgba(interlaced->pixels, 8, false);
+  EXPECT_EQ(compare(mine, *oracle).maxDiff, 0u);
+  const uint8_t red[] = {0, 255, 0, 0}, green[] = {0, 0, 255, 0}, blue[] = {0, 0, 0, 255};
+  for (uint32_t y = 0; y < mine.h; ++y) {
+    EXPECT_EQ(mine.at(1, y)[0], red[y % 4]) << "row " << y;
+    EXPECT_EQ(mine.at(1, y)[1], green[y % 4]) << "row " << y;
+    EXPECT_EQ(mine.at(1, y)[2], blue[y % 4]) << "row " << y;
+  }
 }
 
 TEST(GifFrames, ColourTableIsReported) {
-  auto image = imageio::decodeImage(corpusBytes("gif/pillow/text_mono.gif"));
+  auto image = imageio::decodeImage(threeFrameGif(DISPOSE_DO_NOT));
   ASSERT_TRUE(image);
-  EXPECT_EQ(image->properties.rgbColorTable.size() % 3, 0u);
-  EXPECT_GE(image->properties.rgbColorTable.size(), 6u);
+  const std::vector<uint8_t> table = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+  EXPECT_EQ(image->properties.rgbColorTable, table);
 }
 
 }  // namespace

@@ -42,13 +42,9 @@ const std::map<std::string, std::string>& deliberateDifferences() {
   return m;
 }
 
-std::vector<CorpusFile> oracleFiles() {
+bool comparedWithOracle(const CorpusFile& f) {
   static const std::set<std::string> formats = {"png", "jpeg", "gif", "bmp", "tiff"};
-  std::vector<CorpusFile> out;
-  for (const CorpusFile& f : corpus())
-    if (formats.count(f.format) && f.validity != "broken" && f.path.rfind("broken/", 0) != 0)
-      out.push_back(f);
-  return out;
+  return formats.count(f.format) && f.validity != "broken" && f.path.rfind("broken/", 0) != 0;
 }
 
 // stb_image paints every pixel that the first GIF frame does not draw (uncovered or
@@ -63,6 +59,7 @@ void hideUndrawnGifPixels(const Rgba& mine, Rgba& oracle) {
 class OracleTest : public ::testing::TestWithParam<CorpusFile> {};
 
 TEST_P(OracleTest, MatchesIndependentDecoder) {
+  VOQ_SKIP_WITHOUT_CORPUS();
   const CorpusFile& f = GetParam();
   if (auto it = deliberateDifferences().find(f.path); it != deliberateDifferences().end())
     GTEST_SKIP() << it->second;
@@ -109,7 +106,7 @@ TEST_P(OracleTest, MatchesIndependentDecoder) {
       << f.path << ": " << d.describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, OracleTest, ::testing::ValuesIn(oracleFiles()),
+INSTANTIATE_TEST_SUITE_P(Corpus, OracleTest, ::testing::ValuesIn(corpusCases(comparedWithOracle)),
                          [](const auto& info) { return testName(info.param.path); });
 
 }  // namespace

@@ -178,16 +178,18 @@ INSTANTIATE_TEST_SUITE_P(Compressions, TiffCompressionTest,
                                            TiffCompressionCase{"Deflate_RGBA8", 8, kRGBA8, true},
                                            TiffCompressionCase{"Deflate_Gray16", 8, kGray16, true},
                                            TiffCompressionCase{"Fax3_Gray1", 3, kGray1, true},
-                                           TiffCompressionCase{"Fax4_Gray1", 4, kGray1, true},
-                                           TiffCompressionCase{"JPEG_RGB8", 6, kRGB8, false}),
+                                           TiffCompressionCase{"Fax4_Gray1", 4, kGray1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TiffCompression, FallsBackToNoneWhereTheSchemeDoesNotFit) {
   imageio::PixelBuffer rgb = makeImage(kRGB8, 16, 16, 1);
   imageio::PixelBuffer gray16 = makeImage(kGray16, 16, 16, 1);
+  // JPEG, 6, is one of them: AppKit writes it no more.
   for (auto [px, compression] : {std::pair{&rgb, 3u},
                                  {&rgb, 4u},
+                                 {&rgb, 6u},
                                  {&gray16, 6u},
+                                 {&rgb, 32865u},
                                  {&rgb, 32766u},
                                  {&rgb, 2u},
                                  {&rgb, 12345u}}) {
@@ -199,6 +201,52 @@ TEST(TiffCompression, FallsBackToNoneWhereTheSchemeDoesNotFit) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->properties.tiffCompression, 1u) << compression;
     EXPECT_EQ(compare(toRgba(decoded->pixels, 16, true), toRgba(*px, 16, true)).maxDiff, 0u);
+  }
+}
+
+// Every format writes an image of an odd resolution so that it reads back, at the
+// resolution the format holds: the size in points exactly for JPEG, to float
+// precision for TIFF, to a pixel per metre (0.0254 dpi) for PNG and BMP; GIF has none.
+TEST(Resolutions, EveryFormatReadsBackWhatItWrites) {
+  const std::pair<double, double> resolutions[] = {
+      {2.54, 5.08},
+      {19703976 * 0.0254, 538 * 0.0254},  // pixels per metre far apart across the axes
+      {72.5, 96.25},
+      {0.75, 20000.5},
+      {600, 1},
+  };
+  const LayoutCase layouts[] = {
+      kRGB8, kRGBA8, {"Gray8", ColorModel::Gray, false, 8}, {"CMYK8", ColorModel::CMYK, false, 8}};
+  const uint32_t w = 29, h = 17;
+  for (const imageio::Format& f : imageio::formats()) {
+    if (!f.encode) continue;
+    const std::string name = f.name;
+    for (const LayoutCase& l : layouts)
+      for (auto [dpiX, dpiY] : resolutions) {
+        SCOPED_TRACE(name + " " + l.name + " at " + std::to_string(dpiX) + " x " +
+                     std::to_string(dpiY));
+        imageio::ImageProperties props;
+        props.dpiX = dpiX;
+        props.dpiY = dpiY;
+        auto encoded = imageio::encodeImage(f, makeImage(l, w, h, 2), props);
+        ASSERT_TRUE(encoded);
+        auto decoded = imageio::decodeImage(*encoded);
+        ASSERT_TRUE(decoded);
+        const double backX = decoded->properties.dpiX, backY = decoded->properties.dpiY;
+        if (name == "JPEG") {
+          EXPECT_EQ(float(w * 72.0 / backX), float(w * 72.0 / dpiX));
+          EXPECT_EQ(float(h * 72.0 / backY), float(h * 72.0 / dpiY));
+        } else if (name == "TIFF") {
+          EXPECT_NEAR(backX, dpiX, dpiX * 1e-6);
+          EXPECT_NEAR(backY, dpiY, dpiY * 1e-6);
+        } else if (name == "PNG" || name == "BMP") {
+          EXPECT_NEAR(backX, dpiX, 0.0254);
+          EXPECT_NEAR(backY, dpiY, 0.0254);
+        } else if (name == "GIF") {
+          EXPECT_EQ(backX, 72);
+          EXPECT_EQ(backY, 72);
+        }
+      }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "test_images.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -51,6 +52,34 @@ void makeAlphaBinary(PixelBuffer& px) {
     }
     imageio::writeWideRow(px, y, row.data());
   }
+}
+
+std::vector<uint8_t> makeIccProfile(const char* colorSpace) {
+  // The header, a tag table of one entry, and that tag: a copyright text of varied
+  // characters, so that the profile does not deflate to less than libpng reads.
+  constexpr size_t kHeader = 128, kTable = 4 + 12, kText = 200;
+  std::vector<uint8_t> p(kHeader + kTable + 8 + kText, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) p[at + k] = uint8_t(v >> (24 - 8 * k));
+  };
+  auto put4 = [&](size_t at, const char* text) { std::copy(text, text + 4, p.begin() + at); };
+  put32(0, uint32_t(p.size()));
+  put32(8, 0x02100000);  // version 2.1
+  put4(12, "mntr");
+  put4(16, colorSpace);
+  put4(20, "XYZ ");
+  put4(36, "acsp");
+  put32(68, 0x0000F6D6);  // the D50 illuminant
+  put32(72, 0x00010000);
+  put32(76, 0x0000D32D);
+  put32(kHeader, 1);
+  put4(kHeader + 4, "cprt");
+  put32(kHeader + 8, kHeader + kTable);
+  put32(kHeader + 12, 8 + kText);
+  put4(kHeader + kTable, "text");
+  std::mt19937 rng(7);
+  for (size_t i = 0; i + 1 < kText; ++i) p[kHeader + kTable + 8 + i] = uint8_t(' ' + rng() % 95);
+  return p;
 }
 
 const imageio::Format& format(const char* name) {

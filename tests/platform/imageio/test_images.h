@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <vector>
 
 #include "imageio/formats.h"
 #include "imageio/pixel_buffer.h"
@@ -26,6 +27,10 @@ imageio::PixelBuffer makeImage(const LayoutCase& c, uint32_t w, uint32_t h, uint
 
 // Alpha only 0 or full, for formats with one-bit transparency.
 void makeAlphaBinary(imageio::PixelBuffer& px);
+
+// A small well-formed ICC profile (one that libpng accepts) for the colour
+// space "RGB ", "GRAY" or "CMYK".
+std::vector<uint8_t> makeIccProfile(const char* colorSpace);
 
 // The row of the format table with that name ("PNG"); aborts the test program when
 // there is none.

@@ -13,6 +13,8 @@ std::string testdataDir() {
   return "../shared/testdata";
 }
 
+bool haveCorpus() { return !corpus().empty(); }
+
 const std::vector<CorpusFile>& corpus() {
   static const std::vector<CorpusFile> files = [] {
     std::vector<CorpusFile> out;
@@ -29,6 +31,14 @@ const std::vector<CorpusFile>& corpus() {
     return out;
   }();
   return files;
+}
+
+std::vector<CorpusFile> corpusCases(bool (*keep)(const CorpusFile&)) {
+  if (!haveCorpus()) return {{"no corpus", "", ""}};
+  std::vector<CorpusFile> out;
+  for (const CorpusFile& f : corpus())
+    if (!keep || keep(f)) out.push_back(f);
+  return out;
 }
 
 std::vector<uint8_t> readFile(const std::string& path) {
