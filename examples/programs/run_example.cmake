@@ -1,7 +1,8 @@
-# Runs one example program with voq-host and compares its output with the expected one.
+# Runs one example program with voq-host (OPTIONS before the program, ARGS after it)
+# and compares its output with the expected one.
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
-execute_process(COMMAND ${TOOL} run ${PROGRAM} ${ARGS}
+execute_process(COMMAND ${TOOL} run ${OPTIONS} ${PROGRAM} ${ARGS}
   WORKING_DIRECTORY ${WORKDIR}
   OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
 file(READ ${EXPECTED} expected)

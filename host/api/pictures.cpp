@@ -51,18 +51,15 @@ void setPictureType(const HostObject& picture, int type) { needPicture(picture).
 uint32_t pixel(const HostObject& picture, int x, int y) {
   HostPicture& p = needPicture(picture);
   needPoint(p, x, y);
-  std::vector<uint32_t> row(size_t(p.width));
-  p.readRow(y, row.data(), p.width);
-  return row[size_t(x)];
+  uint32_t rgb = 0;
+  readPixel(p, x, y, &rgb);
+  return rgb;
 }
 
 void setPixel(const HostObject& picture, int x, int y, uint32_t rgb) {
   HostPicture& p = needPicture(picture);
   needPoint(p, x, y);
-  std::vector<uint32_t> row(size_t(p.width));
-  p.readRow(y, row.data(), p.width);
-  row[size_t(x)] = rgb & 0x00FFFFFF;
-  p.writeRow(y, row.data(), p.width);
+  writePixel(p, x, y, rgb);
 }
 
 void fillPicture(const HostObject& picture, uint32_t rgb) {

@@ -3,7 +3,7 @@
 // yields (REALYieldToRB, or runUntil below), sleeps or ends. A yield first runs the
 // timers that are due, then lets every other ready thread run once, and comes back.
 // A thread's body is its "Run" event and a timer's its "Action" event, attached with
-// addEventHandler (host/runtime/objects/event_handlers.h) as AddHandler does.
+// addEventHandler (host/api/events.h) as AddHandler does.
 //
 //   voqhost::HostObject worker = voqhost::newThread([&](const voqhost::HostObject& self) {
 //     image.call("PNGRepresentationMT as Memoryblock");  // yields while it waits

@@ -80,6 +80,7 @@ struct HostModule {
   X(kDateModule)             \
   X(kDictionaryModule)       \
   X(kGraphicsModule)         \
+  X(kRGBSurfaceModule)       \
   X(kPictureImageModule)     \
   X(kPictureModule)          \
   X(kRunTimeModule)          \

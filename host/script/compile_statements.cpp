@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "host/runtime/objects/event_handlers.h"
+#include "host/api/events.h"
 #include "host/script/builtins.h"
 #include "host/script/compiler.h"
 #include "host/script/conversions.h"

@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/runtime/calls/native_call.h"
-#include "host/runtime/values/arrays.h"
-#include "host/runtime/values/memory_blocks.h"
+#include "host/api/memory_blocks.h"
 
 namespace voqhost::script {
 
@@ -50,6 +48,51 @@ double toReal(Machine& m, const Datum& v, const Type& to) {
 // A MemoryBlock's bytes as a string without an encoding.
 HostString bytesOf(Machine& m, const HostObject& block) {
   return m.host.stringWithoutEncoding(block.bytes());
+}
+
+// The host's VarType of an array of `element` (4096 + the element's code); 0 for the
+// element types the host's arrays do not hold (arrays of arrays, integers of other
+// widths than Integer and Int64, Ptr).
+intptr_t arrayTypeOf(const Type& element) {
+  constexpr intptr_t kArray = 4096;
+  using T = Type::Kind;
+  switch (element.kind) {
+    case T::Integer:
+      return element.width == CType::IntPtr  ? kArray + 2
+             : element.width == CType::Int64 ? kArray + 3
+                                             : 0;
+    case T::Single:
+      return kArray + 4;
+    case T::Double:
+      return kArray + 5;
+    case T::String:
+      return kArray + 8;
+    case T::Boolean:
+      return kArray + 11;
+    case T::Color:
+      return kArray + 16;
+    case T::Variant:
+    case T::Object:
+    case T::Class:
+    case T::Nil:
+      return kArray + 9;
+    default:
+      return 0;
+  }
+}
+
+// An element of a Variant array as the host's arrays hold it: objects as they are,
+// scalars in a Variant box.
+Value boxed(Machine& m, const Datum& item, Value v) {
+  switch (v.kind()) {
+    case Value::Kind::Nil:
+    case Value::Kind::Object:
+      return v;
+    case Value::Kind::Pointer:
+      m.raise("UnsupportedOperationException", "a Variant array passed to the host holds no Ptr");
+    default:
+      return Value(item.kind() == K::Color ? m.host.variant(v, 16) : m.host.variant(v));
+  }
 }
 
 }  // namespace
@@ -133,11 +176,8 @@ Datum convert(Machine& m, const Datum& v, const Type& to) {
         return Datum::pointer(v.isNil() ? nullptr : v.asPointer());
       if (v.kind() == K::Integer)
         return Datum::pointer(reinterpret_cast<void*>(static_cast<intptr_t>(v.asInteger())));
-      if (v.kind() == K::Object) {
-        void* bytes = nullptr;
-        intptr_t size = 0;
-        if (memoryBlockContents(v.asObject().get(), &bytes, &size)) return Datum::pointer(bytes);
-      }
+      if (v.kind() == K::Object)
+        if (void* bytes = memoryBlockBytes(v.asObject())) return Datum::pointer(bytes);
       mismatch(m, v, to);
     case T::Nil:
     case T::Object:
@@ -190,17 +230,17 @@ Value toHost(Machine& m, const Datum& v, const TypeRef& param, ArrayArguments& a
       return Value(v.asObject());
     case K::Array: {
       const Type& element = v.asArray().element;
-      int32_t code = element.is(Type::Kind::String) ? kArrayOfStrings
-                     : element.isObject()           ? kArrayOfObjects
-                                                    : 0;
+      const intptr_t code = arrayTypeOf(element);
       if (!code)
         m.raise("UnsupportedOperationException",
-                "an array of " + element.name() + " cannot be passed to " + param.name + "()");
-      HostObject array = HostObject::adopt(makeArray(code, -1));
-      for (const Datum& item : v.asArray().items)
-        arrayAppend(array.get(),
-                    {.ref = code == kArrayOfStrings ? static_cast<void*>(item.asString().get())
-                                                    : static_cast<void*>(item.asObject().get())});
+                "the host's arrays hold no " + element.name() + " elements");
+      std::vector<Value> items;
+      for (const Datum& item : v.asArray().items) {
+        Value each = toHost(m, item, param, arrays);
+        items.push_back(element.is(Type::Kind::Variant) ? boxed(m, item, std::move(each))
+                                                        : std::move(each));
+      }
+      HostObject array = m.host.array(code, items);
       arrays.passed.emplace_back(array, v.arrayRef());
       return Value(array);
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime/calls/declaration.h"
+#include "host/api/declarations.h"
 #include "host/script/machine.h"
 
 namespace voqhost::script {

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "host/runtime/calls/declaration.h"
+#include "host/api/declarations.h"
 
 namespace voqhost::script {
 

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "host/runtime/objects/event_handlers.h"
+#include "host/api/events.h"
 
 namespace voqhost::script {
 

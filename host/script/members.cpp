@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/runtime/calls/native_call.h"
+#include "host/api/declarations.h"
 
 #include "host/script/host_calls.h"
 #include "host/script/operators.h"

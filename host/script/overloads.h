@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime/objects/host_class.h"
+#include "host/api/host.h"
 #include "host/script/types.h"
 
 namespace voqhost::script {

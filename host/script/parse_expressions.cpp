@@ -1,7 +1,7 @@
 // The expression half of the parser. Precedence, loosest first: Or (Xor); And; Not;
 // comparisons (= <> < > <= >=, Is, IsA); + -; * / \ Mod; unary -; ^; then member
 // access, calls and New.
-#include "host/runtime/calls/declaration.h"
+#include "host/api/declarations.h"
 #include "host/script/parser.h"
 
 namespace voqhost::script {

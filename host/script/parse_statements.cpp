@@ -1,7 +1,7 @@
 // The statement half of the parser, and the cursor both halves share.
 #include <set>
 
-#include "host/runtime/calls/declaration.h"
+#include "host/api/declarations.h"
 #include "host/script/parser.h"
 
 namespace voqhost::script {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "host/runtime/calls/declaration.h"
-#include "host/runtime/objects/host_class.h"
+#include "host/api/declarations.h"
+#include "host/api/host.h"
 
 namespace voqhost::script {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/runtime/objects/host_class.h"
+#include "host/api/host.h"
 
 namespace voqhost {
 

@@ -23,7 +23,10 @@
 //
 // Writes a Markdown reference of every class the plug-ins registered to stdout.
 //
-// Options: --version 2013.04|none, --kind desktop|console|web|none, --no-companion.
+// Options: --version 2013.04|none, --kind desktop|console|web|none, --no-companion,
+// --pictures gworld32|gworld24|gworld16|gworld8|console|modern (how the host keeps its
+// pictures' pixels; by default console records for console and web applications,
+// 32-bit GWorlds otherwise).
 #include <unistd.h>
 
 #include <climits>
@@ -44,15 +47,13 @@ namespace {
 int usage() {
   std::fprintf(
       stderr,
-      "usage: voq-host list [--version 2013.04|none] [--kind desktop|console|web|none]\n"
-      "                     [--no-companion] [plugin.so ...]\n"
+      "usage: voq-host list [options] [plugin.so ...]\n"
       "       voq-host convert INPUT OUTPUT [--format tiff|jpeg|png|gif|bmp] [--quality Q]\n"
-      "                     [--version 2013.04|none] [--kind desktop|console|web|none]\n"
-      "                     [--no-companion] [--plugin plugin.so ...]\n"
-      "       voq-host run [--version 2013.04|none] [--kind desktop|console|web|none]\n"
-      "                     [--no-companion] [--plugin plugin.so ...] PROGRAM [args ...]\n"
-      "       voq-host doc [--version 2013.04|none] [--kind desktop|console|web|none]\n"
-      "                     [--no-companion] [--plugin plugin.so ...]\n");
+      "                     [options] [--plugin plugin.so ...]\n"
+      "       voq-host run [options] [--plugin plugin.so ...] PROGRAM [args ...]\n"
+      "       voq-host doc [options] [--plugin plugin.so ...]\n"
+      "options: --version 2013.04|none  --kind desktop|console|web|none  --no-companion\n"
+      "         --pictures gworld32|gworld24|gworld16|gworld8|console|modern\n");
   return 64;
 }
 
@@ -92,6 +93,12 @@ int hostOption(int argc, char** argv, int& i, voqhost::Options& options) {
     auto kind = voqhost::parseAppKind(argv[++i]);
     if (!kind) return -1;
     options.kind = *kind;
+    return 1;
+  }
+  if (arg == "--pictures" && i + 1 < argc) {
+    auto storage = voqhost::parsePictureStorage(argv[++i]);
+    if (!storage) return -1;
+    options.pictures = *storage;
     return 1;
   }
   if (arg == "--no-companion") {

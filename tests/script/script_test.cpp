@@ -25,6 +25,14 @@ struct Outcome {
 // A host class whose "Fire" method raises its "Action" event, as a timer would.
 void fire(REALobjectStruct* self) { voqhost::raiseEvent(self, "Action"); }
 
+// The elements of an array as the host holds them ("3;nil object;"), boxes unboxed.
+REALstringStruct* describeArray(REALobjectStruct* array) {
+  std::string out;
+  for (const voqhost::Value& v : voqhost::HostObject::retain(array).elements())
+    out += voqhost::Host::get().unbox(v).describe() + ";";
+  return voqhost::Host::get().string(out).release();
+}
+
 Host& host() {
   static Host& h = [&]() -> Host& {
     Host& started = Host::start();
@@ -33,6 +41,12 @@ Host& host() {
         .method("Fire", fire)
         .event("Action()")
         .registerClass();
+    voqhost::ClassBuilder arrays(*voqhost::runtime(), "TestArrays");
+    for (const char* type : {"Integer", "Int64", "Double", "Single", "Boolean", "Color", "String",
+                             "Variant", "Int32"})
+      arrays.sharedMethod(std::string("Describe") + type + "(values() As " + type + ") As String",
+                          describeArray);
+    arrays.registerClass();
     return started;
   }();
   return h;
@@ -248,6 +262,28 @@ TEST(HostThreads, EachKeepsItsOwnRoutineAcrossTheTurns) {
       "done = True\n"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "main: 42\nthe thread ran: True\nthread: 7\n");
+}
+
+TEST(Arrays, ReachTheHostWithTheirElements) {
+  Outcome r = runBalanced(Source{
+      "arrays.rbs",
+      "Dim i() As Integer\ni.Add 3\ni.Add -4\nPrint TestArrays.DescribeInteger(i)\n"
+      "Dim l() As Int64\nl.Add 5000000000\nPrint TestArrays.DescribeInt64(l)\n"
+      "Dim d() As Double\nd.Add 1.5\nd.Add 2\nPrint TestArrays.DescribeDouble(d)\n"
+      "Dim f() As Single\nf.Add 0.25\nPrint TestArrays.DescribeSingle(f)\n"
+      "Dim b() As Boolean\nb.Add True\nb.Add False\nPrint TestArrays.DescribeBoolean(b)\n"
+      "Dim c() As Color\nc.Add &c0000FF\nPrint TestArrays.DescribeColor(c)\n"
+      "Dim s() As String\ns.Add \"one\"\ns.Add \"\"\nPrint TestArrays.DescribeString(s)\n"
+      "Dim v() As Variant\nv.Add 1\nv.Add \"two\"\nv.Add New MemoryBlock(1)\nv.Add Nil\n"
+      "Print TestArrays.DescribeVariant(v)\n"
+      "Dim none() As Integer\nPrint \"[\" + TestArrays.DescribeInteger(none) + \"]\"\n"
+      "Dim narrow() As Int32\nnarrow.Add 1\nTry\n  Call TestArrays.DescribeInt32(narrow)\n"
+      "Catch e As UnsupportedOperationException\n  Print e.Message\nEnd Try\n"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "3;-4;\n5000000000;\n1.5;2;\n0.25;\ntrue;false;\n255;\n\"one\";\"\";\n"
+            "1;\"two\";<MemoryBlock>;nil object;\n[]\n"
+            "the host's arrays hold no Int32 elements\n");
 }
 
 TEST(Arguments, TheProgramSeesItsPathThenItsArguments) {

@@ -295,6 +295,76 @@ const char* cTypeName(CType type) {
   return "?";
 }
 
+bool isIntegerType(CType t) {
+  switch (t) {
+    case CType::IntPtr:
+    case CType::Int8:
+    case CType::Int16:
+    case CType::Int32:
+    case CType::Int64:
+    case CType::UInt8:
+    case CType::UInt16:
+    case CType::UInt32:
+    case CType::UInt64:
+      return true;
+    default:
+      return false;
+  }
+}
+
+size_t sizeOfType(CType t) {
+  switch (t) {
+    case CType::Void:
+      return 0;
+    case CType::Int8:
+    case CType::UInt8:
+      return sizeof(int8_t);
+    case CType::Bool:
+      return sizeof(signed char);
+    case CType::Int16:
+    case CType::UInt16:
+      return sizeof(int16_t);
+    case CType::Int32:
+    case CType::UInt32:
+      return sizeof(int32_t);
+    case CType::Float:
+      return sizeof(float);
+    case CType::Int64:
+    case CType::UInt64:
+      return sizeof(int64_t);
+    case CType::Double:
+      return sizeof(double);
+    case CType::IntPtr:
+      return sizeof(intptr_t);
+    case CType::String:
+    case CType::Object:
+    case CType::Pointer:
+      return sizeof(void*);
+  }
+  return 0;
+}
+
+int64_t normalizeInteger(CType t, int64_t v) {
+  switch (t) {
+    case CType::Int8:
+      return static_cast<int8_t>(v);
+    case CType::Int16:
+      return static_cast<int16_t>(v);
+    case CType::Int32:
+      return static_cast<int32_t>(v);
+    case CType::UInt8:
+      return static_cast<uint8_t>(v);
+    case CType::UInt16:
+      return static_cast<uint16_t>(v);
+    case CType::UInt32:
+      return static_cast<uint32_t>(v);
+    case CType::Bool:
+      return static_cast<signed char>(v);
+    default:
+      return v;
+  }
+}
+
 std::string lowerCase(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

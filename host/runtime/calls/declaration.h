@@ -4,6 +4,7 @@
 // Keywords and type names are case-insensitive.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,11 @@ enum class CType {
   Pointer,  // Ptr and the C string types
 };
 const char* cTypeName(CType type);
+bool isIntegerType(CType t);
+// Bytes a value of type `t` occupies in memory, as in an instance-data field.
+size_t sizeOfType(CType t);
+// Integers narrowed or widened to the width of `t`, as C converts them.
+int64_t normalizeInteger(CType t, int64_t v);
 
 struct TypeRef {
   std::string name;  // as written

@@ -23,12 +23,6 @@ struct RawValue {
   static RawValue pointer(CType t, void* v) { return {t, 0, 0, v}; }
 };
 
-bool isIntegerType(CType t);
-// Bytes a value of type `t` occupies in memory, as in an instance-data field.
-size_t sizeOfType(CType t);
-// Integers narrowed or widened to the width of `t`, as C converts them.
-int64_t normalizeInteger(CType t, int64_t v);
-
 // Calls `function` with the given C argument types and values; returns a RawValue of
 // type `result` (Void for none).
 RawValue callNative(void* function, CType result, const std::vector<CType>& argTypes,

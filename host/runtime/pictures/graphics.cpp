@@ -7,7 +7,7 @@
 // rectangle, nearest pixel, clipped to both pictures. A source with a mask is blended
 // by it: alpha = 255 - the mask's red (white transparent, black opaque); pixels outside
 // a smaller mask are opaque. sw and sh of -10000 mean "to the source's right and
-// bottom edges".
+// bottom edges". DrawingColor, FillRectangle and Pixel are in graphics_drawing.cpp.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -19,23 +19,8 @@ namespace voqhost {
 
 namespace {
 
-struct GraphicsData {
-  REALobjectStruct* picture;  // one reference held
-};
-
 const HostClass* gGraphicsClass = nullptr;
 constexpr intptr_t kToTheEdge = -10000;
-
-GraphicsData* graphicsData(REALobjectStruct* g, const char* who) {
-  Runtime* rt = runtime();
-  ObjectHeader* h = rt->checkedHeader(g, who);
-  if (!h) return nullptr;
-  if (!h->cls->isSubclassOf(gGraphicsClass)) {
-    rt->fault(std::string(who) + ": an object of " + h->cls->name + " is not a Graphics");
-    return nullptr;
-  }
-  return static_cast<GraphicsData*>(rt->instanceData(g, gGraphicsClass));
-}
 
 void releaseGraphics(REALobjectStruct* g) {
   auto* d = static_cast<GraphicsData*>(runtime()->instanceData(g, gGraphicsClass));
@@ -141,14 +126,14 @@ REALobjectStruct* getGraphics(REALobjectStruct* picture, intptr_t) {
 }
 
 void registerGraphicsClass(Runtime& rt) {
-  gGraphicsClass =
-      ClassBuilder(rt, "Graphics", nullptr, sizeof(GraphicsData))
-          .method(
-              "DrawPicture(Image as Picture, x as Integer, y as Integer, w as Integer, h as "
-              "Integer, sx as Integer = 0, sy as Integer = 0, sw as Integer = -10000, sh as "
-              "Integer = -10000)",
-              DrawPicture)
-          .registerClass();
+  ClassBuilder graphics(rt, "Graphics", nullptr, sizeof(GraphicsData));
+  graphics.method(
+      "DrawPicture(Image as Picture, x as Integer, y as Integer, w as Integer, h as "
+      "Integer, sx as Integer = 0, sy as Integer = 0, sw as Integer = -10000, sh as "
+      "Integer = -10000)",
+      DrawPicture);
+  addGraphicsDrawingMembers(graphics);
+  gGraphicsClass = graphics.registerClass();
   rt.setHooks(gGraphicsClass, ClassHooks{&releaseGraphics});
 }
 
@@ -159,6 +144,17 @@ const EntryPoint kEntries[] = {
 }  // namespace
 
 const HostModule kGraphicsModule{.entries = kEntries, .setUp = registerGraphicsClass};
+
+GraphicsData* graphicsData(REALobjectStruct* g, const char* who) {
+  Runtime* rt = runtime();
+  ObjectHeader* h = rt->checkedHeader(g, who);
+  if (!h) return nullptr;
+  if (!h->cls->isSubclassOf(gGraphicsClass)) {
+    rt->fault(std::string(who) + ": an object of " + h->cls->name + " is not a Graphics");
+    return nullptr;
+  }
+  return static_cast<GraphicsData*>(rt->instanceData(g, gGraphicsClass));
+}
 
 void addPictureGraphicsMembers(ClassBuilder& picture) {
   picture.property("Graphics", "Graphics", getGraphics, nullptr);

@@ -260,6 +260,7 @@ void registerPictureClass(Runtime& rt) {
       .method("Mask As Picture", getMask, setMask);
   addPictureImageMembers(picture);
   addPictureGraphicsMembers(picture);
+  addPictureSurfaceMembers(picture);
   gPictureClass = picture.registerClass();
   rt.setHooks(gPictureClass, ClassHooks{&releasePicture});
 }

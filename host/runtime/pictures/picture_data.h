@@ -67,13 +67,31 @@ REALobjectStruct* pictureMask(REALobjectStruct* obj, bool create);
 // Replaces the mask (nil removes it); the picture keeps one reference to it.
 void setPictureMask(REALobjectStruct* obj, REALobjectStruct* mask);
 
-// The "Picture" class (registered by the picture module; the Graphics module comes
-// first), and the members other modules add to it: "CopyOSHandle" of a modern host
-// (picture_images.cpp) and "Graphics" (graphics.cpp).
+// The "Picture" class (registered by the picture module; the Graphics and RGBSurface
+// modules come first), and the members other modules add to it: "CopyOSHandle" of a
+// modern host (picture_images.cpp), "Graphics" (graphics.cpp) and "RGBSurface"
+// (rgb_surfaces.cpp).
 void registerPictureClass(Runtime& rt);
 class ClassBuilder;
 void addPictureImageMembers(ClassBuilder& picture);
 void addPictureGraphicsMembers(ClassBuilder& picture);
+void addPictureSurfaceMembers(ClassBuilder& picture);
+
+// One pixel as 0x00RRGGBB, converted from and to the picture's storage; false for a
+// point outside the picture.
+bool readPixel(const HostPicture& picture, intptr_t x, intptr_t y, uint32_t* rgb);
+bool writePixel(HostPicture& picture, intptr_t x, intptr_t y, uint32_t rgb);
+
+// The instance data of a "Graphics" object (graphics.cpp).
+struct GraphicsData {
+  REALobjectStruct* picture;  // one reference held
+  uint32_t drawingColor;      // DrawingColor, &hAARRGGBB: black when new
+};
+// The data of a live "Graphics" object; null (and a fault naming `who`) for anything
+// else.
+GraphicsData* graphicsData(REALobjectStruct* g, const char* who);
+// The Graphics members besides DrawPicture (graphics_drawing.cpp).
+void addGraphicsDrawingMembers(ClassBuilder& graphics);
 
 // The configuration's storage, ByKind resolved.
 PictureStorage pictureStorage();

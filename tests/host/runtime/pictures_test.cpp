@@ -267,6 +267,79 @@ TEST_F(Drawing, GraphicsHoldTheirPicture) {
   g.call("DrawPicture", {src, 0, 0, 2, 2});
 }
 
+TEST_F(Drawing, FillsRectanglesInTheDrawingColorClipped) {
+  HostObject p = newPicture(4, 3);
+  HostObject g = p.get("Graphics").object();
+  EXPECT_EQ(g.get("DrawingColor").integer(), 0) << "black when new";
+  g.set("DrawingColor", Value(0xFF0000u));
+  g.call("FillRectangle", {1, 1, 10, 10});    // clipped at the right and bottom edges
+  g.set("DrawingColor", Value(0x7F0000FFu));  // the alpha byte is not drawn
+  g.call("FillRectangle", {-5, -5, 6, 6});    // only (0, 0) lies inside
+  g.call("FillRectangle", {2, 0, 0, 3});      // empty
+  EXPECT_EQ(pixels(p), (std::vector<uint32_t>{0x0000FF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,  //
+                                              0xFFFFFF, 0xFF0000, 0xFF0000, 0xFF0000,  //
+                                              0xFFFFFF, 0xFF0000, 0xFF0000, 0xFF0000}));
+  EXPECT_EQ(p.get("Graphics").object().get("DrawingColor").integer(), 0)
+      << "each Graphics object has its own colour";
+}
+
+TEST_F(Drawing, GraphicsPixelsAreClippedToThePicture) {
+  HostObject p = newPicture(2, 2);
+  HostObject g = p.get("Graphics").object();
+  g.assign("Pixel", {1, 0}, Value(0x00FF00u));
+  g.assign("Pixel", {2, 0}, Value(0xFF0000u));  // outside: nothing is written
+  EXPECT_EQ(g.call("Pixel", {1, 0}).integer(), 0x00FF00);
+  EXPECT_EQ(g.call("Pixel", {0, 0}).integer(), 0xFFFFFF);
+  EXPECT_EQ(g.call("Pixel", {-1, 0}).integer(), 0) << "black outside";
+  EXPECT_EQ(pixels(p), (std::vector<uint32_t>{0xFFFFFF, 0x00FF00, 0xFFFFFF, 0xFFFFFF}));
+}
+
+// RGBSurface works in every storage, console records included.
+TEST_F(Pictures, SurfacesReadAndWriteOnePixel) {
+  HostObject p = newPicture(3, 2);
+  HostObject surface = p.get("RGBSurface").object();
+  ASSERT_TRUE(surface);
+  const uint32_t colours[] = {0x123456, 0xFF0000, 0x00FF00, 0x0000FF, 0x808080, 0x000000};
+  for (int i = 0; i < 6; ++i) surface.assign("Pixel", {i % 3, i / 3}, Value(colours[i]));
+  std::vector<uint32_t> expected;
+  for (uint32_t c : colours) expected.push_back(stored(c));
+  EXPECT_EQ(pixels(p), expected) << "each pixel set, the others kept";
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(surface.call("Pixel", {i % 3, i / 3}).integer(), int64_t(expected[size_t(i)]));
+
+  HostObject mask = p.call("Mask As Picture").object();
+  mask.get("RGBSurface").object().assign("Pixel", {2, 1}, Value(0xFFFFFFu));
+  EXPECT_EQ(pixel(pictureMask(p), 2, 1), 0xFFFFFFu) << "a mask has a surface of its own";
+}
+
+TEST_F(Pictures, SurfacesRefusePointsOutside) {
+  HostObject p = newPicture(3, 2);
+  HostObject surface = p.get("RGBSurface").object();
+  for (auto [x, y] : {std::pair{3, 0}, {0, 2}, {-1, 0}, {0, -1}}) {
+    surface.call("Pixel", {x, y});
+    auto e = host().takeException();
+    ASSERT_TRUE(e) << x << ", " << y;
+    EXPECT_EQ(e->className, "OutOfBoundsException");
+    surface.assign("Pixel", {x, y}, Value(0u));
+    EXPECT_TRUE(host().takeException());
+  }
+  auto e = (surface.call("Pixel", {5, 1}), host().takeException());
+  EXPECT_EQ(e->message, "RGBSurface.Pixel: (5, 1) lies outside the 3 x 2 picture");
+  EXPECT_EQ(pixels(p), std::vector<uint32_t>(6, 0xFFFFFF));
+}
+
+TEST_F(Pictures, OnlyMutableBitmapsHaveSurfaces) {
+  HostObject p = newPicture(2, 2, 0, kPictureImmutableBitmap);
+  EXPECT_TRUE(p.get("RGBSurface").isNil());
+  HostObject surface;
+  {
+    HostObject q = newPicture(2, 2);
+    surface = q.get("RGBSurface").object();
+  }
+  surface.assign("Pixel", {1, 1}, Value(0xFF0000u));  // the surface holds its picture
+  EXPECT_EQ(surface.call("Pixel", {1, 1}).integer(), int64_t(stored(0xFF0000)));
+}
+
 TEST(ConsolePictures, HaveNoGraphics) {
   if (!console()) GTEST_SKIP() << "for console picture records";
   HostObject p = newPicture(2, 2);

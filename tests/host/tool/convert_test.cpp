@@ -1,7 +1,6 @@
 // `voq-host convert` as a user runs it: against a stand-in image plug-in for its own
 // paths and errors, and against the real plug-in.
 #include <gmock/gmock.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,36 +13,17 @@
 #include <stb/stb_image.h>
 
 #include "support/fixtures.h"
+#include "tool_run.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct ToolRun {
-  int status = -1;  // exit status; -1 when the tool did not exit normally
-  std::string output;
-};
-
-std::string quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using voq::test::ToolRun;
 
 ToolRun run(const std::vector<std::string>& args, const std::string& loaders = "both") {
-  std::string command = "VOQ_STUB_LOADERS=" + loaders + " " + quoted(VOQ_TOOL);
-  for (const std::string& a : args) command += " " + quoted(a);
-  command += " 2>&1";
-  ToolRun r;
-  std::FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
-  int status = pclose(p);
-  if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-  return r;
+  return voq::test::runTool(VOQ_TOOL, args, "VOQ_STUB_LOADERS=" + loaders);
 }
 
 std::string contents(const std::string& path) {
