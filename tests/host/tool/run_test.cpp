@@ -36,7 +36,7 @@ TEST(Run, NamesEachErrorWithItsLine) {
       {"unknown_member.rbs", 65, ":3:33: error: NSImageVOQ has no member WEBPRepresentation"},
       {"uncaught_exception.rbs", 1,
        ":3:40: uncaught NilObjectException: folderitem is nil\n  in Sub Load, called at line 5"},
-      {"failed_assertion.rbs", 1, "Assertion failed at line 3: webp is not among them", false},
+      {"failed_assertion.rbs", 1, "Assertion failed at line 3: psd is not among them", false},
   };
   for (const ErrorCase& c : cases) {
     ToolRun r = tool({"run", program(c.program)});
