@@ -34,7 +34,7 @@ const std::vector<CorpusFile>& corpus() {
 }
 
 std::vector<CorpusFile> corpusCases(bool (*keep)(const CorpusFile&)) {
-  if (!haveCorpus()) return {{"no corpus", "", ""}};
+  if (!haveCorpus()) return {{"no corpus", "", "", "", ""}};
   std::vector<CorpusFile> out;
   for (const CorpusFile& f : corpus())
     if (!keep || keep(f)) out.push_back(f);
