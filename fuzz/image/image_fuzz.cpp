@@ -1,0 +1,186 @@
+// Fuzz entry point: the bytes as NSImage's initWithData: takes them, then what the
+// host methods read of the image (size, every representation and its sample
+// description, the bitmap properties with every frame and page selected in turn,
+// EXIF, the Core Graphics image), then every format the platform writes, each read
+// back: an image we write that does not read back, or reads back at another pixel
+// size, is a finding. Every platform object taken is given back after each input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "appkit/ns_bitmap_image_rep.h"
+#include "appkit/ns_image.h"
+#include "appkit/ns_image_rep.h"
+#include "coregraphics/cg_image.h"
+#include "foundation/ns_array.h"
+#include "foundation/ns_data.h"
+#include "foundation/ns_dictionary.h"
+#include "foundation/ns_number.h"
+#include "imageio/decode_limits.h"
+#include "objc/objc.h"
+
+namespace {
+
+// Small limits keep the decoders at thousands of inputs a second; images beyond them
+// are refused, which is itself a path worth reaching.
+bool setUp() {
+  voq::imageio::DecodeLimits limits;
+  limits.maxPixels = uint64_t(1) << 18;
+  limits.maxBytes = uint64_t(1) << 22;
+  limits.maxFrames = 64;
+  voq::imageio::setDecodeLimits(limits);
+  return true;
+}
+
+// Re-encoding is for images of at most this many pixels, so that one input stays fast.
+constexpr int64_t kLargestEncoded = int64_t(1) << 12;
+// Frames and pages selected in turn, at most.
+constexpr NSInteger kFramesVisited = 8;
+
+[[noreturn]] void finding(const char* what, NSInteger a = 0, NSInteger b = 0) {
+  std::fprintf(stderr, "image_fuzz finding: %s (%ld, %ld)\n", what, long(a), long(b));
+  std::abort();
+}
+
+NSString* const* bitmapProperties[] = {
+    &NSImageCompressionMethod,    &NSImageCompressionFactor,    &NSImageDitherTransparency,
+    &NSImageRGBColorTable,        &NSImageInterlaced,           &NSImageColorSyncProfileData,
+    &NSImageFrameCount,           &NSImageCurrentFrame,         &NSImageCurrentFrameDuration,
+    &NSImageLoopCount,            &NSImageGamma,                &NSImageProgressive,
+    &NSImageEXIFData,
+};
+
+void readRep(NSImageRep* rep) {
+  (void)rep->size();
+  (void)rep->pixelsWide();
+  (void)rep->pixelsHigh();
+  (void)rep->bitsPerSample();
+  (void)rep->colorSpaceName();
+  (void)rep->hasAlpha();
+  (void)rep->isOpaque();
+  (void)rep->descriptionText();
+}
+
+void readBitmap(NSBitmapImageRep* bitmap) {
+  (void)bitmap->bytesPerRow();
+  (void)bitmap->bitsPerPixel();
+  (void)bitmap->samplesPerPixel();
+  (void)bitmap->isPlanar();
+  (void)bitmap->numberOfPlanes();
+  (void)bitmap->bytesPerPlane();
+  (void)bitmap->bitmapFormat();
+  (void)bitmap->colorSpace();
+  for (NSString* const* key : bitmapProperties) {
+    if (id value = bitmap->valueForProperty(*key)) (void)value->descriptionText();
+  }
+  const NSInteger w = bitmap->pixelsWide(), h = bitmap->pixelsHigh();
+  if (w > 0 && h > 0) {
+    (void)bitmap->colorAtX_y(0, 0);
+    (void)bitmap->colorAtX_y(w - 1, h - 1);
+  }
+  (void)bitmap->colorAtX_y(-1, 0);
+  (void)bitmap->colorAtX_y(w, h);
+  (void)CGImageGetWidth(bitmap->CGImage());
+}
+
+// Each frame of an animated bitmap selected in turn (then one past the last, which is
+// ignored), read as the frame-stepping host methods read it.
+void visitFrames(NSBitmapImageRep* bitmap) {
+  auto* count = static_cast<NSNumber*>(bitmap->valueForProperty(NSImageFrameCount));
+  if (!count) return;
+  const NSInteger frames = count->integerValue();
+  for (NSInteger i = 0; i < frames && i < kFramesVisited; ++i) {
+    bitmap->setProperty_withValue(NSImageCurrentFrame, NSNumber::numberWithInteger(i));
+    readBitmap(bitmap);
+  }
+  bitmap->setProperty_withValue(NSImageCurrentFrame, NSNumber::numberWithInteger(frames));
+  bitmap->setProperty_withValue(NSImageCurrentFrame, NSNumber::numberWithInteger(-1));
+}
+
+// What we write must read back as an image of the same pixel size.
+void readsBack(NSData* written, NSInteger wide, NSInteger high, const char* what) {
+  if (!written) return;
+  NSImage* back = NSImage::alloc()->initWithData(written);
+  if (!back) finding(what, wide, high);
+  NSArray* reps = back->representations();
+  if (!reps || reps->count() == 0) finding(what, wide, high);
+  auto* first = static_cast<NSImageRep*>(reps->objectAtIndex(0));
+  if (first->pixelsWide() != wide || first->pixelsHigh() != high)
+    finding(what, first->pixelsWide(), first->pixelsHigh());
+  back->release();
+}
+
+void reencode(NSBitmapImageRep* bitmap) {
+  const NSInteger w = bitmap->pixelsWide(), h = bitmap->pixelsHigh();
+  if (w <= 0 || h <= 0 || int64_t(w) * h > kLargestEncoded) return;
+  const struct {
+    NSBitmapImageFileType type;
+    const char* name;
+  } types[] = {{NSBitmapImageFileTypeTIFF, "TIFF does not read back"},
+               {NSBitmapImageFileTypeBMP, "BMP does not read back"},
+               {NSBitmapImageFileTypeGIF, "GIF does not read back"},
+               {NSBitmapImageFileTypeJPEG, "JPEG does not read back"},
+               {NSBitmapImageFileTypePNG, "PNG does not read back"},
+               {NSBitmapImageFileTypeJPEG2000, "JPEG 2000 does not read back"}};
+  for (const auto& t : types) {
+    objc::AutoreleasePool pool;
+    readsBack(bitmap->representationUsingType_properties(t.type, nullptr), w, h, t.name);
+  }
+  const NSTIFFCompression* compressions = nullptr;
+  NSInteger count = 0;
+  NSBitmapImageRep::getTIFFCompressionTypes_count(&compressions, &count);
+  for (NSInteger i = 0; i < count; ++i) {
+    if (!bitmap->canBeCompressedUsing(compressions[i])) continue;
+    objc::AutoreleasePool pool;
+    readsBack(bitmap->TIFFRepresentationUsingCompression_factor(compressions[i], 0.5f), w, h,
+              "compressed TIFF does not read back");
+  }
+}
+
+void fuzzImage(NSData* data) {
+  NSImage* image = NSImage::alloc()->initWithData(data);
+  if (!image) return;
+  (void)image->size();
+  (void)image->isValid();
+  (void)image->descriptionText();
+  NSRect proposed = {{0, 0}, image->size()};
+  (void)CGImageGetWidth(image->CGImageForProposedRect_context_hints(&proposed, nullptr, nullptr));
+  (void)CGImageGetWidth(image->CGImageForProposedRect_context_hints(nullptr, nullptr, nullptr));
+  NSArray* reps = image->representations();
+  const NSUInteger count = reps ? reps->count() : 0;
+  for (NSUInteger i = 0; i < count; ++i) {
+    auto* rep = static_cast<NSImageRep*>(reps->objectAtIndex(i));
+    readRep(rep);
+    if (!rep->isKindOfClass(NSBitmapImageRep::classObject())) continue;
+    auto* bitmap = static_cast<NSBitmapImageRep*>(rep);
+    readBitmap(bitmap);
+    visitFrames(bitmap);
+    if (i < kFramesVisited) reencode(bitmap);
+  }
+  if (count > 0 && count <= NSUInteger(kFramesVisited)) {
+    auto* first = static_cast<NSImageRep*>(reps->objectAtIndex(0));
+    const NSInteger w = first->pixelsWide(), h = first->pixelsHigh();
+    if (w > 0 && h > 0 && int64_t(w) * h <= kLargestEncoded)
+      readsBack(image->TIFFRepresentation(), w, h, "the image's TIFF does not read back");
+  }
+  image->release();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = setUp();
+  (void)ready;
+  const long before = objc::totalLiveObjects();
+  {
+    objc::AutoreleasePool pool;
+    fuzzImage(NSData::dataWithBytes_length(data, size));
+  }
+  const long after = objc::totalLiveObjects();
+  if (after != before) {
+    std::fprintf(stderr, "%s\n", objc::liveObjectReport().c_str());
+    finding("platform objects left behind", before, after);
+  }
+  return 0;
+}

@@ -1,0 +1,118 @@
+// Fuzz entry point: host strings of every encoding the host attaches, made from the
+// input's bytes, through the plug-in's string conversions (host string to CFString and
+// NSString and back, host strings built from raw bytes, UTF-32 to UTF-16). The first
+// byte picks the encoding, the rest is the text. A string that converts must convert
+// back to the same text; every host string and platform object taken is given back,
+// and the host records no misuse.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "corefoundation/cf_base.h"
+#include "corefoundation/cf_string.h"
+#include "foundation/ns_string.h"
+#include "frame/build_unicode_string.h"
+#include "frame/host_version.h"
+#include "frame/rb/host_function.h"
+#include "frame/rb/rb_entry_points.h"
+#include "frame/utf32_to_utf16.h"
+#include "host/api/host.h"
+#include "objc/objc.h"
+#include "bridge/rb_strings.h"
+
+namespace {
+
+// Every encoding a host string may carry that the conversions tell apart, and some
+// they do not know.
+constexpr uint32_t kEncodings[] = {
+    kCFStringEncodingMacRoman,  kCFStringEncodingWindowsLatin1, kCFStringEncodingISOLatin1,
+    kCFStringEncodingNextStepLatin, kCFStringEncodingASCII,     kCFStringEncodingUTF8,
+    kCFStringEncodingNonLossyASCII, kCFStringEncodingUTF16,     kCFStringEncodingUTF16BE,
+    kCFStringEncodingUTF16LE,   kCFStringEncodingUTF32,         kCFStringEncodingUTF32BE,
+    kCFStringEncodingUTF32LE,   voq::kTextEncodingUnknown,      kCFStringEncodingInvalidId,
+    0x0A01 /* Shift JIS */,     0x7FFFFFFF,
+};
+
+[[noreturn]] void finding(const char* what, const std::string& detail = {}) {
+  std::fprintf(stderr, "strings_fuzz finding: %s %s\n", what, detail.c_str());
+  std::abort();
+}
+
+voqhost::Host& host() {
+  static voqhost::Host& h = []() -> voqhost::Host& {
+    voqhost::Options options;
+    options.companion = false;
+    voqhost::Host& started = voqhost::Host::start(options);
+    voq::setHostResolver(voqhost::Host::resolver());
+    voq::setHostVersion(started.options().version.value_or(0.0));
+    return started;
+  }();
+  return h;
+}
+
+// Host string -> CFString -> host string -> CFString: the two CFStrings are equal.
+void roundTrip(REALstring text) {
+  CFStringRef first = voq::RBString2CFString(text);
+  if (!first) return;
+  REALstring back = voq::CFString2RBString(first);
+  if (CFStringGetLength(first) > 0 && !back) finding("a converted string does not convert back");
+  if (back) {
+    CFStringRef again = voq::RBString2CFString(back);
+    if (!again) finding("our UTF-8 host string does not convert");
+    if (!CFEqual(first, again)) finding("the text changed on the way back");
+    CFRelease(again);
+    voq::REALUnlockString(back);
+  }
+  CFRelease(first);
+}
+
+void fuzzText(uint32_t encoding, const uint8_t* bytes, size_t length) {
+  const std::string text(reinterpret_cast<const char*>(bytes), length);
+  {
+    voqhost::HostString hs = host().string(text, encoding);
+    roundTrip(hs.get());
+    if (NSString* ns = voq::NewNSString(hs.get())) {
+      if (REALstring back = voq::NSStringRB(ns)) voq::REALUnlockString(back);
+    }
+  }
+  {
+    voqhost::HostString bare = host().stringWithoutEncoding(text);
+    roundTrip(bare.get());
+  }
+  if (REALstring built = voq::REALBuildUnicodeString(bytes, static_cast<long long>(length), encoding)) {
+    roundTrip(built);
+    voq::REALUnlockString(built);
+  }
+  if (REALstring built = voq::REALBuildUnicodeStringUTF16(bytes, static_cast<long long>(length))) {
+    roundTrip(built);
+    voq::REALUnlockString(built);
+  }
+  const size_t values = length / 4;
+  std::vector<uint16_t> units(voq::UTF16UnitsForUTF32(values));
+  const size_t written = voq::TranscodeUTF32ToUTF16(bytes, values, units.data());
+  if (written >= units.size() || units[written] != 0) finding("UTF-16 output overran");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  voqhost::Host& h = host();
+  const uint32_t encoding = kEncodings[data[0] % (sizeof kEncodings / sizeof kEncodings[0])];
+  const voqhost::Books before = h.books();
+  const long objectsBefore = objc::totalLiveObjects();
+  {
+    objc::AutoreleasePool pool;
+    fuzzText(encoding, data + 1, size - 1);
+  }
+  if (auto raised = h.takeException()) (void)raised;
+  const std::string unbalanced = voqhost::Host::unbalanced(before, h.books());
+  if (!unbalanced.empty()) finding("host books unbalanced:", unbalanced);
+  if (objc::totalLiveObjects() != objectsBefore)
+    finding("platform objects left behind:", objc::liveObjectReport());
+  if (!h.faults().empty()) finding("host misuse:", h.faults().front());
+  return 0;
+}
