@@ -44,10 +44,18 @@ constexpr NSInteger kFramesVisited = 8;
 }
 
 NSString* const* bitmapProperties[] = {
-    &NSImageCompressionMethod,    &NSImageCompressionFactor,    &NSImageDitherTransparency,
-    &NSImageRGBColorTable,        &NSImageInterlaced,           &NSImageColorSyncProfileData,
-    &NSImageFrameCount,           &NSImageCurrentFrame,         &NSImageCurrentFrameDuration,
-    &NSImageLoopCount,            &NSImageGamma,                &NSImageProgressive,
+    &NSImageCompressionMethod,
+    &NSImageCompressionFactor,
+    &NSImageDitherTransparency,
+    &NSImageRGBColorTable,
+    &NSImageInterlaced,
+    &NSImageColorSyncProfileData,
+    &NSImageFrameCount,
+    &NSImageCurrentFrame,
+    &NSImageCurrentFrameDuration,
+    &NSImageLoopCount,
+    &NSImageGamma,
+    &NSImageProgressive,
     &NSImageEXIFData,
 };
 

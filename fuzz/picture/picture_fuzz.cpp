@@ -47,7 +47,7 @@ voqhost::Host& host() {
     if (!parsed) finding("VOQ_FUZZ_PICTURES names no storage:", name);
     options.pictures = *parsed;
     options.kind = *parsed == voqhost::PictureStorage::ConsoleRecord ? voqhost::AppKind::Console
-                                                                      : voqhost::AppKind::Desktop;
+                                                                     : voqhost::AppKind::Desktop;
     voqhost::Host& started = voqhost::Host::start(options);
     voq::setHostResolver(voqhost::Host::resolver());
     voq::setHostVersion(started.options().version.value_or(0.0));
@@ -67,7 +67,10 @@ class Input {
   Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
   uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
   uint32_t rgb() { return uint32_t(byte()) << 16 | uint32_t(byte()) << 8 | byte(); }
-  int32_t word() { return int32_t(uint32_t(byte()) | uint32_t(byte()) << 8 | uint32_t(byte()) << 16 | uint32_t(byte()) << 24); }
+  int32_t word() {
+    return int32_t(uint32_t(byte()) | uint32_t(byte()) << 8 | uint32_t(byte()) << 16 |
+                   uint32_t(byte()) << 24);
+  }
 
  private:
   const uint8_t* data_;
@@ -95,6 +98,10 @@ voqhost::HostObject pictureOf(int w, int h, Input& in) {
   for (uint32_t& p : pixels) p = in.rgb();
   voqhost::setPixels(picture, pixels);
   return picture;
+}
+
+REALpicture pic(const voqhost::HostObject& object) {
+  return static_cast<REALpicture>(object.get());
 }
 
 void release(REALpicture picture) { voqhost::HostObject::adopt(picture); }
@@ -141,7 +148,8 @@ void fuzzPicture(Input& in) {
     auto* rows = reinterpret_cast<uintptr_t*>(record[voq::kConsoleRowTable]);
     switch (what) {
       case 1:
-        changes.push_back(std::make_unique<RecordChange>(&record[voq::kConsoleKind], in.byte() | 1u));
+        changes.push_back(
+            std::make_unique<RecordChange>(&record[voq::kConsoleKind], in.byte() | 1u));
         break;
       case 2:
         changes.push_back(std::make_unique<RecordChange>(&record[voq::kConsolePixels], 0));
@@ -153,8 +161,10 @@ void fuzzPicture(Input& in) {
         if (rows) changes.push_back(std::make_unique<RecordChange>(&rows[in.byte() % h], 0));
         break;
       case 5:
-        changes.push_back(std::make_unique<RecordChange>(&record[voq::kConsoleWidth], uintptr_t(intptr_t(in.word()))));
-        changes.push_back(std::make_unique<RecordChange>(&record[voq::kConsoleHeight], uintptr_t(intptr_t(in.word()))));
+        changes.push_back(std::make_unique<RecordChange>(&record[voq::kConsoleWidth],
+                                                         uintptr_t(intptr_t(in.word()))));
+        changes.push_back(std::make_unique<RecordChange>(&record[voq::kConsoleHeight],
+                                                         uintptr_t(intptr_t(in.word()))));
         break;
       default:
         break;
@@ -162,32 +172,34 @@ void fuzzPicture(Input& in) {
     recordChanged = !changes.empty();
   }
 
-  NSImage* image = voq::NewNSImage(picture.get(), mask.get());
+  NSImage* image = voq::NewNSImage(pic(picture), pic(mask));
   if (image && !mask && type >= voqhost::kPictureMutableBitmap && !recordChanged &&
       voqhost::pictureStorageDepth(voqhost::pictureStorageFor(host().options())) == 32) {
     // An opaque 32-bit picture comes back as it was.
-    voqhost::HostObject back = voqhost::HostObject::adopt(voq::NSImageCopyPicture(image, nullptr, nullptr));
+    voqhost::HostObject back =
+        voqhost::HostObject::adopt(voq::NSImageCopyPicture(image, nullptr, nullptr));
     if (!back) finding("an image made from a picture does not make a picture");
     if (voqhost::pictureWidth(back) != w || voqhost::pictureHeight(back) != h)
       finding("the picture came back at another size");
-    if (voqhost::pixels(back) != voqhost::pixels(picture)) finding("the pixels changed on the way back");
+    if (voqhost::pixels(back) != voqhost::pixels(picture))
+      finding("the pixels changed on the way back");
   }
   imageBack(image, in);
-  imageBack(voq::NewNSImage(picture.get()), in);
-  CGImageRelease(voq::CreateCGImageWithPicture(picture.get()));
-  if (mask) CGImageRelease(voq::CreateCGImageInternal(picture.get(), mask.get()));
-  release(voq::DuplicatePicture(picture.get()));
-  release(voq::DuplicatePictureWithoutMaskOrAlpha(picture.get()));
+  imageBack(voq::NewNSImage(pic(picture)), in);
+  CGImageRelease(voq::CreateCGImageWithPicture(pic(picture)));
+  if (mask) CGImageRelease(voq::CreateCGImageInternal(pic(picture), pic(mask)));
+  release(voq::DuplicatePicture(pic(picture)));
+  release(voq::DuplicatePictureWithoutMaskOrAlpha(pic(picture)));
   {
     voq::PictureReader reader;
-    if (reader.GetPictureReader(picture.get())) {
+    if (reader.GetPictureReader(pic(picture))) {
       uint32_t sum = 0;
       for (int y = 0; y < reader.height; ++y, reader.AddPixelRow())
         for (int x = 0; x < reader.width * reader.bytesPerPixel; ++x) sum += reader.rowPtr[x];
       (void)sum;
     }
   }
-  if (mask) (void)voq::AddPictureMask(picture.get(), mask.get());
+  if (mask) (void)voq::AddPictureMask(pic(picture), pic(mask));
   changes.clear();
 }
 

@@ -185,6 +185,8 @@ void HostObject::set(std::string_view property, const Value& value) const {
   writeProperty(o_, *p, toRaw(value, p->type, temps, c.name + "." + p->name));
 }
 
+Value HostObject::call(std::string_view declaration) const { return call(declaration, {}); }
+
 Value HostObject::call(std::string_view declaration, std::vector<Value> args) const {
   const HostClass& c = classOf(*this, "call");
   std::string error;

@@ -72,7 +72,10 @@ class HostObject {
   void set(std::string_view property, const Value& value) const;
   // Methods by declaration (or a bare name that names one method); missing trailing
   // arguments take the declaration's defaults.
-  Value call(std::string_view declaration, std::vector<Value> args = {}) const;
+  // (Two overloads rather than a default argument: clang cannot default a vector of a
+  // class that is not yet complete.)
+  Value call(std::string_view declaration) const;
+  Value call(std::string_view declaration, std::vector<Value> args) const;
   // Assignment through a method's setter: obj.method(args) = value.
   void assign(std::string_view declaration, std::vector<Value> args, const Value& value) const;
 

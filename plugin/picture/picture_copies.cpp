@@ -28,6 +28,7 @@ bool consoleSize(const REALpictureDescription& d, RBWord* width, RBWord* height)
   if (words[kConsoleKind] != 0 || !words[kConsoleRowTable]) return false;
   if (words[kConsoleWidth] != RBWord(d.width) || words[kConsoleHeight] != RBWord(d.height))
     return false;
+  if (!HasEveryConsoleRow(d.pictureData, d.height)) return false;
   *width = words[kConsoleWidth];
   *height = words[kConsoleHeight];
   return true;

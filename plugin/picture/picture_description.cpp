@@ -26,6 +26,14 @@ bool IsUsableConsoleRecord(const void* record) {
   return words[kConsoleKind] == 0 && words[kConsolePixels] != 0 && words[kConsoleRowTable] != 0;
 }
 
+bool HasEveryConsoleRow(const void* record, int64_t height) {
+  if (!IsUsableConsoleRecord(record)) return false;
+  uint32_t** rows = ConsoleRowTable(record);
+  for (int64_t y = 0; y < height; ++y)
+    if (!rows[y]) return false;
+  return true;
+}
+
 NativeDescription::NativeDescription(REALpicture pic)
     : picture_(pic), locked_(pic && REALLockPictureDescriptionWithNativeType(pic, &d_)) {}
 

@@ -35,6 +35,9 @@ bool IsUsableConsoleRecord(const void* record);
 inline uint32_t** ConsoleRowTable(const void* record) {
   return reinterpret_cast<uint32_t**>(static_cast<const RBWord*>(record)[kConsoleRowTable]);
 }
+// A usable record whose row table holds each of its first `height` rows: one with a
+// hole in it is refused whole rather than read or written through a null row.
+bool HasEveryConsoleRow(const void* record, int64_t height);
 
 // A picture's description in its own storage form, locked for the life of this object
 // when the host locked it, and unlocked when it goes.

@@ -106,7 +106,7 @@ bool PictureEditor::openConsoleRecord(REALpicture pic) {
   const void* record = description.pictureData;
   uint32_t** rows = IsUsableConsoleRecord(record) ? ConsoleRowTable(record) : nullptr;
   if (description.pictureType != kPictureTypeConsole || !rows || description.width < 1 ||
-      description.height < 1 || !rows[0]) {
+      description.height < 1 || !HasEveryConsoleRow(record, description.height)) {
     REALUnlockPictureDescription(pic);
     return false;
   }

@@ -47,8 +47,9 @@ inline Color colorAt(const uint8_t* p) {
 
 // An AVX2 clone beside the default loop, chosen by an ifunc resolver while the program
 // is relocated. Under ThreadSanitizer that resolver is instrumented and runs before the
-// sanitizer's run time is up (and crashes), so that build keeps the default loop only.
-#if defined(__SANITIZE_THREAD__)
+// sanitizer's run time is up (and crashes), so that build keeps the default loop only;
+// clang does not clone function templates at all.
+#if defined(__SANITIZE_THREAD__) || defined(__clang__)
 #define VOQ_VECTOR_CLONES
 #else
 #define VOQ_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
