@@ -52,9 +52,7 @@ constexpr uint32_t kEncodings[] = {
   std::abort();
 }
 
-void unlock(REALstring text) {
-  REALUnlockString(text);
-}
+void unlock(REALstring text) { REALUnlockString(text); }
 
 voqhost::Host& host() {
   static voqhost::Host& h = []() -> voqhost::Host& {
