@@ -48,8 +48,8 @@ struct Siz {
 };
 
 std::optional<Siz> readSiz(Bytes cs) {
-  // SOC, SIZ, Lsiz, Rsiz, then eight 32-bit fields and Csiz.
-  if (!isCodestream(cs) || cs.size() < 40) return std::nullopt;
+  // SOC, SIZ, Lsiz, Rsiz, then eight 32-bit fields and the 16-bit Csiz: 42 bytes.
+  if (!isCodestream(cs) || cs.size() < 42) return std::nullopt;
   const uint8_t* p = cs.data() + 8;
   const uint64_t xsiz = be32(p), ysiz = be32(p + 4), xo = be32(p + 8), yo = be32(p + 12);
   const uint64_t xt = be32(p + 16), yt = be32(p + 20), xto = be32(p + 24), yto = be32(p + 28);
