@@ -178,12 +178,14 @@ std::vector<Variant> objectVariants(const voqhost::TypeRef& type) {
   } else if (name == "variant") {
     out.push_back({"integer_variant", [] { return Value(Host().variant(Value(-1))); }});
     out.push_back({"string_variant", [] { return Value(Host().variant(Value("abc"))); }});
-    out.push_back({"CGImage_object", [] {
-                     CGImageRef image = voqtest::NewTestCGImage(2, 2);
-                     HostObject object = voqtest::NewCGImageObject(Host(), image);
-                     CGImageRelease(image);
-                     return Value(object);
-                   }});
+    if (Host().findClass("CGImageVOQ")) {  // the companion's class
+      out.push_back({"CGImage_object", [] {
+                       CGImageRef image = voqtest::NewTestCGImage(2, 2);
+                       HostObject object = voqtest::NewCGImageObject(Host(), image);
+                       CGImageRelease(image);
+                       return Value(object);
+                     }});
+    }
   } else if (type.isClassName() && Host().findClass(type.name)) {
     const std::string cls = type.name;
     out.push_back({"empty_" + cls, [cls] { return Value(Host().newInstance(cls)); }});
@@ -334,7 +336,8 @@ struct Case {
   std::string member;  // declaration text or property name
   const Receiver* receiver = nullptr;
   std::vector<std::vector<Variant>> params;  // the variants of each parameter
-  size_t hostileParam = 0;                   // the one argument that varies
+  std::vector<std::string> paramNames;
+  size_t hostileParam = 0;  // the one argument that varies
   size_t variant = 0;
   bool initialiser = false;  // fills the object it is called on
   bool resultIsVoid = true;
@@ -449,7 +452,8 @@ void registerCalls(const Case& base, const std::vector<const Receiver*>& receive
         hostile.hostileParam = p;
         hostile.variant = v;
         registerCase(hostile, suite,
-                     member + on + "_arg" + std::to_string(p + 1) + "_" + c.params[p][v].name);
+                     member + on + "_arg" + std::to_string(p + 1) + "_" + c.paramNames[p] + "_" +
+                         c.params[p][v].name);
       }
     }
   }
@@ -458,6 +462,20 @@ void registerCalls(const Case& base, const std::vector<const Receiver*>& receive
 std::vector<std::vector<Variant>> parameterVariants(const voqhost::Declaration& d) {
   std::vector<std::vector<Variant>> out;
   for (const voqhost::Parameter& p : d.params) out.push_back(variantsFor(p.type, p.name));
+  return out;
+}
+
+// The declaration's name and parameter types, as written: overloads differ.
+std::string memberName(const voqhost::Declaration& d) {
+  std::string out = d.name;
+  for (const voqhost::Parameter& p : d.params)
+    out += "_" + p.type.name + (p.type.isArray ? "s" : "");
+  return identifier(out);
+}
+
+std::vector<std::string> parameterNames(const voqhost::Declaration& d) {
+  std::vector<std::string> out;
+  for (const voqhost::Parameter& p : d.params) out.push_back(identifier(p.name));
   return out;
 }
 
@@ -478,10 +496,11 @@ void registerClass(const voqhost::HostClass& cls) {
     c.className = cls.name;
     c.member = m.decl.text;
     c.params = parameterVariants(m.decl);
+    c.paramNames = parameterNames(m.decl);
     c.resultIsVoid = !m.decl.returnType;
     c.resultIsArray = m.decl.returnType && m.decl.returnType->isArray;
     c.initialiser = voqhost::lowerCase(m.decl.name).rfind("init", 0) == 0;
-    const std::string member = identifier(m.decl.signature());
+    const std::string member = memberName(m.decl);
     if (voqhost::sameName(m.decl.name, "Constructor")) {
       c.kind = Kind::Constructor;
       registerCalls(c, {nullptr}, suite, "New_" + member);
@@ -502,10 +521,12 @@ void registerClass(const voqhost::HostClass& cls) {
     Case set = get;
     set.kind = Kind::Set;
     set.params = {variantsFor(p.type, p.name)};
+    set.paramNames = {"value"};
     if (isRawPointer(p.name)) {
       // Writing the handle field directly replaces what the object holds without
       // giving it back, by design: only the empty object's 0 is written.
       set.params = {{{"0", [] { return Value(0); }}}};
+      set.paramNames = {"value"};
       registerCalls(set, {receivers.front()}, suite, "set_" + identifier(p.name));
       continue;
     }
@@ -517,7 +538,8 @@ void registerClass(const voqhost::HostClass& cls) {
     c.className = cls.name;
     c.member = m.decl.text;
     c.params = parameterVariants(m.decl);
-    registerCalls(c, {nullptr}, suite, "shared_" + identifier(m.decl.signature()));
+    c.paramNames = parameterNames(m.decl);
+    registerCalls(c, {nullptr}, suite, "shared_" + memberName(m.decl));
   }
   for (const voqhost::PropertyDef& p : cls.sharedProperties) {
     Case get{};
@@ -529,6 +551,7 @@ void registerClass(const voqhost::HostClass& cls) {
     Case set = get;
     set.kind = Kind::SharedSet;
     set.params = {variantsFor(p.type, p.name)};
+    set.paramNames = {"value"};
     registerCalls(set, {nullptr}, suite, "shared_set_" + identifier(p.name));
   }
   for (const voqhost::ConstantDef& k : cls.constants) {
