@@ -4,6 +4,7 @@
 // EXIF, the Core Graphics image), then every format the platform writes, each read
 // back: an image we write that does not read back, or reads back at another pixel
 // size, is a finding. Every platform object taken is given back after each input.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,10 +34,11 @@ bool setUp() {
   return true;
 }
 
-// Re-encoding is for images of at most this many pixels, so that one input stays fast.
+// Re-encoding is for the first representation of at most this many pixels, so that one
+// input stays fast.
 constexpr int64_t kLargestEncoded = int64_t(1) << 12;
 // Frames and pages selected in turn, at most.
-constexpr NSInteger kFramesVisited = 8;
+constexpr NSInteger kFramesVisited = 4;
 
 [[noreturn]] void finding(const char* what, NSInteger a = 0, NSInteger b = 0) {
   std::fprintf(stderr, "image_fuzz finding: %s (%ld, %ld)\n", what, long(a), long(b));
@@ -152,9 +154,15 @@ void fuzzImage(NSData* data) {
   (void)image->size();
   (void)image->isValid();
   (void)image->descriptionText();
-  NSRect proposed = {{0, 0}, image->size()};
+  // A vector representation renders at the size asked for (up to 8192 pixels a side,
+  // half a second): small rectangles keep the fuzzer fast, the whole image only when it
+  // is small.
+  const NSSize size = image->size();
+  NSRect proposed = {{0, 0},
+                     {std::min<CGFloat>(size.width, 64), std::min<CGFloat>(size.height, 64)}};
   (void)CGImageGetWidth(image->CGImageForProposedRect_context_hints(&proposed, nullptr, nullptr));
-  (void)CGImageGetWidth(image->CGImageForProposedRect_context_hints(nullptr, nullptr, nullptr));
+  if (size.width <= 256 && size.height <= 256)
+    (void)CGImageGetWidth(image->CGImageForProposedRect_context_hints(nullptr, nullptr, nullptr));
   NSArray* reps = image->representations();
   const NSUInteger count = reps ? reps->count() : 0;
   for (NSUInteger i = 0; i < count; ++i) {
@@ -164,7 +172,7 @@ void fuzzImage(NSData* data) {
     auto* bitmap = static_cast<NSBitmapImageRep*>(rep);
     readBitmap(bitmap);
     visitFrames(bitmap);
-    if (i < kFramesVisited) reencode(bitmap);
+    if (i == 0) reencode(bitmap);
   }
   if (count > 0 && count <= NSUInteger(kFramesVisited)) {
     auto* first = static_cast<NSImageRep*>(reps->objectAtIndex(0));
