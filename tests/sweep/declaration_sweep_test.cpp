@@ -169,6 +169,13 @@ std::vector<Variant> objectVariants(const voqhost::TypeRef& type) {
                    }});
   } else if (name == "picture") {
     out.push_back({"picture_4x4", [] { return Value(voqhost::newPicture(4, 4)); }});
+    out.push_back({"masked_picture", [] {
+                     HostObject picture = voqhost::newPicture(3, 5);
+                     voqhost::setPixel(voqhost::pictureMask(picture, true), 1, 1, 0xFFFFFF);
+                     return Value(picture);
+                   }});
+    out.push_back({"vector_picture",
+                   [] { return Value(voqhost::newPicture(4, 4, 0, voqhost::kPictureVector)); }});
   } else if (name == "folderitem") {
     out.push_back(
         {"missing_file", [] { return Value(Host().folderItem("/nonexistent/sweep.png")); }});
