@@ -3,12 +3,16 @@
 // description, the bitmap properties with every frame and page selected in turn,
 // EXIF, the Core Graphics image), then every format the platform writes, each read
 // back: an image we write that does not read back, or reads back at another pixel
-// size, is a finding. Every platform object taken is given back after each input.
+// size, is a finding. Then the same bytes through the plug-in as host code reaches it:
+// imageWithData, every property of the image and of each representation (EXIF as a
+// host dictionary among them) and valueForProperty of each bitmap key. Every platform
+// object, host reference and host string taken is given back after each input.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_image.h"
@@ -18,6 +22,7 @@
 #include "foundation/ns_data.h"
 #include "foundation/ns_dictionary.h"
 #include "foundation/ns_number.h"
+#include "host/api/host.h"
 #include "imageio/decode_limits.h"
 #include "objc/objc.h"
 
@@ -183,20 +188,90 @@ void fuzzImage(NSData* data) {
   image->release();
 }
 
+voqhost::Host& host() {
+  static voqhost::Host& h = []() -> voqhost::Host& {
+    voqhost::Host& started = voqhost::Host::start();
+    for (const voqhost::LoadResult& loaded : started.loadDefaultPlugins()) {
+      if (!loaded.ok) {
+        std::fprintf(stderr, "cannot load %s: %s\n", loaded.path.c_str(), loaded.error.c_str());
+        std::abort();
+      }
+    }
+    return started;
+  }();
+  return h;
+}
+
+// Every readable property of the object's class and its superclasses.
+void readProperties(const voqhost::HostObject& object) {
+  for (const voqhost::HostClass* cls = object.hostClass(); cls; cls = cls->superclass) {
+    for (const voqhost::PropertyDef& p : cls->properties) {
+      if (p.readable()) (void)object.get(p.name);
+    }
+  }
+}
+
+const char* const kBitmapKeys[] = {"NSImageCompressionMethod",
+                                   "NSImageCompressionFactor",
+                                   "NSImageDitherTransparency",
+                                   "NSImageRGBColorTable",
+                                   "NSImageInterlaced",
+                                   "NSImageColorSyncProfileData",
+                                   "NSImageFrameCount",
+                                   "NSImageCurrentFrame",
+                                   "NSImageCurrentFrameDuration",
+                                   "NSImageLoopCount",
+                                   "NSImageGamma",
+                                   "NSImageProgressive",
+                                   "NSImageEXIFData",
+                                   "NSImageFallbackBackgroundColor"};
+
+void throughThePlugin(const uint8_t* data, size_t size) {
+  voqhost::Host& h = host();
+  voqhost::Value made =
+      h.callShared("NSImageVOQ", "imageWithData(data as memoryblock) as NSImageVOQ",
+                   {h.memoryBlock(std::string(reinterpret_cast<const char*>(data), size))});
+  if (made.isNil()) return;
+  const voqhost::HostObject& image = made.object();
+  readProperties(image);
+  voqhost::Value reps = image.call("representations as NSImageRepVOQ()");
+  if (reps.isNil()) return;
+  for (const voqhost::Value& rep : reps.object().elements()) {
+    if (rep.isNil()) continue;
+    readProperties(rep.object());
+    if (!rep.object().isA("NSBitmapImageRepVOQ")) continue;
+    for (const char* key : kBitmapKeys)
+      (void)rep.object().call("valueForProperty(key as string) as Variant", {key});
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = setUp();
   (void)ready;
+  voqhost::Host& h = host();
+  const voqhost::Books books = h.books();
   const long before = objc::totalLiveObjects();
   {
     objc::AutoreleasePool pool;
     fuzzImage(NSData::dataWithBytes_length(data, size));
+    throughThePlugin(data, size);
   }
+  (void)h.takeException();
   const long after = objc::totalLiveObjects();
   if (after != before) {
     std::fprintf(stderr, "%s\n", objc::liveObjectReport().c_str());
     finding("platform objects left behind", before, after);
+  }
+  const std::string unbalanced = voqhost::Host::unbalanced(books, h.books());
+  if (!unbalanced.empty()) {
+    std::fprintf(stderr, "%s\n", unbalanced.c_str());
+    finding("host books unbalanced");
+  }
+  if (!h.faults().empty()) {
+    std::fprintf(stderr, "%s\n", h.faults().front().c_str());
+    finding("host misuse");
   }
   return 0;
 }
