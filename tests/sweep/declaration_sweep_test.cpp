@@ -273,6 +273,14 @@ std::vector<Receiver> receiversOf(const voqhost::HostClass& cls) {
   holding("NSImageVOQ", "pdf_image", [] { return fromFixture("NSImageVOQ", "two_pages.pdf"); });
   holding("NSImageVOQ", "eps_image", [] { return fromFixture("NSImageVOQ", "preview.eps"); });
   holding("NSImageVOQ", "pict_image", [] { return fromFixture("NSImageVOQ", "frame.pict"); });
+  // An image of a size and no representation at all, and one made from a picture.
+  holding("NSImageVOQ", "sized_image", [] {
+    return Host().New("NSImageVOQ", "Constructor(width as double, height as double)", {7.0, 3.0});
+  });
+  holding("NSImageVOQ", "picture_image", [] {
+    return Host().New("NSImageVOQ", "Constructor(image as Picture, mask as picture = nil)",
+                      {voqhost::newPicture(5, 3)});
+  });
   holding("NSImageVOQ", "animated_image",
           [] { return fromFixture("NSImageVOQ", "webp-anim.webp"); });
   holding("NSImageRepVOQ", "png_representation",
