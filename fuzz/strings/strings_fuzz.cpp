@@ -1,9 +1,9 @@
 // Fuzz entry point: host strings of every encoding the host attaches, made from the
-// input's bytes, through the plug-in's string conversions (host string to CFString and
-// NSString and back, host strings built from raw bytes, UTF-32 to UTF-16). The first
-// byte picks the encoding, the rest is the text. A string that converts must convert
-// back to the same text; every host string and platform object taken is given back,
-// and the host records no misuse.
+// input's bytes, through the plug-in's string conversions: host string to CFString and
+// NSString and back, in variants of the text types, host strings built from raw bytes,
+// UTF-32 to UTF-16. The first byte picks the encoding, the rest is the text. A string
+// that converts must convert back to the same text; every host string and platform
+// object taken is given back, and the host records no misuse.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bridge/rb_strings.h"
+#include "bridge/rb_variants.h"
 #include "corefoundation/cf_base.h"
 #include "corefoundation/cf_string.h"
 #include "foundation/ns_string.h"
@@ -104,6 +105,15 @@ void fuzzText(uint32_t encoding, const uint8_t* bytes, size_t length) {
     if (NSString* ns = voq::NewNSString(hs.get())) {
       if (REALstring back = voq::NSStringRB(ns)) unlock(back);
     }
+  }
+  // The string in a variant of each type the host reads as text, to an NSString and
+  // back into a variant.
+  for (const intptr_t type : {8, 18, 20, 37}) {
+    voqhost::HostObject boxed = host().variant(voqhost::Value(host().string(text, encoding)), type);
+    if (id object = voq::GetVariantAsNSObject(boxed.get())) {
+      voqhost::HostObject::adopt(voq::NewVariantFromNSObject(object));
+    }
+    if (REALstring read = voq::GetVariantString(boxed.get())) unlock(read);
   }
   {
     voqhost::HostString bare = host().stringWithoutEncoding(text);
