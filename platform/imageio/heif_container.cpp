@@ -1,5 +1,6 @@
 #include "imageio/heif_container.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -97,7 +98,88 @@ void readProperty(const Box& box, HeifTransforms* t) {
   }
 }
 
+// A big-endian field of n bytes (0 to 8) at pos, which moves past it; ok goes false
+// when the span ends first.
+uint64_t field(Bytes b, size_t& pos, unsigned n, bool& ok) {
+  if (n > 8 || b.size() - pos < n) {
+    ok = false;
+    return 0;
+  }
+  uint64_t v = 0;
+  for (unsigned i = 0; i < n; ++i) v = v << 8 | b[pos++];
+  return v;
+}
+
+// Whether 'iinf' names the item a 'grid' ('infe' of version 2 or 3).
+bool isGridItem(Bytes iinf, uint32_t itemId) {
+  if (iinf.size() < 4) return false;
+  const size_t start = iinf[0] == 0 ? 6 : 8;  // version and flags, then the entry count
+  if (iinf.size() < start) return false;
+  for (const Box& infe : boxesOf(iinf.subspan(start))) {
+    const Bytes b = infe.body;
+    if (!isType(infe.type, "infe") || b.size() < 4 || b[0] < 2) continue;
+    size_t pos = 4;
+    bool ok = true;
+    const uint64_t id = field(b, pos, b[0] == 2 ? 2 : 4, ok);
+    field(b, pos, 2, ok);  // protection index
+    if (!ok || b.size() - pos < 4) continue;
+    if (id == itemId) return isType(&b[pos], "grid");
+  }
+  return false;
+}
+
+// The first extent of the item's data, from 'iloc': in the file (construction method 0)
+// or in 'idat' (1); none for data elsewhere or outside its source.
+std::optional<Bytes> itemData(Bytes file, Bytes meta, uint32_t itemId) {
+  auto iloc = child(meta, "iloc");
+  if (!iloc || iloc->size() < 6) return std::nullopt;
+  const Bytes b = *iloc;
+  const int version = b[0];
+  const unsigned offsetSize = b[4] >> 4, lengthSize = b[4] & 15, baseSize = b[5] >> 4;
+  const unsigned indexSize = version >= 1 ? b[5] & 15 : 0, idSize = version < 2 ? 2 : 4;
+  size_t pos = 6;
+  bool ok = true;
+  const uint64_t count = field(b, pos, idSize, ok);
+  for (uint64_t i = 0; ok && i < count; ++i) {
+    const uint64_t id = field(b, pos, idSize, ok);
+    const uint64_t method = version >= 1 ? field(b, pos, 2, ok) & 15 : 0;
+    field(b, pos, 2, ok);  // data reference index
+    const uint64_t base = field(b, pos, baseSize, ok);
+    const uint64_t extents = field(b, pos, 2, ok);
+    uint64_t offset = 0, length = 0;
+    for (uint64_t e = 0; ok && e < extents; ++e) {
+      field(b, pos, indexSize, ok);
+      const uint64_t o = field(b, pos, offsetSize, ok), l = field(b, pos, lengthSize, ok);
+      if (e == 0) offset = o, length = l;
+    }
+    if (!ok || id != itemId) continue;
+    std::optional<Bytes> source;
+    if (method == 0) source = file;
+    if (method == 1) source = child(meta, "idat");
+    if (!source || extents < 1 || base > source->size() || offset > source->size() - base)
+      return std::nullopt;
+    const size_t start = size_t(base + offset), rest = source->size() - start;
+    return source->subspan(start, length == 0 ? rest : size_t(std::min<uint64_t>(length, rest)));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<HeifGridSize> heifGridSize(Bytes file, uint32_t itemId) {
+  auto meta = child(file, "meta");
+  if (!meta || meta->size() < 4) return std::nullopt;
+  const Bytes boxes = meta->subspan(4);  // after the full box's version and flags
+  auto iinf = child(boxes, "iinf");
+  if (!iinf || !isGridItem(*iinf, itemId)) return std::nullopt;
+  auto data = itemData(file, boxes, itemId);
+  // Version, flags (bit 0: 32-bit sides), rows and columns less one, then the sides.
+  if (!data || data->size() < 8) return std::nullopt;
+  const Bytes g = *data;
+  if (!(g[1] & 1)) return HeifGridSize{uint32_t(g[4]) << 8 | g[5], uint32_t(g[6]) << 8 | g[7]};
+  if (g.size() < 12) return std::nullopt;
+  return HeifGridSize{be32(&g[4]), be32(&g[8])};
+}
 
 HeifKind heifKindOf(Bytes bytes) {
   if (bytes.size() < 16 || !isType(&bytes[4], "ftyp")) return HeifKind::None;

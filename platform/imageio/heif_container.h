@@ -34,6 +34,14 @@ struct HeifTransforms {
   int mirror = -1;   // 'imir': 0 top and bottom exchanged, 1 left and right; -1 none
 };
 
+// The output size a 'grid' item declares in its data: libheif reports the size of
+// the item's 'ispe' property and makes a canvas of this one when it decodes.
+struct HeifGridSize {
+  uint32_t width, height;
+};
+// None for an item that is not a grid, or whose data is not in the file or its 'idat'.
+VOQ_IMAGEIO_API std::optional<HeifGridSize> heifGridSize(Bytes file, uint32_t itemId);
+
 // The transformations associated with the item (its 'ipma' entry in 'meta'/'iprp');
 // none when the file has no such entry.
 VOQ_IMAGEIO_API HeifTransforms heifItemTransforms(Bytes file, uint32_t itemId);

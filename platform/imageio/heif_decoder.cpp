@@ -113,6 +113,10 @@ std::optional<DecodedImage> decodeHEIF(Bytes bytes) {
   HeifPtr<heif_image_handle> handle(raw);
   auto header = headerWithinLimits(handle.get());
   if (!header) return std::nullopt;
+  // A grid's canvas has the size its data declares, whatever its 'ispe' says.
+  if (auto grid = heifGridSize(bytes, id);
+      grid && !fitsLimits(grid->width, grid->height, uint64_t(header->bits) * 8))
+    return std::nullopt;
 
   HeifPtr<heif_decoding_options> options(heif_decoding_options_alloc());
   if (!options) return std::nullopt;
