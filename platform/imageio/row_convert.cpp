@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace voq::imageio {
 namespace {
@@ -25,8 +30,14 @@ struct Shape {
 };
 
 constexpr std::array<Shape, 8> kShapes{{
-    {1, 1, -1}, {1, 2, -1}, {1, 2, 0}, {1, 2, 1},  // grey, padded grey, alpha grey, grey alpha
-    {3, 3, -1}, {3, 4, -1}, {3, 4, 0}, {3, 4, 3},  // RGB, padded RGB, ARGB, RGBA
+    {1, 1, -1},
+    {1, 2, -1},
+    {1, 2, 0},
+    {1, 2, 1},  // grey, padded grey, alpha grey, grey alpha
+    {3, 3, -1},
+    {3, 4, -1},
+    {3, 4, 0},
+    {3, 4, 3},  // RGB, padded RGB, ARGB, RGBA
 }};
 
 int shapeIndex(const PixelLayout& l) {
@@ -43,10 +54,10 @@ int shapeIndex(const PixelLayout& l) {
 // What happens to each colour sample c of alpha a. The integer forms are those the
 // 16-bit path rounds to, checked for every (c, a).
 enum class Op {
-  Copy,            // colour as it is (alpha absent, kept or dropped)
-  Premultiply,     // straight -> premultiplied
-  Unpremultiply,   // premultiplied -> straight (kept or dropped alpha)
-  Clamp,           // premultiplied -> premultiplied: colour at most alpha
+  Copy,             // colour as it is (alpha absent, kept or dropped)
+  Premultiply,      // straight -> premultiplied
+  Unpremultiply,    // premultiplied -> straight (kept or dropped alpha)
+  Clamp,            // premultiplied -> premultiplied: colour at most alpha
   FlattenStraight,  // straight -> onto white, no alpha
   FlattenPremultiplied,
 };
@@ -113,8 +124,7 @@ VOQ_ROW_CLONES void widenSamples(const uint8_t* __restrict in, uint8_t* __restri
     std::memcpy(out + 2 * i, &v, 2);
   }
 }
-VOQ_ROW_CLONES void narrowSamples(const uint8_t* __restrict in, uint8_t* __restrict out,
-                                  size_t n) {
+VOQ_ROW_CLONES void narrowSamples(const uint8_t* __restrict in, uint8_t* __restrict out, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     uint16_t v;
     std::memcpy(&v, in + 2 * i, 2);
@@ -165,6 +175,90 @@ RowConverter depthChange(const PixelLayout& s, const PixelLayout& d) {
   }
 }
 
+#if defined(__SSE2__)
+// 4-byte pixels with alpha at byte A (0 or 3), premultiplied or unpremultiplied in place
+// of the scalar loop, 4 pixels at a time; runs of opaque pixels are copied.
+template <int A>
+__m128i alphaMask() {
+  return A == 3 ? _mm_set1_epi32(int(0xFF000000u)) : _mm_set1_epi32(0xFF);
+}
+
+template <int A>
+void premultiply4(const uint8_t* __restrict in, uint8_t* __restrict out, size_t width) {
+  size_t x = 0;
+  const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);
+  // The alpha lane multiplies by 255, which (with the rounding) leaves it as it is.
+  const __m128i keepAlpha = A == 3 ? _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0)
+                                   : _mm_set_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+  const __m128i colour = A == 3 ? _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1)
+                                : _mm_set_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+  constexpr int broadcast = A == 3 ? 0xFF : 0x00;
+  auto half = [&](__m128i v) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, broadcast), broadcast);
+    a = _mm_or_si128(_mm_and_si128(a, colour), keepAlpha);
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, a), bias);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  const __m128i opaque = alphaMask<A>();
+  for (; x + 4 <= width; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
+    __m128i r = v;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, opaque), opaque)) != 0xFFFF)
+      r = _mm_packus_epi16(half(_mm_unpacklo_epi8(v, zero)), half(_mm_unpackhi_epi8(v, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), r);
+  }
+  if (x < width)
+    convertRow<A == 3 ? 7 : 6, A == 3 ? 7 : 6, Op::Premultiply>(in + 4 * x, out + 4 * x, width - x);
+}
+
+// Unpremultiplies 4 pixels (A: alpha byte) to straight colour with alpha at byte B. The
+// quotient (min(c, a) * 510 + a) / (2a) is exact in floats: numerator and denominator are
+// below 2^17, a product with the rounded reciprocal is within 6e-5 of it, and a true
+// quotient that is no integer lies at least 1/510 below the next one, so adding 2^-10
+// before truncating gives its floor.
+template <int A, int B>
+void unpremultiply4(const uint8_t* __restrict in, uint8_t* __restrict out, size_t width) {
+  size_t x = 0;
+  const __m128i zero = _mm_setzero_si128(), opaque = alphaMask<A>();
+  const __m128 k510 = _mm_set1_ps(510.0f), one = _mm_set1_ps(1.0f), eps = _mm_set1_ps(1.0f / 1024);
+  const __m128i alphaLane = _mm_set_epi32(A == 3 ? -1 : 0, 0, 0, A == 3 ? 0 : -1);
+  constexpr int lane = A == 3 ? 3 : 0;
+  constexpr int spread = lane * 0x55;
+  for (; x + 4 <= width; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
+    __m128i r = v;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, opaque), opaque)) != 0xFFFF) {
+      const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+      __m128i p[4] = {_mm_unpacklo_epi16(lo, zero), _mm_unpackhi_epi16(lo, zero),
+                      _mm_unpacklo_epi16(hi, zero), _mm_unpackhi_epi16(hi, zero)};
+      // One division for the four pixels' reciprocals 1 / (2a) (a = 0 divides by 1: its
+      // numerator is 0).
+      const __m128i alphas =
+          A == 3 ? _mm_srli_epi32(v, 24) : _mm_and_si128(v, _mm_set1_epi32(0xFF));
+      const __m128 af = _mm_cvtepi32_ps(alphas);
+      const __m128 rcp = _mm_div_ps(one, _mm_max_ps(_mm_add_ps(af, af), one));
+      const __m128 rcps[4] = {_mm_shuffle_ps(rcp, rcp, 0x00), _mm_shuffle_ps(rcp, rcp, 0x55),
+                              _mm_shuffle_ps(rcp, rcp, 0xAA), _mm_shuffle_ps(rcp, rcp, 0xFF)};
+      for (int i = 0; i < 4; ++i) {
+        const __m128 c = _mm_cvtepi32_ps(p[i]);
+        const __m128 a = _mm_shuffle_ps(c, c, spread);
+        const __m128 num = _mm_add_ps(_mm_mul_ps(_mm_min_ps(c, a), k510), a);
+        const __m128i q = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(num, rcps[i]), eps));
+        // Alpha stays as it was.
+        p[i] = _mm_or_si128(_mm_and_si128(alphaLane, p[i]), _mm_andnot_si128(alphaLane, q));
+      }
+      r = _mm_packus_epi16(_mm_packs_epi32(p[0], p[1]), _mm_packs_epi32(p[2], p[3]));
+    }
+    // Alpha from the first byte to the last: a right rotation of each little-endian word.
+    if constexpr (A == 0 && B == 3) r = _mm_or_si128(_mm_srli_epi32(r, 8), _mm_slli_epi32(r, 24));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), r);
+  }
+  if (x < width)
+    convertRow<A == 3 ? 7 : 6, B == 3 ? 7 : 6, Op::Unpremultiply>(in + 4 * x, out + 4 * x,
+                                                                  width - x);
+}
+#endif
+
 template <int S, int D>
 RowConverter pick(Op op) {
   constexpr Shape s = kShapes[S], d = kShapes[D];
@@ -174,6 +268,14 @@ RowConverter pick(Op op) {
   } else if constexpr (s.alpha < 0) {
     return &convertRow<S, D, Op::Copy>;
   } else {
+#if defined(__SSE2__)
+    if constexpr (s.step == 4 && d.step == 4 && d.alpha >= 0 &&
+                  std::endian::native == std::endian::little) {
+      if (op == Op::Premultiply && s.alpha == d.alpha) return &premultiply4<s.alpha>;
+      if (op == Op::Unpremultiply && (s.alpha == d.alpha || d.alpha == 3))
+        return &unpremultiply4<s.alpha, d.alpha>;
+    }
+#endif
     switch (op) {
       case Op::Copy:
         return &convertRow<S, D, Op::Copy>;

@@ -41,7 +41,9 @@ std::vector<Shape> shapes() {
             l.premultiplied = premultiplied;
             l.samplesPerPixel = uint8_t(l.colorSamples() + (l.hasAlpha ? 1 : 0));
             l.bitsPerPixel = uint16_t(bits * (l.samplesPerPixel + (padded ? 1 : 0)));
-            std::string name = model == ColorModel::Gray ? "Gray" : model == ColorModel::RGB ? "RGB" : "CMYK";
+            std::string name = model == ColorModel::Gray  ? "Gray"
+                               : model == ColorModel::RGB ? "RGB"
+                                                          : "CMYK";
             name = (alpha == 1 ? "A" : "") + name + (alpha == 2 ? "A" : "") + (padded ? "X" : "") +
                    std::to_string(bits) + (premultiplied ? "P" : "");
             out.push_back({name, l});
@@ -67,16 +69,16 @@ PixelBuffer randomImage(const PixelLayout& l, std::mt19937& random) {
 ::testing::AssertionResult sameResult(const std::optional<PixelBuffer>& got,
                                       const std::optional<PixelBuffer>& want) {
   if (got.has_value() != want.has_value())
-    return ::testing::AssertionFailure() << (got ? "converted" : "refused") << ", reference "
-                                         << (want ? "converted" : "refused");
+    return ::testing::AssertionFailure()
+           << (got ? "converted" : "refused") << ", reference " << (want ? "converted" : "refused");
   if (!got) return ::testing::AssertionSuccess();
   const size_t n = want->layout.totalBytes();
   if (got->layout.totalBytes() != n) return ::testing::AssertionFailure() << "sizes differ";
   for (size_t i = 0; i < n; ++i)
     if (got->bytes.data()[i] != want->bytes.data()[i])
       return ::testing::AssertionFailure()
-             << "byte " << i << " (row " << i / want->layout.bytesPerRow << "): "
-             << int(got->bytes.data()[i]) << ", reference " << int(want->bytes.data()[i]);
+             << "byte " << i << " (row " << i / want->layout.bytesPerRow
+             << "): " << int(got->bytes.data()[i]) << ", reference " << int(want->bytes.data()[i]);
   return ::testing::AssertionSuccess();
 }
 
@@ -114,14 +116,13 @@ TEST(DirectConvertTest, EqualsTheWideRowPathForEveryColourAndAlpha) {
     const int alphaAt = src.layout.alphaFirst ? 0 : src.layout.colorSamples();
     for (uint32_t y = 0; y < 256; ++y)
       for (uint32_t x = 0; x < 256; ++x)
-        for (int s = 0; s < step; ++s)
-          src.row(y)[x * step + s] = uint8_t(s == alphaAt ? y : x + s);
+        for (int s = 0; s < step; ++s) src.row(y)[x * step + s] = uint8_t(s == alphaAt ? y : x + s);
     for (const Shape& to : all) {
       if (to.layout.bitsPerSample != 8) continue;
       SCOPED_TRACE(from.name + " -> " + to.name);
       const PixelLayout target = sized(to.layout, 256, 256, 0);
-      EXPECT_TRUE(sameResult(imageio::convertPixels(src, target),
-                             reference::convertPixels(src, target)));
+      EXPECT_TRUE(
+          sameResult(imageio::convertPixels(src, target), reference::convertPixels(src, target)));
       EXPECT_TRUE(sameResult(imageio::convertPixels(src, target, {false}),
                              reference::convertPixels(src, target, {false})));
     }

@@ -9,10 +9,10 @@
 namespace voq::testing::reference {
 
 using imageio::ColorModel;
+using imageio::colorSamplesOf;
 using imageio::ConvertOptions;
 using imageio::PixelBuffer;
 using imageio::PixelLayout;
-using imageio::colorSamplesOf;
 using imageio::sameSampleLayout;
 using imageio::wideChannels;
 
@@ -152,7 +152,7 @@ void oldWriteWideRow(PixelBuffer& dst, uint32_t y, const uint16_t* in) {
 }
 
 void oldConvertWideRow(const uint16_t* in, ColorModel from, uint16_t* out, ColorModel to,
-                    uint32_t width) {
+                       uint32_t width) {
   const int wi = wideChannels(from), wo = wideChannels(to);
   if (from == to) {
     std::memmove(out, in, size_t(width) * wi * sizeof(uint16_t));
