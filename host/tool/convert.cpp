@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/api/host.h"
+#include "host/api/memory_blocks.h"
 #include "imageio/formats.h"
 
 namespace voqhost {
@@ -96,13 +97,13 @@ bool readable(const std::string& path, std::string* why) {
   return true;
 }
 
-bool writeFile(const std::string& path, const std::string& bytes, std::string* why) {
+bool writeFile(const std::string& path, const void* bytes, size_t size, std::string* why) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     *why = std::strerror(errno);
     return false;
   }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  bool ok = size == 0 || std::fwrite(bytes, 1, size, f) == size;
   int writeError = errno;
   ok = std::fclose(f) == 0 && ok;
   if (!ok) {
@@ -176,8 +177,10 @@ int convert(const ConvertRequest& request, const Format& format, const std::stri
   if (!encoded.object().isA("MemoryBlock"))
     return fail(std::string("\"") + encoder + "\" gave a " + encoded.object().className() +
                 ", not a MemoryBlock");
-  std::string bytes = encoded.object().bytes();
-  if (!writeFile(request.output, bytes, &why))
+  // The block's bytes where they lie: a copy would cost as much as the encoding's output.
+  intptr_t length = 0;
+  const void* bytes = memoryBlockBytes(encoded.object(), &length);
+  if (!writeFile(request.output, bytes, size_t(length), &why))
     return fail("cannot write " + request.output + ": " + why);
 
   std::string size;
@@ -188,7 +191,7 @@ int convert(const ConvertRequest& request, const Format& format, const std::stri
     size = text;
   }
   std::printf("converted %s to %s (%s, %zu bytes%s)\n", request.input.c_str(),
-              request.output.c_str(), format.name, bytes.size(), size.c_str());
+              request.output.c_str(), format.name, size_t(length), size.c_str());
   return 0;
 }
 

@@ -28,9 +28,14 @@ tsize_t writeProc(thandle_t h, tdata_t buf, tsize_t n) {
   TiffMemory* m = mem(h);
   if (!m->output || n < 0) return -1;
   uint64_t end = m->pos + static_cast<uint64_t>(n);
-  if (end > m->output->size() && !m->output->resize(end)) {
-    m->failed = true;
-    return -1;
+  if (end > m->output->size()) {
+    // Only a gap left by a seek past the end is zeroed; the rest is written at once.
+    const bool grown = (m->pos <= m->output->size() || m->output->resize(m->pos)) &&
+                       m->output->resizeForOverwrite(end);
+    if (!grown) {
+      m->failed = true;
+      return -1;
+    }
   }
   std::memcpy(m->output->data() + m->pos, buf, static_cast<size_t>(n));
   m->pos = end;
