@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "imageio/row_progress.h"
+
 namespace voq::imageio {
 namespace {
 
@@ -245,7 +247,7 @@ class NearestColor {
 }  // namespace
 
 void mapToPalette(const RgbImage& im, const std::vector<uint8_t>& palette, int transparentIndex,
-                  bool dither, bool ditherAlpha, uint8_t* indices) {
+                  bool dither, bool ditherAlpha, uint8_t* indices, RowProgress* progress) {
   const NearestColor nearest(palette, transparentIndex);
   const uint32_t w = im.width;
   std::vector<int> err(dither ? size_t(w + 2) * 8 : 0, 0);  // this row and next, 4 channels
@@ -294,6 +296,8 @@ void mapToPalette(const RgbImage& im, const std::vector<uint8_t>& palette, int t
       }
     }
     if (dither) std::swap(cur, nxt);
+    // Reported in groups of rows: each report wakes the taker.
+    if (progress && ((y + 1) % 16 == 0 || y + 1 == im.height)) progress->done(y + 1);
   }
 }
 
