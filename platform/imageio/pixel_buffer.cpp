@@ -32,12 +32,11 @@ std::optional<PixelLayout> meshedLayout(uint32_t w, uint32_t h, ColorModel model
 ByteBuffer ByteBuffer::allocate(size_t size, bool zeroed) {
   ByteBuffer b;
   if (size == 0) return b;
-  try {
-    b.owned_ = std::make_unique_for_overwrite<uint8_t[]>(size);
-  } catch (const std::bad_alloc&) {
-    return b;
-  }
-  b.data_ = b.owned_.get();
+  size_t reserved = 0;
+  uint8_t* memory = allocatePixelMemory(size, &reserved);
+  if (!memory) return b;
+  b.owned_ = std::unique_ptr<uint8_t[], PixelMemoryDeleter>(memory, PixelMemoryDeleter{reserved});
+  b.data_ = memory;
   b.size_ = size;
   if (zeroed) std::memset(b.data_, 0, size);
   return b;

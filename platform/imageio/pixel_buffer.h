@@ -8,6 +8,7 @@
 #pragma once
 
 #include "imageio/imageio_api.h"
+#include "imageio/pixel_memory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -71,7 +72,7 @@ class VOQ_IMAGEIO_API ByteBuffer {
   explicit operator bool() const { return data_ != nullptr; }
 
  private:
-  std::unique_ptr<uint8_t[]> owned_;
+  std::unique_ptr<uint8_t[], PixelMemoryDeleter> owned_;
   uint8_t* data_ = nullptr;
   size_t size_ = 0;
 };
