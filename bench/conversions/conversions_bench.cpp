@@ -22,6 +22,8 @@
 #include "coregraphics/cg_context.h"
 #include "coregraphics/cg_data_provider.h"
 #include "coregraphics/cg_image.h"
+#include "coregraphics/raster/pixel_convert.h"
+#include "coregraphics/raster/pixel_layout.h"
 #include "imageio/pixel_convert.h"
 #include "objc/autorelease_pool.h"
 
@@ -216,6 +218,64 @@ void contextConversions() {
   CGColorSpaceRelease(rgb);
 }
 
+// Core Graphics' own row conversions, alone: a source row to premultiplied 32-bit words
+// (readRow, premultiplyRow), words to grey (writeGrayRow); GB/s of the larger side.
+void rasterConversions() {
+  struct Source {
+    const char* what;
+    size_t bitsPerComponent, bitsPerPixel;
+    CGBitmapInfo info;
+    bool gray;
+  };
+  const Source sources[] = {
+      {"RGBA straight -> premultiplied (premultiplyRow)", 8, 32, kCGImageAlphaLast, false},
+      {"ARGB straight -> premultiplied (premultiplyRow)", 8, 32, kCGImageAlphaFirst, false},
+      {"RGBA straight -> words (readRow)", 8, 32, kCGImageAlphaLast | kCGBitmapByteOrder32Little,
+       false},
+      {"RGB 24 -> words (readRow)", 8, 24, kCGImageAlphaNone, false},
+      {"RGBX -> words (readRow)", 8, 32, kCGImageAlphaNoneSkipLast, false},
+      {"grey 8 -> words (readRow)", 8, 8, kCGImageAlphaNone, true},
+      {"grey+alpha straight -> words (readRow)", 8, 16, kCGImageAlphaLast, true},
+      {"grey+alpha premultiplied -> words (readRow)", 8, 16, kCGImageAlphaPremultipliedLast, true},
+      {"RGBA 16 straight -> words (readRow)", 16, 64, kCGImageAlphaLast, false},
+  };
+  CGColorSpaceRef rgb = CGColorSpaceCreateDeviceRGB();
+  CGColorSpaceRef gray = CGColorSpaceCreateDeviceGray();
+  const size_t pixels = size_t(kWidth) * kHeight, wordBytes = pixels * 4;
+  std::vector<uint8_t> words(wordBytes);
+  std::printf("\n%-52s %9s %9s %9s %8s\n", "Core Graphics row conversions (4032x3024)", "ms",
+              "GB/s", "memcpy ms", "ms/mc");
+  for (const Source& s : sources) {
+    auto layout =
+        cg::raster::describePixels(s.bitsPerComponent, s.bitsPerPixel, s.gray ? gray : rgb, s.info);
+    if (!layout) std::abort();
+    const size_t rowBytes = size_t(kWidth) * s.bitsPerPixel / 8;
+    std::vector<uint8_t> bytes(rowBytes * kHeight);
+    std::mt19937 random(3);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + random() % 16);
+    const size_t moved = std::max(bytes.size(), wordBytes);
+    const double ms = medianMs([&] {
+      for (uint32_t y = 0; y < kHeight; ++y) {
+        const uint8_t* row = bytes.data() + y * rowBytes;
+        uint8_t* out = words.data() + size_t(y) * kWidth * 4;
+        if (!cg::raster::premultiplyRow(*layout, row, kWidth, out))
+          cg::raster::readRow(*layout, row, 0, kWidth, reinterpret_cast<uint32_t*>(out), nullptr);
+      }
+    });
+    const double mc = memcpyMs(moved);
+    std::printf("%-52s %9.2f %9.2f %9.2f %8.2f\n", s.what, ms, gbps(moved, ms), mc, ms / mc);
+  }
+  std::vector<uint8_t> grey(pixels);
+  const double ms = medianMs([&] {
+    cg::raster::writeGrayRow(reinterpret_cast<const uint32_t*>(words.data()), pixels, grey.data());
+  });
+  const double mc = memcpyMs(wordBytes);
+  std::printf("%-52s %9.2f %9.2f %9.2f %8.2f\n", "words -> grey (writeGrayRow)", ms,
+              gbps(wordBytes, ms), mc, ms / mc);
+  CGColorSpaceRelease(gray);
+  CGColorSpaceRelease(rgb);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -237,6 +297,7 @@ int main(int argc, char** argv) {
   }
   std::printf("%d runs each (medians), %s memory\n\n", gRuns, cold ? "cold" : "warm");
   codecConversions();
+  rasterConversions();
   contextConversions();
   return 0;
 }
