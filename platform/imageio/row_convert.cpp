@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace voq::imageio {
 namespace {
@@ -257,6 +260,92 @@ void unpremultiply4(const uint8_t* __restrict in, uint8_t* __restrict out, size_
     convertRow<A == 3 ? 7 : 6, B == 3 ? 7 : 6, Op::Unpremultiply>(in + 4 * x, out + 4 * x,
                                                                   width - x);
 }
+
+#if defined(__x86_64__)
+// The same two loops 8 pixels at a time with AVX2, for processors that have it. AVX2's
+// unpacking and packing work within 128-bit halves, so each half holds 4 pixels in the
+// SSE2 loops' order.
+// Premultiplies 16-bit samples of 4 pixels (a 128-bit half each), alpha at byte A.
+template <int A>
+__attribute__((target("avx2"))) inline __m256i premultiplyWide(__m256i v) {
+  const __m256i bias = _mm256_set1_epi16(128);
+  // The alpha lane multiplies by 255, which (with the rounding) leaves it as it is.
+  const __m256i keepAlpha =
+      A == 3 ? _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0)
+             : _mm256_set_epi16(0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
+  const __m256i colour =
+      A == 3 ? _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1)
+             : _mm256_set_epi16(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0);
+  constexpr int broadcast = A == 3 ? 0xFF : 0x00;
+  __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, broadcast), broadcast);
+  a = _mm256_or_si256(_mm256_and_si256(a, colour), keepAlpha);
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(v, a), bias);
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+template <int A>
+__attribute__((target("avx2"))) void premultiply8(const uint8_t* __restrict in,
+                                                  uint8_t* __restrict out, size_t width) {
+  size_t x = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i opaque = A == 3 ? _mm256_set1_epi32(int(0xFF000000u)) : _mm256_set1_epi32(0xFF);
+  for (; x + 8 <= width; x += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x));
+    __m256i r = v;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(v, opaque), opaque)) != -1)
+      r = _mm256_packus_epi16(premultiplyWide<A>(_mm256_unpacklo_epi8(v, zero)),
+                              premultiplyWide<A>(_mm256_unpackhi_epi8(v, zero)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), r);
+  }
+  if (x < width) premultiply4<A>(in + 4 * x, out + 4 * x, width - x);
+}
+
+template <int A, int B>
+__attribute__((target("avx2"))) void unpremultiply8(const uint8_t* __restrict in,
+                                                    uint8_t* __restrict out, size_t width) {
+  size_t x = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i opaque = A == 3 ? _mm256_set1_epi32(int(0xFF000000u)) : _mm256_set1_epi32(0xFF);
+  const __m256 k510 = _mm256_set1_ps(510.0f), one = _mm256_set1_ps(1.0f),
+               eps = _mm256_set1_ps(1.0f / 1024);
+  const __m256i alphaLane = A == 3 ? _mm256_set_epi32(-1, 0, 0, 0, -1, 0, 0, 0)
+                                   : _mm256_set_epi32(0, 0, 0, -1, 0, 0, 0, -1);
+  constexpr int spread = (A == 3 ? 3 : 0) * 0x55;
+  for (; x + 8 <= width; x += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x));
+    __m256i r = v;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(v, opaque), opaque)) != -1) {
+      const __m256i lo = _mm256_unpacklo_epi8(v, zero), hi = _mm256_unpackhi_epi8(v, zero);
+      __m256i p[4] = {_mm256_unpacklo_epi16(lo, zero), _mm256_unpackhi_epi16(lo, zero),
+                      _mm256_unpacklo_epi16(hi, zero), _mm256_unpackhi_epi16(hi, zero)};
+      const __m256i alphas =
+          A == 3 ? _mm256_srli_epi32(v, 24) : _mm256_and_si256(v, _mm256_set1_epi32(0xFF));
+      const __m256 af = _mm256_cvtepi32_ps(alphas);
+      const __m256 rcp = _mm256_div_ps(one, _mm256_max_ps(_mm256_add_ps(af, af), one));
+      const __m256 rcps[4] = {_mm256_shuffle_ps(rcp, rcp, 0x00), _mm256_shuffle_ps(rcp, rcp, 0x55),
+                              _mm256_shuffle_ps(rcp, rcp, 0xAA), _mm256_shuffle_ps(rcp, rcp, 0xFF)};
+      for (int i = 0; i < 4; ++i) {
+        const __m256 c = _mm256_cvtepi32_ps(p[i]);
+        const __m256 a = _mm256_shuffle_ps(c, c, spread);
+        const __m256 num = _mm256_add_ps(_mm256_mul_ps(_mm256_min_ps(c, a), k510), a);
+        const __m256i q = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(num, rcps[i]), eps));
+        p[i] =
+            _mm256_or_si256(_mm256_and_si256(alphaLane, p[i]), _mm256_andnot_si256(alphaLane, q));
+      }
+      r = _mm256_packus_epi16(_mm256_packs_epi32(p[0], p[1]), _mm256_packs_epi32(p[2], p[3]));
+    }
+    if constexpr (A == 0 && B == 3)
+      r = _mm256_or_si256(_mm256_srli_epi32(r, 8), _mm256_slli_epi32(r, 24));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), r);
+  }
+  if (x < width) unpremultiply4<A, B>(in + 4 * x, out + 4 * x, width - x);
+}
+
+bool hasAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+#endif
 #endif
 
 template <int S, int D>
@@ -271,6 +360,13 @@ RowConverter pick(Op op) {
 #if defined(__SSE2__)
     if constexpr (s.step == 4 && d.step == 4 && d.alpha >= 0 &&
                   std::endian::native == std::endian::little) {
+#if defined(__x86_64__)
+      if (hasAvx2()) {
+        if (op == Op::Premultiply && s.alpha == d.alpha) return &premultiply8<s.alpha>;
+        if (op == Op::Unpremultiply && (s.alpha == d.alpha || d.alpha == 3))
+          return &unpremultiply8<s.alpha, d.alpha>;
+      }
+#endif
       if (op == Op::Premultiply && s.alpha == d.alpha) return &premultiply4<s.alpha>;
       if (op == Op::Unpremultiply && (s.alpha == d.alpha || d.alpha == 3))
         return &unpremultiply4<s.alpha, d.alpha>;
