@@ -7,6 +7,7 @@
 # peers from Debian when missing.
 #
 # Usage: bench/codecs/peers.sh [build-dir] [runs]   (default build/ and 5)
+# DECODE_ONCE names another decode_once program for the in-process decoding rows.
 #
 # Like for like: one thread everywhere (VIPS_CONCURRENCY=1, OMP_NUM_THREADS=1,
 # MAGICK_THREAD_LIMIT=1; Pillow is single-threaded); JPEG written at quality 80 (ours:
@@ -76,12 +77,16 @@ else:
     im.save(dst)
 PY
 
-# Prints "seconds kilobytes" of the best of $runs runs of the command.
+# Prints "seconds kilobytes" of the best of $runs runs of the command: wall time from
+# the clock around it, peak resident memory from time(1).
 measure() {
-  local best="" mem=""
+  local best="" mem="" start end s kb
   for _ in $(seq "$runs"); do
-    "$TIME" -f "%e %M" -o "$work/t" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; echo "- -"; return; }
-    read -r s kb <"$work/t"
+    start=$(date +%s%N)
+    "$TIME" -f "%M" -o "$work/t" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; echo "- -"; return; }
+    end=$(date +%s%N)
+    s=$(awk "BEGIN{print ($end - $start) / 1e9}")
+    read -r kb <"$work/t"
     if [ -z "$best" ] || awk "BEGIN{exit !($s < $best)}"; then best=$s; mem=$kb; fi
   done
   echo "$best $mem"
@@ -133,7 +138,7 @@ for job in "${jobs[@]}"; do
     read -r s kb <<<"$(measure $(tool_command "$t" "$work/$input" "$work/out-$t.$ext"))"
     secs[$t]=$s
     mems[$t]=$kb
-    if [ "$s" = "-" ]; then printf " %16s" "failed"; else printf " %8.2f/%7.1f" "$s" "$(awk "BEGIN{print $kb/1024}")"; fi
+    if [ "$s" = "-" ]; then printf " %16s" "failed"; else printf " %8.3f/%7.1f" "$s" "$(awk "BEGIN{print $kb/1024}")"; fi
   done
   for t in "${tools[@]:1}"; do
     if [ "${secs[$t]}" = "-" ] || [ "${secs[ours]}" = "-" ]; then printf " %13s" "-"; continue; fi
@@ -142,4 +147,31 @@ for job in "${jobs[@]}"; do
   done
   echo
   unset secs mems
+done
+
+# Decoding alone, in-process, median of $runs after a warm-up: the rep's initWithData
+# (bench/codecs/decode_once) against Pillow's Image.open + load on the same files.
+echo
+echo "decoding in-process (median of $runs after one warm-up)"
+printf "%-16s %10s %10s %8s\n" "file" "ours ms" "Pillow ms" "ratio"
+for file in photo.jpg photo.bmp; do
+  ours=$("${DECODE_ONCE:-$build/bin/decode_once}" "$work/$file" "$runs" | sed -E 's/.* in ([0-9.]+) ms/\1/')
+  pil=$("$PYTHON" - "$work/$file" "$runs" <<'PY'
+import sys, io, time
+from PIL import Image
+data = open(sys.argv[1], "rb").read()
+runs = int(sys.argv[2])
+times = []
+for i in range(runs + 1):
+    t = time.perf_counter()
+    im = Image.open(io.BytesIO(data))
+    im.load()
+    if i:
+        times.append(time.perf_counter() - t)
+    del im
+times.sort()
+print("%.1f" % (times[len(times) // 2] * 1000))
+PY
+)
+  printf "%-16s %10s %10s %8.2f\n" "$file" "$ours" "$pil" "$(awk "BEGIN{print $ours/$pil}")"
 done

@@ -3,14 +3,11 @@
 #include <sys/mman.h>
 
 #include <cstdlib>
-#include <mutex>
-#include <utility>
 
 namespace voq::imageio {
 namespace {
 
 constexpr size_t kHugePage = 2u << 20;
-constexpr size_t kKeptMappings = 2;
 // The address sanitizer watches heap blocks only: its builds keep every buffer on the
 // heap, so that overruns of large ones are caught too.
 #if defined(__SANITIZE_ADDRESS__)
@@ -19,31 +16,13 @@ constexpr size_t kMappedFrom = SIZE_MAX;
 constexpr size_t kMappedFrom = 4u << 20;
 #endif
 
-struct Mapping {
-  uint8_t* memory = nullptr;
-  size_t length = 0;
-};
-std::mutex gKeptLock;
-Mapping gKept[kKeptMappings];
-
-size_t mappedLength(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
-
 }  // namespace
 
 uint8_t* allocatePixelMemory(size_t bytes, size_t* reserved) {
   *reserved = bytes;
   if (bytes < kMappedFrom) return static_cast<uint8_t*>(std::malloc(bytes));
   if (bytes > SIZE_MAX - kHugePage) return nullptr;
-  const size_t length = mappedLength(bytes);
-  {
-    std::lock_guard lock(gKeptLock);
-    // A kept mapping serves a buffer of at least half its length.
-    for (Mapping& kept : gKept)
-      if (kept.memory && kept.length >= length && kept.length / 2 <= length) {
-        *reserved = kept.length;
-        return std::exchange(kept.memory, nullptr);
-      }
-  }
+  const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
   void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
   madvise(p, length, MADV_HUGEPAGE);  // advice only: small pages when the system has none
@@ -54,14 +33,6 @@ uint8_t* allocatePixelMemory(size_t bytes, size_t* reserved) {
 void freePixelMemory(uint8_t* memory, size_t reserved) {
   if (!memory) return;
   if (reserved < kMappedFrom) return std::free(memory);
-  {
-    std::lock_guard lock(gKeptLock);
-    for (Mapping& kept : gKept)
-      if (!kept.memory) {
-        kept = {memory, reserved};
-        return;
-      }
-  }
   munmap(memory, reserved);
 }
 

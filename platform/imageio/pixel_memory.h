@@ -1,7 +1,8 @@
 // Memory for pixel buffers. Large buffers are mappings of their own with huge pages
-// advised, and the last few given back are kept for the next buffers of about their
-// size: a fresh page costs a fault when first touched, which for a decoded photograph
-// is as much time as the decoding's own arithmetic.
+// advised: a fresh 4 KiB page costs a fault when first touched, which for a decoded
+// photograph took as much time as the decoding's own arithmetic. (Keeping freed
+// mappings for the next buffers saved a little more, but held their pages while other
+// memory grew: up to 10 MB more at the peak of a whole conversion.)
 #pragma once
 
 #include <cstddef>
