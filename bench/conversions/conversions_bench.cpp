@@ -1,9 +1,10 @@
 // GB/s of each layout conversion the codecs and the bitmap contexts use, on a 4032 x 3024
 // picture, next to memcpy of the same bytes (the larger of source and result) between
-// two buffers touched before, measured in the same run. Each conversion also runs the
-// wide-row path (16-bit rows, what every conversion did before) as a second baseline.
-// Freed blocks stay with the allocator (as after a warm-up), so the figures are the
-// loops' and not those of fresh pages; --cold keeps glibc's defaults.
+// two buffers touched before, measured in the same run: the row loops into memory
+// touched before ("new"), the whole convertPixels call with its new buffer ("call"),
+// and the wide-row path (16-bit rows, what every conversion did before) as a second
+// baseline. Freed heap blocks stay with the allocator (as after a warm-up); --cold
+// keeps glibc's defaults.
 //
 //   conversions_bench [--runs N] [--cold]
 #include <malloc.h>
@@ -25,6 +26,7 @@
 #include "coregraphics/raster/pixel_convert.h"
 #include "coregraphics/raster/pixel_layout.h"
 #include "imageio/pixel_convert.h"
+#include "imageio/row_convert.h"
 #include "objc/autorelease_pool.h"
 
 namespace {
@@ -150,23 +152,31 @@ void codecConversions() {
       {RGB16, RGB, false, "RGB 16 -> 8 bits"},
       {RGBA16, RGBA, false, "RGBA 16 -> 8 bits (PNG, TIFF 8-bit)"},
   };
-  std::printf("%-52s %9s %9s %9s %9s %8s %8s\n", "conversion (4032x3024)", "new ms", "GB/s",
-              "wide ms", "memcpy ms", "new/mc", "wide/new");
+  std::printf("%-52s %9s %9s %9s %9s %9s %8s %8s\n", "conversion (4032x3024)", "new ms", "GB/s",
+              "call ms", "wide ms", "memcpy ms", "new/mc", "wide/new");
   for (const Pair& p : pairs) {
     const PixelBuffer src = picture(layoutOf(p.from), p.translucent);
     const PixelLayout target = layoutOf(p.to);
     const size_t bytes = std::max(src.layout.totalBytes(), target.totalBytes());
-    const double ours = medianMs([&] {
-      auto out = voq::imageio::convertPixels(src, target, {p.flatten});
-      if (!out) std::abort();
-    });
     PixelBuffer dst;
     dst.layout = target;
     dst.allocate(true);
+    // The row loop convertPixels takes, into memory touched before.
+    const voq::imageio::RowConverter direct =
+        voq::imageio::directRowConverter(src.layout, target, p.flatten && !target.hasAlpha);
+    if (!direct) std::abort();
+    const double ours = medianMs([&] {
+      for (uint32_t y = 0; y < kHeight; ++y) direct(src.row(y), dst.row(y), kWidth);
+    });
+    // The whole call, which also maps the new buffer's pages.
+    const double call = medianMs([&] {
+      auto out = voq::imageio::convertPixels(src, target, {p.flatten});
+      if (!out) std::abort();
+    });
     const double wide = medianMs([&] { wideRowPath(src, dst, p.flatten); });
     const double mc = memcpyMs(bytes);
-    std::printf("%-52s %9.2f %9.2f %9.2f %9.2f %8.2f %8.1f\n", p.what, ours, gbps(bytes, ours),
-                wide, mc, ours / mc, wide / ours);
+    std::printf("%-52s %9.2f %9.2f %9.2f %9.2f %9.2f %8.2f %8.1f\n", p.what, ours,
+                gbps(bytes, ours), call, wide, mc, ours / mc, wide / ours);
   }
 }
 
