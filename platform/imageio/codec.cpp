@@ -4,17 +4,43 @@
 
 namespace voq::imageio {
 
-std::optional<DecodedImage> decodeImage(Bytes bytes) {
-  const Format* format = formatOf(bytes);
-  if (!format) return std::nullopt;
-  return format->decode(bytes);
+namespace {
+
+// Ends one decoding: a success leaves no failure behind, a failure always has one.
+void settle(bool decoded, const Format* format, DecodeFailure* why) {
+  if (decoded) {
+    clearDecodeFailure();
+    return;
+  }
+  if (!format)
+    noteFailure(DecodeFailureKind::UnknownFormat, {});
+  else
+    noteDamage("the data cannot be decoded");
+  if (format) nameFailureFormat(format->name);
+  if (why) *why = lastDecodeFailure();
 }
 
-std::vector<DecodedImage> decodeAllImages(Bytes bytes) {
+}  // namespace
+
+std::optional<DecodedImage> decodeImage(Bytes bytes, DecodeFailure* why) {
+  clearDecodeFailure();
   const Format* format = formatOf(bytes);
-  if (format && format->decodeAll) return format->decodeAll(bytes);
+  std::optional<DecodedImage> image;
+  if (format) image = format->decode(bytes);
+  settle(image.has_value(), format, why);
+  return image;
+}
+
+std::vector<DecodedImage> decodeAllImages(Bytes bytes, DecodeFailure* why) {
+  clearDecodeFailure();
+  const Format* format = formatOf(bytes);
   std::vector<DecodedImage> out;
-  if (auto image = format ? format->decode(bytes) : std::nullopt) out.push_back(std::move(*image));
+  if (format && format->decodeAll) {
+    out = format->decodeAll(bytes);
+  } else if (format) {
+    if (auto image = format->decode(bytes)) out.push_back(std::move(*image));
+  }
+  settle(!out.empty(), format, why);
   return out;
 }
 

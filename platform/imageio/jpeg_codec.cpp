@@ -12,7 +12,9 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "imageio/decode_failure.h"
 #include "imageio/decode_limits.h"
 #include "imageio/exif.h"
 #include "imageio/pixel_convert.h"
@@ -27,25 +29,44 @@ bool plausibleDpi(double x, double y) { return x > 0.5 && y > 0.5 && x < 1e6 && 
 struct JpegError {
   jpeg_error_mgr mgr;
   jmp_buf jump;
+  char text[JMSG_LENGTH_MAX];  // what libjpeg said when it gave up
+  uint32_t maxScans;
 };
 
 void jpegErrorExit(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+  err->mgr.format_message(cinfo, err->text);
+  std::longjmp(err->jump, 1);
 }
 void jpegOutputMessage(j_common_ptr) {}
 void jpegEmitMessage(j_common_ptr, int) {}
 
-// Fuzzed progressive files can hold thousands of tiny scans, each a pass over the
-// whole coefficient buffer; real files have a dozen or so.
-constexpr int kMaxScans = 1000;
-
+// Hostile progressive files can hold thousands of tiny scans, each a pass over the
+// whole coefficient buffer; real files have a dozen or so. libjpeg reports progress
+// while it reads them.
 void jpegProgress(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
   if (cinfo->is_decompressor &&
-      reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
-    jpegErrorExit(cinfo);
+      uint32_t(reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number) > err->maxScans) {
+    noteLimit("more than the limit of " + std::to_string(err->maxScans) + " progressive scans");
+    std::longjmp(err->jump, 1);
+  }
+}
+
+// The bytes of the ICC profile the APP2 markers hold together, before libjpeg joins them.
+uint64_t iccMarkerBytes(const jpeg_decompress_struct& cinfo) {
+  static constexpr char kIccTag[] = "ICC_PROFILE";  // with its terminating zero, then 2 bytes
+  uint64_t total = 0;
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+    if (m->marker == JPEG_APP0 + 2 && m->data_length >= sizeof(kIccTag) + 2 &&
+        std::memcmp(m->data, kIccTag, sizeof(kIccTag)) == 0)
+      total += m->data_length - sizeof(kIccTag) - 2;
+  return total;
 }
 
 void installErrorHandler(JpegError* err) {
+  err->text[0] = 0;
+  err->maxScans = decodeLimits().maxScans;
   jpeg_std_error(&err->mgr);
   err->mgr.error_exit = jpegErrorExit;
   err->mgr.output_message = jpegOutputMessage;
@@ -84,6 +105,7 @@ struct JpegDecodeState {
   JOCTET* icc;  // from jpeg_read_icc_profile, freed by the caller
   unsigned iccLength;
   jpeg_progress_mgr* progress;
+  uint64_t failedAt;  // how far libjpeg had read when it failed
 };
 
 // Resolution and EXIF from the saved markers, after the header.
@@ -131,7 +153,10 @@ void readJpegMetadata(jpeg_decompress_struct* cinfo, JpegDecodeState* st) {
 
 // The only frame libjpeg may longjmp to while decoding.
 bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, JpegDecodeState* st) {
-  if (setjmp(err->jump)) return false;
+  if (setjmp(err->jump)) {
+    if (st->started && cinfo->src) st->failedAt = st->size - cinfo->src->bytes_in_buffer;
+    return false;
+  }
   jpeg_create_decompress(cinfo);
   st->started = true;
   cinfo->mem->max_memory_to_use =
@@ -164,7 +189,9 @@ bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, JpegDecodeState* st
   auto layout = meshedLayout(cinfo->image_width, cinfo->image_height, model, false, 8);
   if (!layout) return false;
   readJpegMetadata(cinfo, st);
-  if (!jpeg_read_icc_profile(cinfo, &st->icc, &st->iccLength)) st->icc = nullptr;
+  if (!fitsMetadataLimit(iccMarkerBytes(*cinfo)) ||
+      !jpeg_read_icc_profile(cinfo, &st->icc, &st->iccLength))
+    st->icc = nullptr;
 
   jpeg_start_decompress(cinfo);
   if (cinfo->output_width != layout->width || cinfo->output_height != layout->height ||
@@ -172,7 +199,7 @@ bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, JpegDecodeState* st
     return false;
   PixelBuffer& px = st->image->pixels;
   px.layout = *layout;
-  if (!px.allocate(false)) return false;
+  if (!px.allocate(true)) return false;
   while (cinfo->output_scanline < cinfo->output_height) {
     JSAMPROW row = px.row(cinfo->output_scanline);
     if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return false;
@@ -292,7 +319,7 @@ std::optional<DecodedImage> decodeJPEG(Bytes bytes) {
   DecodedImage image;
   jpeg_progress_mgr progress{};
   progress.progress_monitor = jpegProgress;
-  JpegDecodeState st{bytes.data(), bytes.size(), &image, 0, false, nullptr, 0, &progress};
+  JpegDecodeState st{bytes.data(), bytes.size(), &image, 0, false, nullptr, 0, &progress, 0};
   jpeg_decompress_struct cinfo;
   JpegError err;
   installErrorHandler(&err);
@@ -306,7 +333,10 @@ std::optional<DecodedImage> decodeJPEG(Bytes bytes) {
   if (!ok) {
     // Rows libjpeg already gave back are kept only when it got to all of them; a
     // fatal error before that means the data is not what it claims.
-    if (!image.pixels || st.rowsRead < image.pixels.layout.height) return std::nullopt;
+    if (!image.pixels || st.rowsRead < image.pixels.layout.height) {
+      if (err.text[0]) noteDamage(err.text, st.failedAt);
+      return std::nullopt;
+    }
   }
   return image;
 }
