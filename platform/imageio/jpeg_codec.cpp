@@ -53,6 +53,35 @@ void jpegProgress(j_common_ptr cinfo) {
   }
 }
 
+// How many scans (SOS markers) the data holds, counted up to one past limit by walking
+// the marker segments and skipping entropy-coded data: refusing a file of too many
+// scans before libjpeg reads any costs a pass over the bytes, where reading them
+// costs a pass over the whole coefficient buffer per scan.
+uint32_t countScans(const uint8_t* d, size_t n, uint32_t limit) {
+  uint32_t scans = 0;
+  size_t pos = 2;
+  while (pos + 4 <= n && scans <= limit) {
+    if (d[pos] != 0xFF) break;
+    const uint8_t marker = d[pos + 1];
+    if (marker == 0xFF) {
+      ++pos;
+      continue;
+    }
+    if (marker == 0xD9) break;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      pos += 2;
+      continue;
+    }
+    pos += 2 + (size_t(d[pos + 2]) << 8 | d[pos + 3]);
+    if (marker != 0xDA) continue;
+    ++scans;
+    while (pos + 1 < n &&
+           !(d[pos] == 0xFF && d[pos + 1] != 0 && !(d[pos + 1] >= 0xD0 && d[pos + 1] <= 0xD7)))
+      ++pos;
+  }
+  return scans;
+}
+
 // The bytes of the ICC profile the APP2 markers hold together, before libjpeg joins them.
 uint64_t iccMarkerBytes(const jpeg_decompress_struct& cinfo) {
   static constexpr char kIccTag[] = "ICC_PROFILE";  // with its terminating zero, then 2 bytes
@@ -316,6 +345,11 @@ bool matchesJPEG(Bytes bytes) { return startsWith(bytes, {0xFF, 0xD8, 0xFF}); }
 
 std::optional<DecodedImage> decodeJPEG(Bytes bytes) {
   if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8) return std::nullopt;
+  const uint32_t maxScans = decodeLimits().maxScans;
+  if (countScans(bytes.data(), bytes.size(), maxScans) > maxScans) {
+    noteLimit("more than the limit of " + std::to_string(maxScans) + " progressive scans");
+    return std::nullopt;
+  }
   DecodedImage image;
   jpeg_progress_mgr progress{};
   progress.progress_monitor = jpegProgress;

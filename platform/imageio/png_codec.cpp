@@ -243,8 +243,24 @@ bool matchesPNG(Bytes bytes) {
   return startsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
 }
 
+// The image header, checked against the limits before libpng reads on (it would read
+// and buffer the chunks up to the first IDAT first). Palettes count as RGBA, as they
+// may decode.
+bool headerFitsLimits(Bytes bytes) {
+  if (bytes.size() < 33 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return true;
+  auto be32 = [&](size_t at) {
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+           uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+  };
+  const int depth = bytes[24], colorType = bytes[25];
+  const int channels = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
+  const uint64_t bits = colorType == 3 ? 32 : uint64_t(channels) * std::max(depth, 1);
+  return fitsLimits(be32(16), be32(20), bits);
+}
+
 std::optional<DecodedImage> decodePNG(Bytes bytes) {
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return std::nullopt;
+  if (!headerFitsLimits(bytes)) return std::nullopt;
   DecodedImage image;
   std::vector<png_bytep> rows;
   PngDecodeState st{{bytes.data(), bytes.size(), 0}, &image, &rows, 0, false};

@@ -222,10 +222,13 @@ bool readRaw(TIFF* tif, const Page& p, RawImage* raw) {
     }
     // A tile may be larger than the image (it is cut at the edges), but no larger than
     // a page may be.
-    if (!fitsLimits(tw, th, pixelBits)) {
-      noteLimit("its tiles are larger than a page may be");
+    const DecodeLimits limits = decodeLimits();
+    if (tw > limits.maxSide || th > limits.maxSide || uint64_t(tw) * th > limits.maxPixels) {
+      noteLimit("tiles of " + std::to_string(tw) + " x " + std::to_string(th) +
+                " pixels exceed the limits of a page");
       return false;
     }
+    if (!fitsLimits(tw, th, pixelBits)) return false;
     const tmsize_t tileSize = TIFFTileSize(tif);
     const uint64_t tileRow = (uint64_t(tw) * pixelBits + 7) / 8;
     if (tileSize <= 0 || uint64_t(tileSize) < tileRow * th) return false;
