@@ -2,6 +2,8 @@
 
 #include "imageio/formats.h"
 
+#include <string>
+
 namespace voq::imageio {
 
 namespace {
@@ -46,10 +48,22 @@ std::vector<DecodedImage> decodeAllImages(Bytes bytes, DecodeFailure* why) {
 
 EncodedData encodeImage(const Format& format, const PixelBuffer& pixels,
                         const ImageProperties& properties) {
-  if (!format.encode || !pixels || pixels.layout.width == 0 || pixels.layout.height == 0 ||
-      pixels.bytes.size() < pixels.layout.totalBytes())
+  clearEncodeFailure();
+  if (!format.encode) {
+    noteEncodeFailure(std::string(format.name) + " is read, not written");
     return std::nullopt;
-  return format.encode(pixels, properties);
+  }
+  if (!pixels || pixels.layout.width == 0 || pixels.layout.height == 0 ||
+      pixels.bytes.size() < pixels.layout.totalBytes()) {
+    noteEncodeFailure("the bitmap holds no pixels");
+    return std::nullopt;
+  }
+  EncodedData out = format.encode(pixels, properties);
+  if (out)
+    clearEncodeFailure();
+  else
+    noteEncodeFailure(std::string("the ") + format.name + " encoder failed");
+  return out;
 }
 
 }  // namespace voq::imageio

@@ -6,6 +6,7 @@ namespace voq::imageio {
 namespace {
 
 thread_local DecodeFailure t_failure;
+thread_local std::string t_encodeFailure;
 
 // Library messages may end in a newline or hold control characters: one line only.
 std::string oneLine(std::string text) {
@@ -55,6 +56,14 @@ void noteOutOfMemory(uint64_t bytes) {
 
 void nameFailureFormat(const char* format) {
   if (t_failure && t_failure.format.empty() && format) t_failure.format = format;
+}
+
+std::string lastEncodeFailure() { return t_encodeFailure; }
+
+void clearEncodeFailure() { t_encodeFailure.clear(); }
+
+void noteEncodeFailure(std::string why) {
+  if (t_encodeFailure.empty()) t_encodeFailure = oneLine(std::move(why));
 }
 
 }  // namespace voq::imageio

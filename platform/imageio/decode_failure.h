@@ -1,6 +1,7 @@
 // Why the data of an image could not be decoded: the first failure a decoder notes on
 // this thread, kept until the next decoding starts (decodeImage clears it), so that
-// the callers up to the host's tool can say why in one line.
+// the callers up to the host's tool can say why in one line. Encoders note theirs the
+// same way, apart from it.
 #pragma once
 
 #include "imageio/imageio_api.h"
@@ -52,5 +53,12 @@ inline void noteUnsupported(std::string detail) {
 VOQ_IMAGEIO_API void noteOutOfMemory(uint64_t bytes);
 // Names the format of a failure noted without one (decodeImage does so).
 VOQ_IMAGEIO_API void nameFailureFormat(const char* format);
+
+// Why the last encoding on this thread failed, one line ("JPEG holds at most 65500
+// pixels a side"); empty when it did not. encodeImage clears it first and names a
+// failure the encoder did not explain; the first note wins.
+VOQ_IMAGEIO_API std::string lastEncodeFailure();
+VOQ_IMAGEIO_API void clearEncodeFailure();
+VOQ_IMAGEIO_API void noteEncodeFailure(std::string why);
 
 }  // namespace voq::imageio

@@ -378,7 +378,13 @@ std::optional<DecodedImage> decodeJPEG(Bytes bytes) {
 EncodedData encodeJPEG(const PixelBuffer& pixels, const ImageProperties& properties) {
   const PixelLayout& s = pixels.layout;
   auto wanted = meshedLayout(s.width, s.height, s.model, false, 8, false);
-  if (!wanted || s.width > JPEG_MAX_DIMENSION || s.height > JPEG_MAX_DIMENSION) return std::nullopt;
+  if (!wanted) return std::nullopt;
+  if (s.width > JPEG_MAX_DIMENSION || s.height > JPEG_MAX_DIMENSION) {
+    noteEncodeFailure(std::to_string(s.width) + " x " + std::to_string(s.height) +
+                      " pixels: JPEG holds at most " + std::to_string(JPEG_MAX_DIMENSION) +
+                      " pixels a side");
+    return std::nullopt;
+  }
   LayoutView view(pixels, *wanted);
   if (!view.ok()) return std::nullopt;
   const JfifDensity density = jfifDensity(s, properties.dpiX, properties.dpiY);
