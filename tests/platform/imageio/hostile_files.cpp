@@ -266,6 +266,8 @@ std::vector<HostileFile> hostileFiles() {
   std::vector<TiffPageSpec> many(10000,
                                  TiffPageSpec{448, 448, 8, deflated(ByteVector(448 * 448, 0))});
   files.push_back({"TIFF 10000 pages of 448 x 448", tiffPages(many)});
+  files.push_back({"TIFF 10001 pages of 16 x 16",
+                   tiffPages(std::vector<TiffPageSpec>(10001, {16, 16, 1, ByteVector(256, 7)}))});
   std::vector<TiffPageSpec> broken(500, TiffPageSpec{46341, 46341, 8, ByteVector(128, 0x55)});
   files.push_back({"TIFF 500 broken deflate pages of 46341 x 46341", tiffPages(broken)});
   std::vector<TiffPageSpec> fitting(10, TiffPageSpec{10000, 10000, 8, ByteVector(128, 0x55)});
