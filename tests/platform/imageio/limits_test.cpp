@@ -78,6 +78,9 @@ struct HostileCase {
   const char* says;            // in the message (refused) or nothing
   uint32_t images = 1;         // decoded
   uint64_t maxPixelBytes = 0;  // allocated at most (0: nothing past the limits' checks)
+  // Files of many small frames or pages declare no large memory to leave untouched (and
+  // under the address sanitizer its quarantine of their blocks swamps the measure).
+  bool manySmall = false;
 };
 
 class HostileFileTest : public ::testing::TestWithParam<HostileCase> {};
@@ -95,7 +98,9 @@ TEST_P(HostileFileTest, RefusedOrDecodedWithoutTouchingWhatItDeclares) {
   }
   EXPECT_LE(o.pixelPeak, c.maxPixelBytes) << c.name << ": pixel buffers of " << o.pixelPeak;
   // What was allocated for blank pixels was never written.
-  EXPECT_LT(o.touched, 64 * kMB) << c.name << ": " << o.touched / kMB << " MB touched";
+  if (!c.manySmall) {
+    EXPECT_LT(o.touched, 64 * kMB) << c.name << ": " << o.touched / kMB << " MB touched";
+  }
 }
 
 std::vector<TiffPageSpec> pagesOf(size_t n, const TiffPageSpec& page) {
@@ -130,12 +135,12 @@ std::vector<HostileCase> hostileCases() {
       {"GIF 16384 x 16384", gifDeclaring(16384, 16384, 16384, 16384, 1), L, pixels},
       {"GIF 10000 x 10000, one pixel wide frame", gifDeclaring(10000, 10000, 1, 10000, 1), N, "", 1,
        900'000'000},
-      {"GIF 10001 frames", gifDeclaring(1, 1, 1, 1, 10001), N, "", 10000, 80'000},
+      {"GIF 10001 frames", gifDeclaring(1, 1, 1, 1, 10001), N, "", 10000, 80'000, true},
       {"BMP RLE 16384 x 16384", rleBmpDeclaring(16384, 16384), L, pixels},
       {"BMP RLE 10000 x 10000, data ending at once", rleBmpDeclaring(10000, 10000), N, "", 1,
        200'000'000},
       {"BMP RLE 70000 x 1", rleBmpDeclaring(70000, 1), L, side},
-      {"TIFF 10001 pages", tiffPages(pagesOf(10001, {})), N, "", 10000, 100'000},
+      {"TIFF 10001 pages", tiffPages(pagesOf(10001, {})), N, "", 10000, 100'000, true},
       {"TIFF 500 broken deflate pages of 46341 x 46341",
        tiffPages(pagesOf(500, {46341, 46341, 8, kBrokenDeflate})), L, pixels},
       {"TIFF 20 broken deflate pages of 10000 x 10000",
