@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+// After jpeglib.h: the message codes.
+#include <jerror.h>
 
 #include <algorithm>
 #include <climits>
@@ -368,7 +370,10 @@ std::optional<DecodedImage> decodeJPEG(Bytes bytes) {
     // Rows libjpeg already gave back are kept only when it got to all of them; a
     // fatal error before that means the data is not what it claims.
     if (!image.pixels || st.rowsRead < image.pixels.layout.height) {
-      if (err.text[0]) noteDamage(err.text, st.failedAt);
+      if (err.mgr.msg_code == JERR_SOF_UNSUPPORTED || err.mgr.msg_code == JERR_NOT_COMPILED)
+        noteUnsupported(err.text);
+      else if (err.text[0])
+        noteDamage(err.text, st.failedAt);
       return std::nullopt;
     }
   }

@@ -41,7 +41,7 @@ struct PngInput {
 
 void pngRead(png_structp png, png_bytep out, size_t n) {
   auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
-  if (n > in->size - in->pos) png_error(png, "truncated");
+  if (n > in->size - in->pos) png_error(png, "the data ends early");
   std::memcpy(out, in->data + in->pos, n);
   in->pos += n;
 }
