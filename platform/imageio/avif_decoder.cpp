@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "imageio/decode_failure.h"
 #include "imageio/decode_limits.h"
@@ -87,9 +88,16 @@ std::optional<DecodedImage> decodeAVIF(Bytes bytes) {
   dec->ignoreXMP = AVIF_TRUE;
   // Files of older writers lack properties that strict reading demands; browsers read them.
   dec->strictFlags = AVIF_STRICT_DISABLED;
-  if (!ok(avifDecoderSetIOMemory(dec.get(), bytes.data(), bytes.size())) ||
-      !ok(avifDecoderParse(dec.get())))
+  if (!ok(avifDecoderSetIOMemory(dec.get(), bytes.data(), bytes.size()))) return std::nullopt;
+  if (avifResult r = avifDecoderParse(dec.get()); r != AVIF_RESULT_OK) {
+    // libavif holds the extents to our limits while it parses, and says so.
+    const std::string diag = dec->diag.error;
+    if (diag.find("too large") != std::string::npos)
+      noteLimit(diag);
+    else
+      noteDamage(std::string(avifResultToString(r)) + (diag.empty() ? "" : ": " + diag));
     return std::nullopt;
+  }
   const avifCropRect keep = keptRect(*dec->image);
   auto layout = layoutWithinLimits(*dec, keep);
   if (!layout) return std::nullopt;

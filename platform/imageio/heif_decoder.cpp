@@ -33,7 +33,12 @@ struct Header {
 // Notes libheif's reason; true when there was none.
 bool ok(const heif_error& e) {
   if (e.code == heif_error_Ok) return true;
-  noteDamage(e.message ? e.message : "libheif cannot read the data");
+  const char* text = e.message ? e.message : "libheif cannot read the data";
+  // libheif holds the extents to our limits while it reads, and says so.
+  if (e.subcode == heif_suberror_Security_limit_exceeded)
+    noteLimit(text);
+  else
+    noteDamage(text);
   return false;
 }
 
