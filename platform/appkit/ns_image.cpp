@@ -6,6 +6,7 @@
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_color.h"
 #include "appkit/ns_graphics_context.h"
+#include "appkit/ns_image_failure.h"
 #include "appkit/ns_image_focus.h"
 #include "appkit/ns_image_named.h"
 #include "appkit/ns_image_orientation.h"
@@ -100,8 +101,15 @@ NSImage* NSImage::initWithDecodedData(NSData* data, bool applyOrientation) {
   // Failing by nil or by an exception, the initialiser releases the receiver.
   try {
     objc::AutoreleasePool pool;
+    voq::appkit::clearImageFailureReason();
     NSArray* reps = data ? representationsOfData(data) : nullptr;
     if (!reps || reps->count() == 0) {
+      // The bitmap's decoders said why; other representations do not.
+      if (voq::appkit::imageFailureReason().empty())
+        voq::appkit::setImageFailureReason(!data ? "no data"
+                                           : NSImageRep::canInitWithData(data)
+                                               ? "the data cannot be read"
+                                               : "not an image of a known format");
       release();
       return nullptr;
     }
@@ -111,6 +119,7 @@ NSImage* NSImage::initWithDecodedData(NSData* data, bool applyOrientation) {
         auto* bitmap = static_cast<NSBitmapImageRep*>(rep);
         rep = voq::appkit::bitmapImageRepApplyingOrientation(bitmap, bitmap->fileOrientation());
         if (!rep) {
+          voq::appkit::setImageFailureReason("the pixels cannot be turned as the file says");
           release();
           return nullptr;
         }
@@ -128,6 +137,7 @@ NSImage* NSImage::initWithContentsOfFile(NSString* path) {
   objc::AutoreleasePool pool;
   NSData* data = path ? NSData::dataWithContentsOfFile(path) : nullptr;
   if (!data) {
+    voq::appkit::setImageFailureReason("the file cannot be read");
     release();
     return nullptr;
   }
@@ -140,6 +150,7 @@ NSImage* NSImage::initWithContentsOfURL(NSURL* url) {
   // http and https are fetched; every other scheme gives null there.
   NSData* data = url ? NSData::dataWithContentsOfURL(url) : nullptr;
   if (!data) {
+    voq::appkit::setImageFailureReason("the URL cannot be read");
     release();
     return nullptr;
   }

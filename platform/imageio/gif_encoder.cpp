@@ -7,11 +7,13 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "imageio/color_quantizer.h"
+#include "imageio/decode_failure.h"
 #include "imageio/pixel_convert.h"
 #include "imageio/row_progress.h"
 
@@ -115,7 +117,11 @@ struct FramePlan {
 bool planFrame(const PixelBuffer& pixels, const ImageProperties& properties, bool tableAsHint,
                IndexedFrame* out, FramePlan* plan) {
   const PixelLayout& s = pixels.layout;
-  if (s.width > 65535 || s.height > 65535) return false;
+  if (s.width > 65535 || s.height > 65535) {
+    noteEncodeFailure(std::to_string(s.width) + " x " + std::to_string(s.height) +
+                      " pixels: GIF holds at most 65535 pixels a side");
+    return false;
+  }
   auto wanted = meshedLayout(s.width, s.height, ColorModel::RGB, s.hasAlpha, 8, false);
   if (!wanted) return false;
   const LayoutView& view = plan->view.emplace(pixels, *wanted);
@@ -252,11 +258,15 @@ EncodedData writeGif(const std::vector<FrameToWrite>& frames, bool animated,
       return std::nullopt;
     // giflib takes the rows as mutable but only reads them.
     auto* rows = const_cast<GifPixelType*>(f.indices.data());
-    for (uint32_t y = 0; y < f.height; ++y)
-      if ((f.progress && !f.progress->waitFor(y + 1)) ||
-          EGifPutLine(writer.gif, rows + size_t(y) * f.width, static_cast<int>(f.width)) ==
-              GIF_ERROR)
+    for (uint32_t y = 0; y < f.height; ++y) {
+      if (f.progress && !f.progress->waitFor(y + 1)) {
+        noteEncodeFailure("out of memory while mapping the picture to its palette");
         return std::nullopt;
+      }
+      if (EGifPutLine(writer.gif, rows + size_t(y) * f.width, static_cast<int>(f.width)) ==
+          GIF_ERROR)
+        return std::nullopt;
+    }
   }
   if (!writer.close()) return std::nullopt;
   return out;

@@ -16,24 +16,38 @@ constexpr size_t kMappedFrom = SIZE_MAX;
 constexpr size_t kMappedFrom = 4u << 20;
 #endif
 
+size_t roundedToHugePages(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
 }  // namespace
 
-uint8_t* allocatePixelMemory(size_t bytes, size_t* reserved) {
-  *reserved = bytes;
-  if (bytes < kMappedFrom) return static_cast<uint8_t*>(std::malloc(bytes));
+uint8_t* allocatePixelMemory(size_t bytes, bool zeroed, size_t* mapped) {
+  *mapped = 0;
+  if (bytes < kMappedFrom)
+    return static_cast<uint8_t*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes));
   if (bytes > SIZE_MAX - kHugePage) return nullptr;
-  const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  const size_t length = roundedToHugePages(bytes);
   void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
   madvise(p, length, MADV_HUGEPAGE);  // advice only: small pages when the system has none
-  *reserved = length;
+  *mapped = length;
   return static_cast<uint8_t*>(p);
 }
 
-void freePixelMemory(uint8_t* memory, size_t reserved) {
+void freePixelMemory(uint8_t* memory, size_t mapped) {
   if (!memory) return;
-  if (reserved < kMappedFrom) return std::free(memory);
-  munmap(memory, reserved);
+  if (mapped == 0) return std::free(memory);
+  munmap(memory, mapped);
+}
+
+uint8_t* shrinkPixelMemory(uint8_t* memory, size_t mapped, size_t bytes, size_t* newMapped) {
+  if (mapped == 0) {
+    *newMapped = 0;
+    return static_cast<uint8_t*>(std::realloc(memory, bytes));
+  }
+  const size_t length = roundedToHugePages(bytes);
+  if (length < mapped) munmap(memory + length, mapped - length);
+  *newMapped = length < mapped ? length : mapped;
+  return memory;
 }
 
 }  // namespace voq::imageio

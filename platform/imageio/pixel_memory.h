@@ -2,24 +2,22 @@
 // advised: a fresh 4 KiB page costs a fault when first touched, which for a decoded
 // photograph took as much time as the decoding's own arithmetic. (Keeping freed
 // mappings for the next buffers saved a little more, but held their pages while other
-// memory grew: up to 10 MB more at the peak of a whole conversion.)
+// memory grew: up to 10 MB more at the peak of a whole conversion.) Small buffers come
+// from malloc, zeroed ones from calloc.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "imageio/imageio_api.h"
-
 namespace voq::imageio {
 
-// At least `bytes` bytes, not initialised; null when the memory cannot be had.
-// *reserved is what the memory is to be given back with.
-VOQ_IMAGEIO_API uint8_t* allocatePixelMemory(size_t bytes, size_t* reserved);
-VOQ_IMAGEIO_API void freePixelMemory(uint8_t* memory, size_t reserved);
-
-struct PixelMemoryDeleter {
-  size_t reserved = 0;
-  void operator()(uint8_t* memory) const { freePixelMemory(memory, reserved); }
-};
+// At least `bytes` bytes, zero when asked (a fresh mapping is), else not initialised;
+// null when the memory cannot be had. *mapped is the mapping's length, 0 for a block
+// from malloc; the memory is given back with it.
+uint8_t* allocatePixelMemory(size_t bytes, bool zeroed, size_t* mapped);
+void freePixelMemory(uint8_t* memory, size_t mapped);
+// Gives back what lies past `bytes`: the memory, perhaps moved, and its new *newMapped;
+// null (the memory unchanged) when that fails.
+uint8_t* shrinkPixelMemory(uint8_t* memory, size_t mapped, size_t bytes, size_t* newMapped);
 
 }  // namespace voq::imageio
