@@ -33,14 +33,14 @@ struct Shape {
 };
 
 constexpr std::array<Shape, 8> kShapes{{
-    {1, 1, -1},
-    {1, 2, -1},
-    {1, 2, 0},
-    {1, 2, 1},  // grey, padded grey, alpha grey, grey alpha
-    {3, 3, -1},
-    {3, 4, -1},
-    {3, 4, 0},
-    {3, 4, 3},  // RGB, padded RGB, ARGB, RGBA
+    {1, 1, -1},  // grey
+    {1, 2, -1},  // grey and a padding byte
+    {1, 2, 0},   // alpha grey
+    {1, 2, 1},   // grey alpha
+    {3, 3, -1},  // RGB
+    {3, 4, -1},  // RGB and a padding byte
+    {3, 4, 0},   // ARGB
+    {3, 4, 3},   // RGBA
 }};
 
 int shapeIndex(const PixelLayout& l) {
