@@ -1,9 +1,12 @@
 #include "coregraphics/resample/resampler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -109,7 +112,63 @@ class BoxRows {
   Scratch sums_, row_;
 };
 
+// The output rows [j0, j1) of a resampling whose taps are made: a band of its own,
+// which reads (and box-reduces and filters horizontally) the source rows it needs.
+struct Pass {
+  const Plane& src;
+  const Target& dst;
+  const Taps& tx;
+  const Taps& ty;
+  int kx, ky, channels, alphaLane;
+
+  bool rows(int j0, int j1) const {
+    const bool boxed = kx > 1 || ky > 1;
+    std::optional<BoxRows> box;
+    if (boxed) {
+      box.emplace(src, channels, kx, ky, tx.lo, tx.hi);
+      if (!box->ok()) return false;
+    }
+    // The horizontal results of the last ty.n source rows: the vertical window slides
+    // one way, so each row is filtered once.
+    const int ringRows = ty.n;
+    const size_t values = size_t(dst.width) * size_t(channels);
+    Scratch ring = Scratch::borrow(size_t(ringRows) * values * sizeof(int16_t));
+    if (!ring) return false;
+    std::vector<int> held(size_t(ringRows), -1);
+    std::vector<const int16_t*> lines(size_t(ty.n));
+    int16_t* ringBase = reinterpret_cast<int16_t*>(ring.data());
+    for (int j = j0; j < j1; ++j) {
+      const int first = ty.start[size_t(j)];
+      for (int k = 0; k < ty.n; ++k) {
+        const int r = first + k;
+        const size_t slot = size_t(r % ringRows);
+        int16_t* line = ringBase + slot * values;
+        if (held[slot] != r) {
+          if (boxed)
+            filterRow(box->row(r), tx.lo, channels, tx, line);
+          else
+            filterRow(src.data + size_t(r) * src.stride, 0, channels, tx, line);
+          held[slot] = r;
+        }
+        lines[size_t(k)] = line;
+      }
+      combineRows(lines.data(), &ty.weights[size_t(j) * size_t(ty.n)], ty.n, int(values),
+                  dst.data + size_t(j) * dst.stride, alphaLane);
+    }
+    return true;
+  }
+};
+
+std::atomic<unsigned> threadCount{1};
+
+// Below this many source bytes read a resampling stays on one thread: starting threads
+// costs more than it saves.
+constexpr size_t kBytesPerThread = size_t(4) << 20;
+
 }  // namespace
+
+void setThreads(unsigned count) { threadCount.store(std::max(1u, count)); }
+unsigned threads() { return threadCount.load(); }
 
 bool resample(const Plane& src, const Target& dst, AxisMap x, AxisMap y, Filter filter,
               const Options& o) {
@@ -127,43 +186,41 @@ bool resample(const Plane& src, const Target& dst, AxisMap x, AxisMap y, Filter 
   const Taps tx = makeTaps(width, x.first / kx, x.step / kx, dst.width, filter);
   const Taps ty = makeTaps(height, y.first / ky, y.step / ky, dst.height, filter);
   if (tx.n <= 0 || ty.n <= 0) return false;
+  const Pass pass{src, dst, tx, ty, kx, ky, o.channels, o.channels == 4 ? o.alphaLane : -1};
 
-  const bool boxed = kx > 1 || ky > 1;
-  std::optional<BoxRows> box;
-  if (boxed) {
-    box.emplace(src, o.channels, kx, ky, tx.lo, tx.hi);
-    if (!box->ok()) return false;
+  // Bands of at least a few output rows each, so that the rows two bands both filter
+  // (the vertical filter's overlap) stay a small share.
+  const size_t bytesRead =
+      size_t(tx.hi - tx.lo) * size_t(kx) * size_t(ty.hi - ty.lo) * size_t(ky) * size_t(o.channels);
+  const int bands = int(
+      std::min<size_t>({threads(), size_t(dst.height) / 8 + 1, bytesRead / kBytesPerThread + 1}));
+  if (bands <= 1) return pass.rows(0, dst.height);
+  std::vector<std::thread> workers;
+  std::vector<char> done(size_t(bands), 0);
+  auto bandRows = [&](int b) {
+    return std::pair{int(int64_t(dst.height) * b / bands),
+                     int(int64_t(dst.height) * (b + 1) / bands)};
+  };
+  workers.reserve(size_t(bands - 1));
+  int b = 1;
+  try {
+    for (; b < bands; ++b)
+      workers.emplace_back([&pass, &done, bandRows, b] {
+        auto [j0, j1] = bandRows(b);
+        done[size_t(b)] = pass.rows(j0, j1);
+      });
+  } catch (const std::system_error&) {
+    // No more threads to be had: this one does the rest.
   }
-
-  // The horizontal results of the last ty.n source rows: the vertical window slides
-  // one way, so each row is filtered once.
-  const int ringRows = ty.n;
-  const size_t values = size_t(dst.width) * size_t(o.channels);
-  Scratch ring = Scratch::borrow(size_t(ringRows) * values * sizeof(int16_t));
-  if (!ring) return false;
-  std::vector<int> held(size_t(ringRows), -1);
-  std::vector<const int16_t*> rows(size_t(ty.n));
-  int16_t* ringBase = reinterpret_cast<int16_t*>(ring.data());
-
-  for (int j = 0; j < dst.height; ++j) {
-    const int first = ty.start[size_t(j)];
-    for (int k = 0; k < ty.n; ++k) {
-      const int r = first + k;
-      const size_t slot = size_t(r % ringRows);
-      int16_t* line = ringBase + slot * values;
-      if (held[slot] != r) {
-        if (boxed)
-          filterRow(box->row(r), tx.lo, o.channels, tx, line);
-        else
-          filterRow(src.data + size_t(r) * src.stride, 0, o.channels, tx, line);
-        held[slot] = r;
-      }
-      rows[size_t(k)] = line;
-    }
-    combineRows(rows.data(), &ty.weights[size_t(j) * size_t(ty.n)], ty.n, int(values),
-                dst.data + size_t(j) * dst.stride, o.channels == 4 ? o.alphaLane : -1);
+  auto [j0, j1] = bandRows(0);
+  bool ok = pass.rows(j0, j1);
+  for (int rest = b; rest < bands; ++rest) {
+    auto [r0, r1] = bandRows(rest);
+    done[size_t(rest)] = pass.rows(r0, r1);
   }
-  return true;
+  for (std::thread& t : workers) t.join();
+  for (int i = 1; i < bands; ++i) ok = ok && done[size_t(i)];
+  return ok;
 }
 
 }  // namespace cg::resample
