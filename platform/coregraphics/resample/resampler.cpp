@@ -55,14 +55,61 @@ class BoxRows {
     const int y0 = r * ky_, y1 = std::min(src_.height, y0 + ky_);
     const size_t n = sumValues_;
     const uint8_t* __restrict first = src_.data + size_t(y0) * src_.stride + firstValue_;
-    for (size_t i = 0; i < n; ++i) sums[i] = first[i];
+    size_t done = 0;
+#if defined(__SSE2__)
+    // All rows of the block in one sweep: one stream a row for the prefetcher, and
+    // each sum written once.
+    if constexpr (sizeof(Sum) == 2) {
+      const __m128i zero = _mm_setzero_si128();
+      for (; done + 32 <= n; done += 32) {
+        __m128i a = zero, b = zero, c = zero, d = zero;
+        const uint8_t* in = first + done;
+        for (int y = y0; y < y1; ++y, in += src_.stride) {
+          if ((done & 63) == 0) _mm_prefetch(reinterpret_cast<const char*>(in) + 2048, _MM_HINT_T0);
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+          const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
+          a = _mm_add_epi16(a, _mm_unpacklo_epi8(v, zero));
+          b = _mm_add_epi16(b, _mm_unpackhi_epi8(v, zero));
+          c = _mm_add_epi16(c, _mm_unpacklo_epi8(w, zero));
+          d = _mm_add_epi16(d, _mm_unpackhi_epi8(w, zero));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + done), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + done + 8), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + done + 16), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + done + 24), d);
+      }
+    }
+#endif
+    for (size_t i = done; i < n; ++i) sums[i] = first[i];
     for (int y = y0 + 1; y < y1; ++y) {
       const uint8_t* __restrict in = src_.data + size_t(y) * src_.stride + firstValue_;
-      for (size_t i = 0; i < n; ++i) sums[i] = Sum(sums[i] + in[i]);
+      for (size_t i = done; i < n; ++i) sums[i] = Sum(sums[i] + in[i]);
     }
     const int rows = y1 - y0;
     uint8_t* out = row_.data();
-    for (int c = lo_; c < hi_; ++c) {
+    int c = lo_;
+#if defined(__SSE2__)
+    if (ch_ == 4 && sizeof(Sum) == 2) {
+      // Whole blocks first: one divisor for all of them.
+      const int whole = std::min(hi_, src_.width / kx_);
+      const __m128 scale = _mm_set1_ps(1.0f / float(kx_ * rows));
+      const __m128 half = _mm_set1_ps(0.5f);
+      const __m128i zero = _mm_setzero_si128();
+      const Sum* s = sums;
+      uint8_t* o = out;
+      for (; c < whole; ++c, o += 4) {
+        __m128i acc = zero;
+        for (int x = 0; x < kx_; ++x, s += 4)
+          acc = _mm_add_epi32(
+              acc, _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), zero));
+        const __m128i i32 =
+            _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(acc), scale), half));
+        const int32_t word = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(i32, zero), zero));
+        std::memcpy(o, &word, 4);
+      }
+    }
+#endif
+    for (; c < hi_; ++c) {
       const int x0 = c * kx_, x1 = std::min(src_.width, x0 + kx_);
       const int count = x1 - x0;
       const float scale = 1.0f / float(count * rows);

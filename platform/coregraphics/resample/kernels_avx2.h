@@ -1,0 +1,27 @@
+// AVX2 forms of the resampling loops (kernels.cpp), for processors that have it: the
+// same arithmetic on two output pixels (horizontal) or 32 values (vertical) at a time,
+// so the results are identical to the SSE2 and scalar loops'. Chosen at run time by a
+// plain check of the processor, not an ifunc: ThreadSanitizer builds run them too.
+#pragma once
+
+#include <cstdint>
+
+#include "coregraphics/resample/taps.h"
+
+namespace cg::resample::avx2 {
+
+// True when the processor has AVX2 and they are not switched off.
+bool available();
+// Switches them off (or on again, where the processor has AVX2): lets tests and
+// benchmarks compare them with the SSE2 loops.
+void setEnabled(bool enabled);
+
+// filterRow for four channels.
+void filterRow4(const uint8_t* src, int offset, const Taps& taps, int16_t* out);
+
+// The vertical combination of the first values (a multiple of 32) of the rows, with
+// colour clamped to alpha when alphaLane >= 0; returns how many values it did.
+int combine(const int16_t* const* rows, const int16_t* weights, int n, int values, uint8_t* out,
+            int alphaLane);
+
+}  // namespace cg::resample::avx2
