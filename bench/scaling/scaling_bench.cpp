@@ -235,6 +235,7 @@ int main(int argc, char** argv) {
     if (a == "--no-quality") quality = false;
     if (a == "--runs" && i + 1 < argc) runs = std::atoi(argv[++i]);
   }
+  cg::resample::setThreads(1);  // the figures are for one thread
   const int W = 4000, H = 3000;
   std::vector<uint8_t> big = makeInput(W, H);
   for (int i = 1; i < argc; ++i)

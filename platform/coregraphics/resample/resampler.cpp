@@ -97,6 +97,22 @@ class BoxRows {
       const __m128i zero = _mm_setzero_si128();
       const Sum* s = sums;
       uint8_t* o = out;
+      auto load = [zero](const Sum* p) {
+        return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+      };
+      auto level = [scale, half](__m128i sum) {
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(sum), scale), half));
+      };
+      const size_t block = size_t(kx_) * 4;
+      for (; c + 1 < whole; c += 2, o += 8, s += 2 * block) {
+        __m128i acc0 = zero, acc1 = zero;
+        for (int x = 0; x < kx_; ++x) {
+          acc0 = _mm_add_epi32(acc0, load(s + 4 * x));
+          acc1 = _mm_add_epi32(acc1, load(s + block + 4 * x));
+        }
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(level(acc0), level(acc1)), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), bytes);
+      }
       for (; c < whole; ++c, o += 4) {
         __m128i acc = zero;
         for (int x = 0; x < kx_; ++x, s += 4)
@@ -206,7 +222,8 @@ struct Pass {
   }
 };
 
-std::atomic<unsigned> threadCount{1};
+// A few threads by default: the bands' memory traffic stops paying beyond that.
+std::atomic<unsigned> threadCount{std::clamp(std::thread::hardware_concurrency(), 1u, 4u)};
 
 // Below this many source bytes read a resampling stays on one thread: starting threads
 // costs more than it saves.

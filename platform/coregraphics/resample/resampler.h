@@ -42,7 +42,8 @@ struct Options {
 // The box pre-reduction leaves at least this much reduction to the filter.
 constexpr double kBoxRemainder = 3.0;
 
-// How many threads one resampling may use (1 by default; at least 1). Large
+// How many threads one resampling may use (at least 1; by default the processors, up
+// to 4). Large
 // resamplings split their output rows into bands, one a thread; every output row is
 // computed the same way whatever the split, so the result does not depend on it.
 void setThreads(unsigned count);
