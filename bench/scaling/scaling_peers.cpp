@@ -29,22 +29,11 @@
 #include "coregraphics/cg_bitmap_context.h"
 #include "coregraphics/resample/resampler.h"
 #include "imageio/codec.h"
+#include "scaling_support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double medianMs(int runs, const std::function<void()>& work) {
-  work();  // warm caches and the scratch pool
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    auto start = Clock::now();
-    work();
-    t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
+using scalingbench::medianMs;
 
 struct Picture {
   int w = 0, h = 0;
@@ -72,25 +61,8 @@ Picture decoded(const std::string& path) {
   return p;
 }
 
-// Shading, texture, noise and hard edges, for when there is no photograph.
-Picture made(int w, int h) {
-  Picture p{w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
-  std::mt19937 random(1);
-  std::normal_distribution<float> noise(0, 10);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* o = &p.px[(size_t(y) * size_t(w) + size_t(x)) * 4];
-      const bool edge = ((x / 310) + (y / 190)) % 2 == 0;
-      for (int c = 0; c < 3; ++c) {
-        float v = 120 +
-                  70 * std::sin(x * 0.0031f * (c + 1) + y * 0.001f) * std::cos(y * 0.0023f + c) +
-                  25 * std::sin((x + 2 * y) * 0.05f + c) + noise(random) + (edge ? 18.f : -18.f);
-        o[c] = uint8_t(std::clamp(v, 0.f, 255.f));
-      }
-      o[3] = 255;
-    }
-  return p;
-}
+// For when there is no photograph.
+Picture made(int w, int h) { return {w, h, scalingbench::makeInput(w, h)}; }
 
 double lanczos3(double x) {
   x = std::fabs(x);

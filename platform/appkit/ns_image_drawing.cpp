@@ -107,7 +107,7 @@ objc::Ref<NSBitmapImageRep> NSImage::reducedDecoding(NSGraphicsContext* context,
   // Only the high-quality reduction, whose filter the reduced decode stays within.
   const NSImageInterpolation quality = context->imageInterpolation();
   if (quality != NSImageInterpolationHigh && quality != NSImageInterpolationDefault) return {};
-  const NSSize points = deferred_->size();
+  const NSSize points = size();  // src is in the image's points, which setSize may change
   if (!(src.size.width > 0 && src.size.height > 0 && points.width > 0 && points.height > 0))
     return {};
   double dw = 0, dh = 0;

@@ -56,12 +56,12 @@ int32_t pairAt(const int16_t* w) {
   return v;
 }
 
-void filterRow4(const uint8_t* src, int offset, const Taps& t, int16_t* out) {
+void filterRow4(const uint8_t* src, int offset, const Taps& t, int16_t* out, size_t from) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i round = _mm_set1_epi32(1 << (kHorizontalShift - 1));
   const size_t count = t.start.size();
   const int n = t.n;
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = from; i < count; ++i) {
     const uint8_t* p = src + 4 * size_t(t.start[i] - offset);
     const int16_t* w = &t.weights[i * size_t(n)];
     __m128i acc = zero;
@@ -144,11 +144,12 @@ int combineSimd(const int16_t* const* rows, const int16_t* w, int n, int from, i
 }  // namespace
 
 void filterRow(const uint8_t* src, int offset, int channels, const Taps& taps, int16_t* out) {
-  if (channels == 4 && avx2::available()) return avx2::filterRow4(src, offset, taps, out);
+  size_t done = 0;
+  if (channels == 4 && avx2::available()) done = avx2::filterRow4(src, offset, taps, out);
 #if defined(__SSE2__)
-  if (channels == 4) return filterRow4(src, offset, taps, out);
+  if (channels == 4) return filterRow4(src, offset, taps, out, done);
 #endif
-  filterRowScalar(src, offset, channels, taps, out, 0);
+  filterRowScalar(src, offset, channels, taps, out, done);
 }
 
 void combineRows(const int16_t* const* rows, const int16_t* weights, int n, int values,

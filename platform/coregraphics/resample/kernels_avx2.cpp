@@ -53,8 +53,8 @@ bool available() {
 
 void setEnabled(bool on) { enabled.store(on, std::memory_order_relaxed); }
 
-__attribute__((target("avx2"))) void filterRow4(const uint8_t* src, int offset, const Taps& t,
-                                                int16_t* out) {
+__attribute__((target("avx2"))) size_t filterRow4(const uint8_t* src, int offset, const Taps& t,
+                                                  int16_t* out) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i round = _mm256_set1_epi32(1 << (kHorizontalShift - 1));
   const size_t count = t.start.size();
@@ -97,38 +97,7 @@ __attribute__((target("avx2"))) void filterRow4(const uint8_t* src, int offset, 
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * i + 4),
                      _mm256_extracti128_si256(packed, 1));
   }
-  if (i < count) {
-    // The last odd output, as the SSE2 loop does it, in the low lane.
-    const uint8_t* p = src + 4 * size_t(t.start[i] - offset);
-    const int16_t* w = &t.weights[i * size_t(n)];
-    __m128i acc = _mm_setzero_si128();
-    const __m128i z = _mm_setzero_si128();
-    int k = 0;
-    for (; k + 3 < n; k += 4) {
-      const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k));
-      const __m128i next = _mm_srli_si128(px, 4);
-      acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(px, next), z),
-                                              _mm_set1_epi32(pairAt(w + k))));
-      acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_unpacklo_epi8(_mm_unpackhi_epi8(px, next), z),
-                                              _mm_set1_epi32(pairAt(w + k + 2))));
-    }
-    for (; k + 1 < n; k += 2) {
-      const __m128i px = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * k));
-      acc = _mm_add_epi32(
-          acc, _mm_madd_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(px, _mm_srli_si128(px, 4)), z),
-                              _mm_set1_epi32(pairAt(w + k))));
-    }
-    if (k < n) {
-      int32_t one;
-      std::memcpy(&one, p + 4 * k, 4);
-      acc = _mm_add_epi32(
-          acc, _mm_madd_epi16(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(one), z), z),
-                              _mm_set1_epi32(uint16_t(w[k]))));
-    }
-    acc = _mm_srai_epi32(_mm_add_epi32(acc, _mm_set1_epi32(1 << (kHorizontalShift - 1))),
-                         kHorizontalShift);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * i), _mm_packs_epi32(acc, acc));
-  }
+  return i;
 }
 
 __attribute__((target("avx2"))) int combine(const int16_t* const* rows, const int16_t* w, int n,
@@ -188,7 +157,7 @@ __attribute__((target("avx2"))) int combine(const int16_t* const* rows, const in
 
 bool available() { return false; }
 void setEnabled(bool) {}
-void filterRow4(const uint8_t*, int, const Taps&, int16_t*) {}
+size_t filterRow4(const uint8_t*, int, const Taps&, int16_t*) { return 0; }
 int combine(const int16_t* const*, const int16_t*, int, int, uint8_t*, int) { return 0; }
 
 #endif

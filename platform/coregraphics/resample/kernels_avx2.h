@@ -4,6 +4,7 @@
 // plain check of the processor, not an ifunc: ThreadSanitizer builds run them too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "coregraphics/resample/taps.h"
@@ -16,8 +17,9 @@ bool available();
 // benchmarks compare them with the SSE2 loops.
 void setEnabled(bool enabled);
 
-// filterRow for four channels.
-void filterRow4(const uint8_t* src, int offset, const Taps& taps, int16_t* out);
+// filterRow for four channels, of the outputs but an odd last one; returns how many it
+// did.
+size_t filterRow4(const uint8_t* src, int offset, const Taps& taps, int16_t* out);
 
 // The vertical combination of the first values (a multiple of 32) of the rows, with
 // colour clamped to alpha when alphaLane >= 0; returns how many values it did.

@@ -95,6 +95,7 @@ TEST_F(DeferredJpegTest, DrawnMuchSmallerItStaysWithinTheResamplersQuality) {
     int w, h;
     NSRect from;
     ColorModel model = ColorModel::RGB;
+    NSSize points = NSZeroSize;  // set with setSize when not zero
   } cases[] = {
       {"1/8: 60 x 45", 60, 45, NSZeroRect},
       {"1/4: 96 x 72", 96, 72, NSZeroRect},
@@ -104,6 +105,8 @@ TEST_F(DeferredJpegTest, DrawnMuchSmallerItStaysWithinTheResamplersQuality) {
       {"one pixel", 1, 1, NSZeroRect},
       {"part: 101 x 77 from an odd corner", 101, 77, NSMakeRect(17.5f, 33, 611, 455)},
       {"grey: 90 x 67", 90, 67, NSZeroRect, ColorModel::Gray},
+      {"sized to 96 x 72 points, drawn at that size", 96, 72, NSZeroRect, ColorModel::RGB,
+       NSMakeSize(96, 72)},
   };
   for (const Case& c : cases) {
     objc::AutoreleasePool pool;
@@ -111,6 +114,10 @@ TEST_F(DeferredJpegTest, DrawnMuchSmallerItStaysWithinTheResamplersQuality) {
     auto deferred = adopt(NSImage::alloc()->initWithData(data));
     Ref<NSImage> full = decodedAtOnce(data);
     ASSERT_TRUE(deferred && full) << c.name;
+    if (c.points.width > 0) {
+      deferred->setSize(c.points);
+      full->setSize(c.points);
+    }
     const std::vector<uint8_t> reduced = drawn(deferred.get(), c.w, c.h, c.from);
     const std::vector<uint8_t> exact = drawn(full.get(), c.w, c.h, c.from);
     // Measured 43.5 dB (1/2, where the reduced picture is only twice the drawing) to
