@@ -84,9 +84,10 @@ struct JpegDecodeState {
   JOCTET* icc;  // from jpeg_read_icc_profile, freed by the caller
   unsigned iccLength;
   jpeg_progress_mgr* progress;
-  int denominator = 1;       // decode at 1/denominator of the size (1, 2, 4, 8)
-  bool headersOnly = false;  // stop once libjpeg has started, before any scan data
-  bool singleScan = false;   // headersOnly: one interleaved sequential scan of grey or colour
+  int denominator = 1;             // decode at 1/denominator of the size (1, 2, 4, 8)
+  bool headersOnly = false;        // stop once libjpeg has started, before any scan data
+  bool singleScan = false;         // headersOnly: one interleaved sequential scan of grey or colour
+  uint32_t width = 0, height = 0;  // headersOnly: the picture's size
 };
 
 // Resolution and EXIF from the saved markers, after the header.
@@ -137,6 +138,8 @@ void readJpegMetadata(jpeg_decompress_struct* cinfo, JpegDecodeState* st) {
 // scan data, only ever gives warnings), so it is started at the smallest size and left.
 // Other files would be read whole by jpeg_start_decompress; they are not started.
 bool startWithoutScans(jpeg_decompress_struct* cinfo, ColorModel model, JpegDecodeState* st) {
+  st->width = cinfo->image_width;
+  st->height = cinfo->image_height;
   if (jpeg_has_multiple_scans(cinfo) || model == ColorModel::CMYK) return true;
   cinfo->scale_num = 1;
   cinfo->scale_denom = 8;
@@ -333,8 +336,8 @@ std::optional<DecodedImage> decodeJPEGWith(Bytes bytes, int denominator, JpegOut
   }
   if (outline) {
     if (!ok) return std::nullopt;
-    outline->width = cinfo.image_width;
-    outline->height = cinfo.image_height;
+    outline->width = st.width;
+    outline->height = st.height;
     outline->singleScan = st.singleScan;
     outline->properties = std::move(image.properties);
     return DecodedImage{};
