@@ -153,9 +153,40 @@ __attribute__((target("avx2"))) int combine(const int16_t* const* rows, const in
   return x;
 }
 
+__attribute__((target("avx2"))) size_t sumColumns(const uint8_t* first, size_t stride, int rows,
+                                                  size_t n, uint16_t* sums) {
+  const __m256i zero = _mm256_setzero_si256();
+  size_t done = 0;
+  for (; done + 64 <= n; done += 64) {
+    __m256i a = zero, b = zero, c = zero, d = zero;
+    const uint8_t* in = first + done;
+    for (int y = 0; y < rows; ++y, in += stride) {
+      _mm_prefetch(reinterpret_cast<const char*>(in) + 2048, _MM_HINT_T0);
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+      const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
+      a = _mm256_add_epi16(a, _mm256_unpacklo_epi8(v, zero));
+      b = _mm256_add_epi16(b, _mm256_unpackhi_epi8(v, zero));
+      c = _mm256_add_epi16(c, _mm256_unpacklo_epi8(w, zero));
+      d = _mm256_add_epi16(d, _mm256_unpackhi_epi8(w, zero));
+    }
+    // Per 128-bit lane the unpacks give bytes 0-7 and 8-15 of each half: put them back
+    // in order.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + done),
+                        _mm256_permute2x128_si256(a, b, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + done + 16),
+                        _mm256_permute2x128_si256(a, b, 0x31));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + done + 32),
+                        _mm256_permute2x128_si256(c, d, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + done + 48),
+                        _mm256_permute2x128_si256(c, d, 0x31));
+  }
+  return done;
+}
+
 #else
 
 bool available() { return false; }
+size_t sumColumns(const uint8_t*, size_t, int, size_t, uint16_t*) { return 0; }
 void setEnabled(bool) {}
 size_t filterRow4(const uint8_t*, int, const Taps&, int16_t*) { return 0; }
 int combine(const int16_t* const*, const int16_t*, int, int, uint8_t*, int) { return 0; }

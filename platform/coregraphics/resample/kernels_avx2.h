@@ -26,4 +26,8 @@ size_t filterRow4(const uint8_t* src, int offset, const Taps& taps, int16_t* out
 int combine(const int16_t* const* rows, const int16_t* weights, int n, int values, uint8_t* out,
             int alphaLane);
 
+// The column sums of `rows` rows of bytes `stride` apart, for the first values of n (a
+// multiple of 64); returns how many it did.
+size_t sumColumns(const uint8_t* first, size_t stride, int rows, size_t n, uint16_t* sums);
+
 }  // namespace cg::resample::avx2

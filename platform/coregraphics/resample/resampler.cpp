@@ -15,6 +15,7 @@
 
 #include "coregraphics/raster/scratch.h"
 #include "coregraphics/resample/kernels.h"
+#include "coregraphics/resample/kernels_avx2.h"
 
 namespace cg::resample {
 namespace {
@@ -56,6 +57,9 @@ class BoxRows {
     const size_t n = sumValues_;
     const uint8_t* __restrict first = src_.data + size_t(y0) * src_.stride + firstValue_;
     size_t done = 0;
+    if constexpr (sizeof(Sum) == 2) {
+      if (avx2::available()) done = avx2::sumColumns(first, src_.stride, y1 - y0, n, sums);
+    }
 #if defined(__SSE2__)
     // All rows of the block in one sweep: one stream a row for the prefetcher, and
     // each sum written once.
