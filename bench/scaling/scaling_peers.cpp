@@ -253,7 +253,6 @@ int compare(const std::string& dir, const Picture& big, int runs) {
     cg::resample::setThreads(1);
     CGImageRelease(image);
     auto [from, to] = peers.equal_range(c.name);
-    double bestPeer = 0;
     for (auto it = from; it != to; ++it) {
       const std::vector<uint8_t> got = readRaw(it->second.second.second);
       if (got.size() != size_t(c.ow) * size_t(c.oh) * 4) {
@@ -265,15 +264,23 @@ int compare(const std::string& dir, const Picture& big, int runs) {
     }
     std::printf("\n%s: %dx%d -> %dx%d\n", c.name.c_str(), c.w, c.h, c.ow, c.oh);
     std::printf("  %-44s %9s %8s %16s\n", "candidate", "ms", "PSNR dB", "ours(1) / it");
-    const double ours = rows[0].ms;
+    const Result& one = rows[0];
+    const Result& many = rows[threads > 1 ? 2 : 0];  // ours through drawing on the threads
+    double bestSingle = 0, bestAny = 0;
     for (const Result& r : rows) {
-      std::printf("  %-44s %9.2f %8.2f %16.3f\n", r.who.c_str(), r.ms, r.db, ours / r.ms);
-      if (r.who.rfind("ours", 0) != 0 && r.db <= rows[0].db + 0.05 &&
-          (bestPeer == 0 || r.ms < bestPeer))
-        bestPeer = r.ms;
+      std::printf("  %-44s %9.2f %8.2f %16.3f\n", r.who.c_str(), r.ms, r.db, one.ms / r.ms);
+      // The peers whose quality is no better than ours, on one thread and on any.
+      if (r.who.rfind("ours", 0) == 0 || r.db > one.db + 0.05) continue;
+      if (bestAny == 0 || r.ms < bestAny) bestAny = r.ms;
+      if (r.who.find("-threads-") == std::string::npos && (bestSingle == 0 || r.ms < bestSingle))
+        bestSingle = r.ms;
     }
-    if (bestPeer > 0)
-      std::printf("  ours (1 thread) / fastest peer of no better PSNR: %.3f\n", ours / bestPeer);
+    if (bestSingle > 0)
+      std::printf("  ours on 1 thread / fastest one-thread peer of no better PSNR: %.3f\n",
+                  one.ms / bestSingle);
+    if (bestAny > 0)
+      std::printf("  ours on %u threads / fastest peer of no better PSNR on any threads: %.3f\n",
+                  threads, many.ms / bestAny);
   }
   CGColorSpaceRelease(space);
   return 0;
