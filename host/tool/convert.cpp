@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "appkit/ns_image_failure.h"
 #include "host/api/host.h"
 #include "imageio/formats.h"
 
@@ -68,6 +69,13 @@ int fail(const std::string& message) {
 int usageError(const std::string& message) {
   std::fprintf(stderr, "voq-host: %s\n", message.c_str());
   return 64;
+}
+
+// Why the platform could not read or write the image, as ": why", or "" when it does
+// not know (the plug-in failed on its own).
+std::string platformReason() {
+  const std::string why = voq::appkit::imageFailureReason();
+  return why.empty() ? std::string() : ": " + why;
 }
 
 // The exception the last call raised, as " (Class: message)", or "".
@@ -162,8 +170,11 @@ int convert(const ConvertRequest& request, const Format& format, const std::stri
     loaded = host.callShared(kImageClass, loader, {request.input});
   }
   std::string exception = raised(host);
+  // An exception is the plug-in's own account of the failure; otherwise the
+  // platform's reason says why.
   if (loaded.isNil())
-    return fail("the plug-in could not load an image from " + request.input + exception);
+    return fail("the plug-in could not load an image from " + request.input +
+                (exception.empty() ? platformReason() : exception));
   HostObject picture = loaded.object();
 
   std::vector<Value> args;
@@ -172,7 +183,7 @@ int convert(const ConvertRequest& request, const Format& format, const std::stri
   exception = raised(host);
   if (encoded.isNil())
     return fail(std::string("the plug-in could not encode the image as ") + format.name +
-                exception);
+                (exception.empty() ? platformReason() : exception));
   if (!encoded.object().isA("MemoryBlock"))
     return fail(std::string("\"") + encoder + "\" gave a " + encoded.object().className() +
                 ", not a MemoryBlock");

@@ -7,6 +7,7 @@
 #include "appkit/ns_color.h"
 #include "appkit/ns_graphics_context.h"
 #include "appkit/ns_image_deferred_jpeg.h"
+#include "appkit/ns_image_failure.h"
 #include "appkit/ns_image_focus.h"
 #include "appkit/ns_image_named.h"
 #include "appkit/ns_image_orientation.h"
@@ -101,12 +102,19 @@ NSImage* NSImage::initWithDecodedData(NSData* data, bool applyOrientation) {
   // Failing by nil or by an exception, the initialiser releases the receiver.
   try {
     objc::AutoreleasePool pool;
+    voq::appkit::clearImageFailureReason();
     if (data) deferred_ = voq::appkit::DeferredJpeg::of(data, applyOrientation);
     if (deferred_) {
       deferredOrientation_ = applyOrientation;
       return this;
     }
     if (!data || !addDecodedRepresentations(data, applyOrientation)) {
+      // The bitmap's decoders said why; other representations do not.
+      if (voq::appkit::imageFailureReason().empty())
+        voq::appkit::setImageFailureReason(!data ? "no data"
+                                           : NSImageRep::canInitWithData(data)
+                                               ? "the data cannot be read"
+                                               : "not an image of a known format");
       release();
       return nullptr;
     }
@@ -125,7 +133,10 @@ bool NSImage::addDecodedRepresentations(NSData* data, bool applyOrientation) con
     if (applyOrientation && rep->isKindOfClass(NSBitmapImageRep::classObject())) {
       auto* bitmap = static_cast<NSBitmapImageRep*>(rep);
       rep = voq::appkit::bitmapImageRepApplyingOrientation(bitmap, bitmap->fileOrientation());
-      if (!rep) return false;
+      if (!rep) {
+        voq::appkit::setImageFailureReason("the pixels cannot be turned as the file says");
+        return false;
+      }
     }
     const bool held = std::any_of(reps_.begin(), reps_.end(),
                                   [rep](const objc::Ref<NSImageRep>& r) { return r.get() == rep; });
@@ -149,6 +160,7 @@ NSImage* NSImage::initWithContentsOfFile(NSString* path) {
   objc::AutoreleasePool pool;
   NSData* data = path ? NSData::dataWithContentsOfFile(path) : nullptr;
   if (!data) {
+    voq::appkit::setImageFailureReason("the file cannot be read");
     release();
     return nullptr;
   }
@@ -161,6 +173,7 @@ NSImage* NSImage::initWithContentsOfURL(NSURL* url) {
   // http and https are fetched; every other scheme gives null there.
   NSData* data = url ? NSData::dataWithContentsOfURL(url) : nullptr;
   if (!data) {
+    voq::appkit::setImageFailureReason("the URL cannot be read");
     release();
     return nullptr;
   }

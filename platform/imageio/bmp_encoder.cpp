@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "imageio/bmp_codec.h"
+#include "imageio/decode_failure.h"
 #include "imageio/pixel_convert.h"
 
 namespace voq::imageio {
@@ -47,7 +48,10 @@ EncodedData encodeBMP(const PixelBuffer& pixels, const ImageProperties& properti
   const uint64_t dataOffset = kFileHeader + headerSize + paletteEntries * 4;
   const uint64_t imageBytes = rowBytes * s.height;
   const uint64_t fileSize = dataOffset + imageBytes;
-  if (fileSize > UINT32_MAX) return std::nullopt;
+  if (fileSize > UINT32_MAX) {
+    noteEncodeFailure("a BMP file holds at most 4 GB");
+    return std::nullopt;
+  }
 
   OutputBuffer out;
   if (!out.resize(fileSize)) return std::nullopt;

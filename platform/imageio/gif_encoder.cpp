@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "imageio/color_quantizer.h"
+#include "imageio/decode_failure.h"
 #include "imageio/pixel_convert.h"
 
 namespace voq::imageio {
@@ -101,7 +103,11 @@ struct IndexedFrame {
 bool indexFrame(const PixelBuffer& pixels, const ImageProperties& properties, bool tableAsHint,
                 IndexedFrame* out) {
   const PixelLayout& s = pixels.layout;
-  if (s.width > 65535 || s.height > 65535) return false;
+  if (s.width > 65535 || s.height > 65535) {
+    noteEncodeFailure(std::to_string(s.width) + " x " + std::to_string(s.height) +
+                      " pixels: GIF holds at most 65535 pixels a side");
+    return false;
+  }
   auto wanted = meshedLayout(s.width, s.height, ColorModel::RGB, s.hasAlpha, 8, false);
   if (!wanted) return false;
   LayoutView view(pixels, *wanted);
