@@ -83,9 +83,7 @@ bool NSBitmapImageRep::adoptDecoded(DecodedImage&& image) {
   const voq::imageio::ColorModel model = image.pixels.layout.model;
   if (!adoptPixels(std::move(image.pixels), voq::appkit::colorSpaceNameForModel(model)))
     return false;
-  // Points at the file's resolution: pixels * 72 / dpi.
-  const double dpiX = props.dpiX > 0 ? props.dpiX : 72, dpiY = props.dpiY > 0 ? props.dpiY : 72;
-  setSize(NSMakeSize(float(layout_.width * 72.0 / dpiX), float(layout_.height * 72.0 / dpiY)));
+  setSize(voq::appkit::pointSizeAtResolution(layout_.width, layout_.height, props));
   orientation_ = props.orientation;
   animation_ = std::move(image.animation);
   auto found = objc::Ref<NSMutableDictionary>::adopt(NSMutableDictionary::alloc()->init());
@@ -112,6 +110,14 @@ NSBitmapImageRep* NSBitmapImageRep::initWithData(NSData* data) {
   } catch (...) {
     release();
     throw;
+  }
+  return this;
+}
+
+NSBitmapImageRep* NSBitmapImageRep::initWithDecodedImage(DecodedImage&& image) {
+  if (!adoptDecoded(std::move(image))) {
+    release();
+    return nullptr;
   }
   return this;
 }

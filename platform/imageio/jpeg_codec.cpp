@@ -136,7 +136,11 @@ struct JpegDecodeState {
   JOCTET* icc;  // from jpeg_read_icc_profile, freed by the caller
   unsigned iccLength;
   jpeg_progress_mgr* progress;
-  uint64_t failedAt;  // how far libjpeg had read when it failed
+  uint64_t failedAt;               // how far libjpeg had read when it failed
+  int denominator = 1;             // decode at 1/denominator of the size (1, 2, 4, 8)
+  bool headersOnly = false;        // stop once libjpeg has started, before any scan data
+  bool singleScan = false;         // headersOnly: one interleaved sequential scan of grey or colour
+  uint32_t width = 0, height = 0;  // headersOnly: the picture's size
 };
 
 // Resolution and EXIF from the saved markers, after the header.
@@ -182,6 +186,21 @@ void readJpegMetadata(jpeg_decompress_struct* cinfo, JpegDecodeState* st) {
   p.progressive = cinfo->progressive_mode != 0;
 }
 
+// Called where readJpeg would start decompressing: a file of one interleaved
+// sequential scan has then been checked as far as a decode can fail (what follows,
+// scan data, only ever gives warnings), so it is started at the smallest size and left.
+// Other files would be read whole by jpeg_start_decompress; they are not started.
+bool startWithoutScans(jpeg_decompress_struct* cinfo, ColorModel model, JpegDecodeState* st) {
+  st->width = cinfo->image_width;
+  st->height = cinfo->image_height;
+  if (jpeg_has_multiple_scans(cinfo) || model == ColorModel::CMYK) return true;
+  cinfo->scale_num = 1;
+  cinfo->scale_denom = 8;
+  jpeg_start_decompress(cinfo);
+  st->singleScan = true;
+  return true;
+}
+
 // The only frame libjpeg may longjmp to while decoding.
 bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, JpegDecodeState* st) {
   if (setjmp(err->jump)) {
@@ -223,7 +242,15 @@ bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, JpegDecodeState* st
   if (!fitsMetadataLimit(iccMarkerBytes(*cinfo)) ||
       !jpeg_read_icc_profile(cinfo, &st->icc, &st->iccLength))
     st->icc = nullptr;
+  if (st->headersOnly) return startWithoutScans(cinfo, model, st);
 
+  if (st->denominator > 1) {
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = unsigned(st->denominator);
+    jpeg_calc_output_dimensions(cinfo);
+    layout = meshedLayout(cinfo->output_width, cinfo->output_height, model, false, 8);
+    if (!layout) return false;
+  }
   jpeg_start_decompress(cinfo);
   if (cinfo->output_width != layout->width || cinfo->output_height != layout->height ||
       cinfo->output_components != colorSamplesOf(model))
@@ -345,7 +372,9 @@ bool writeJpeg(jpeg_compress_struct* cinfo, JpegError* err, JpegEncodeState* st)
 
 bool matchesJPEG(Bytes bytes) { return startsWith(bytes, {0xFF, 0xD8, 0xFF}); }
 
-std::optional<DecodedImage> decodeJPEG(Bytes bytes) {
+namespace {
+
+std::optional<DecodedImage> decodeJPEGWith(Bytes bytes, int denominator, JpegOutline* outline) {
   if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8) return std::nullopt;
   const uint32_t maxScans = decodeLimits().maxScans;
   if (countScans(bytes.data(), bytes.size(), maxScans) > maxScans) {
@@ -356,6 +385,8 @@ std::optional<DecodedImage> decodeJPEG(Bytes bytes) {
   jpeg_progress_mgr progress{};
   progress.progress_monitor = jpegProgress;
   JpegDecodeState st{bytes.data(), bytes.size(), &image, 0, false, nullptr, 0, &progress, 0};
+  st.denominator = denominator;
+  st.headersOnly = outline != nullptr;
   jpeg_decompress_struct cinfo;
   JpegError err;
   installErrorHandler(&err);
@@ -365,6 +396,14 @@ std::optional<DecodedImage> decodeJPEG(Bytes bytes) {
   if (st.icc) {
     image.properties.iccProfile.assign(st.icc, st.icc + st.iccLength);
     std::free(st.icc);
+  }
+  if (outline) {
+    if (!ok) return std::nullopt;
+    outline->width = st.width;
+    outline->height = st.height;
+    outline->singleScan = st.singleScan;
+    outline->properties = std::move(image.properties);
+    return DecodedImage{};
   }
   if (!ok) {
     // Rows libjpeg already gave back are kept only when it got to all of them; a
@@ -378,6 +417,22 @@ std::optional<DecodedImage> decodeJPEG(Bytes bytes) {
     }
   }
   return image;
+}
+
+}  // namespace
+
+std::optional<DecodedImage> decodeJPEG(Bytes bytes) { return decodeJPEGWith(bytes, 1, nullptr); }
+
+std::optional<DecodedImage> decodeJPEGReduced(Bytes bytes, int denominator) {
+  if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8)
+    return std::nullopt;
+  return decodeJPEGWith(bytes, denominator, nullptr);
+}
+
+std::optional<JpegOutline> outlineJPEG(Bytes bytes) {
+  JpegOutline outline;
+  if (!decodeJPEGWith(bytes, 1, &outline)) return std::nullopt;
+  return outline;
 }
 
 EncodedData encodeJPEG(const PixelBuffer& pixels, const ImageProperties& properties) {

@@ -97,10 +97,14 @@ TEST_P(HostileFileTest, RefusedOrDecodedWithoutTouchingWhatItDeclares) {
     EXPECT_NE(std::string(o.message).find(c.says), std::string::npos) << o.message;
   }
   EXPECT_LE(o.pixelPeak, c.maxPixelBytes) << c.name << ": pixel buffers of " << o.pixelPeak;
-  // What was allocated for blank pixels was never written.
+  // What was allocated for blank pixels was never written. ThreadSanitizer writes the
+  // shadow of every block freed, as large as the block, which the measure cannot tell
+  // from the block's own pages.
+#if !defined(__SANITIZE_THREAD__)
   if (!c.manySmall) {
     EXPECT_LT(o.touched, 64 * kMB) << c.name << ": " << o.touched / kMB << " MB touched";
   }
+#endif
 }
 
 std::vector<TiffPageSpec> pagesOf(size_t n, const TiffPageSpec& page) {
