@@ -1,9 +1,11 @@
 // Memory for pixel buffers. Large buffers are mappings of their own with huge pages
-// advised: a fresh 4 KiB page costs a fault when first touched, which for a decoded
-// photograph took as much time as the decoding's own arithmetic. (Keeping freed
-// mappings for the next buffers saved a little more, but held their pages while other
-// memory grew: up to 10 MB more at the peak of a whole conversion.) Small buffers come
-// from malloc, zeroed ones from calloc.
+// advised, and the last one of a photograph's size given back is kept for the next
+// buffer of about its size that need not be zero (given back when a buffer it does not
+// serve is wanted): a fresh 4 KiB page costs a fault when first touched, which for a
+// decoded photograph took as much time as the decoding's own arithmetic, and huge
+// pages are there only while the system has them. The kept mapping's pages stay
+// resident meanwhile (about 3 MB more at the peak of a JPEG to GIF conversion). Small
+// buffers come from malloc, zeroed ones from calloc.
 #pragma once
 
 #include <cstddef>
