@@ -1,102 +1,53 @@
 #!/usr/bin/env bash
-# Times libvips, ImageMagick and Pillow on one thread on the input of scaling_bench:
-# Lanczos-3 scaling of 4000x3000 to 400x300 and 2000x1500, of 400x300 to 1600x1200,
-# and a fade (every component halved). Installs the three from Debian when missing.
+# Our high-quality scaling against the fair peers, like for like, in one run:
+# Pillow on premultiplied RGBa (Image.resize, LANCZOS, reducing_gap none, 2 and 3) and
+# libvips in-process (vips_resize, Lanczos-3, gap 0, 2 and 3, evaluated into memory, so
+# neither start-up nor file formats count), on one thread (VIPS_CONCURRENCY=1; Pillow has
+# one), then libvips on as many threads as ours uses. Quality is the PSNR of R, G, B
+# against a direct double-precision Lanczos-3 (build/bin/scaling_peers prints the table).
 #
-# Usage: bench/scaling/peers.sh [build-dir]   (default build/, after scripts/build)
+#   bench/scaling/peers.sh [--runs N] [PHOTO]      after scripts/build
 #
-# What is timed: Pillow in its own process around Image.resize only (best of 5);
-# libvips and ImageMagick through their command-line tools on their own memory-mapped
-# formats (.v and .mpc), best of 5 whole runs, so process start, mapping the input and
-# writing the (small) output are included: those figures are upper bounds.
+# Installs python3-pil and libvips-dev from Debian when missing (benchmarks only: the
+# build does not need them).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${1:-build}
-
-packages=(libvips-tools imagemagick python3-pil)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+runs=9
+photo=../shared/testdata/jpeg/large/42_IndexError.jpg
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    *) photo=$1; shift ;;
+  esac
 done
+missing=()
+/usr/bin/python3 -c "import PIL" 2>/dev/null || missing+=(python3-pil)
+pkg-config --exists vips 2>/dev/null || missing+=(libvips-dev)
 if [ ${#missing[@]} -gt 0 ]; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get install -y "${missing[@]}" >/dev/null
 fi
-
-# Debian's tools by full path: another `convert` may come first on PATH.
-VIPS=/usr/bin/vips
-MAGICK=/usr/bin/convert-im6.q16
-[ -x "$MAGICK" ] || MAGICK=/usr/bin/convert
-PYTHON=/usr/bin/python3
+[ -x build/bin/scaling_peers ] || { echo "build first: scripts/build" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/bin/scaling_bench" --write-input "$work" >/dev/null
-"$VIPS" copy "$work/input.ppm" "$work/input.v"
-"$VIPS" resize "$work/input.v" "$work/small.v" 0.1 --kernel lanczos3
-"$MAGICK" "$work/input.ppm" "$work/input.mpc"
-"$VIPS" copy "$work/small.v" "$work/small.ppm"
-"$MAGICK" "$work/small.ppm" "$work/small.mpc"
-
-export VIPS_CONCURRENCY=1 OMP_NUM_THREADS=1 MAGICK_THREAD_LIMIT=1
-
-best_ms() {  # best wall time of 5 runs of a command, in milliseconds
-  local best=""
-  for _ in 1 2 3 4 5; do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    local ms=$(( (end - start) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+cc -O2 -o "$work/vips_peer" bench/scaling/vips_peer.c $(pkg-config --cflags --libs vips)
+build/bin/scaling_peers --write-inputs "$work" "$photo"
+threads=$(( $(nproc) < 4 ? $(nproc) : 4 ))
+: > "$work/results.tsv"
+while IFS=$'\t' read -r name input w h ow oh; do
+  for gap in 0 2 3; do
+    out="$work/$name.pillow-$gap.rgba"
+    ms=$(/usr/bin/python3 bench/scaling/pillow_peer.py "$input" "$w" "$h" "$out" "$ow" "$oh" "$gap" "$runs")
+    printf '%s\tPillow-9-RGBa-gap-%s\t%s\t%s\n' "$name" "$gap" "$ms" "$out" >> "$work/results.tsv"
+    out="$work/$name.vips-$gap.rgba"
+    ms=$(VIPS_CONCURRENCY=1 "$work/vips_peer" "$input" "$w" "$h" "$out" "$ow" "$oh" "$gap" "$runs")
+    printf '%s\tlibvips-1-thread-gap-%s\t%s\t%s\n' "$name" "$gap" "$ms" "$out" >> "$work/results.tsv"
   done
-  echo "$best"
-}
-
-# Pillow: every case in one process, timed around the operation alone.
-mapfile -t pil < <("$PYTHON" - "$work/input.ppm" <<'PY'
-import sys, time
-from PIL import Image
-big = Image.open(sys.argv[1]).convert("RGBA")
-big.load()
-small = big.resize((400, 300), Image.LANCZOS)
-def best(f):
-    b = None
-    for _ in range(5):
-        t = time.perf_counter()
-        f()
-        d = (time.perf_counter() - t) * 1000
-        b = d if b is None or d < b else b
-    return f"{b:.0f}"
-print(best(lambda: big.resize((400, 300), Image.LANCZOS)))
-print(best(lambda: big.resize((2000, 1500), Image.LANCZOS)))
-print(best(lambda: small.resize((1600, 1200), Image.LANCZOS)))
-print(best(lambda: big.point(lambda v: v // 2)))
-PY
-)
-
-printf '%-34s %10s %12s %10s\n' "case (best of 5, one thread)" "vips ms" "magick ms" "pillow ms"
-printf '%-34s %10s %12s %10s\n' "downscale 4000x3000 -> 400x300" \
-  "$(best_ms "$VIPS" resize "$work/input.v" "$work/out.v" 0.1 --kernel lanczos3)" \
-  "$(best_ms "$MAGICK" "$work/input.mpc" -filter Lanczos -resize '400x300!' "$work/out.mpc")" \
-  "${pil[0]}"
-printf '%-34s %10s %12s %10s\n' "downscale 4000x3000 -> 2000x1500" \
-  "$(best_ms "$VIPS" resize "$work/input.v" "$work/out.v" 0.5 --kernel lanczos3)" \
-  "$(best_ms "$MAGICK" "$work/input.mpc" -filter Lanczos -resize '2000x1500!' "$work/out.mpc")" \
-  "${pil[1]}"
-printf '%-34s %10s %12s %10s\n' "upscale 400x300 -> 1600x1200" \
-  "$(best_ms "$VIPS" resize "$work/small.v" "$work/out.v" 4 --kernel lanczos3)" \
-  "$(best_ms "$MAGICK" "$work/small.mpc" -filter Lanczos -resize '1600x1200!' "$work/out.mpc")" \
-  "${pil[2]}"
-printf '%-34s %10s %12s %10s\n' "fade 4000x3000 (halve components)" \
-  "$(best_ms "$VIPS" linear "$work/input.v" "$work/out.v" 0.5 0 --uchar)" \
-  "$(best_ms "$MAGICK" "$work/input.mpc" -evaluate Multiply 0.5 "$work/out.mpc")" \
-  "${pil[3]}"
-printf '%-34s %10s %12s %10s\n' "start-up alone (400x300 average)" \
-  "$(best_ms "$VIPS" avg "$work/small.v")" \
-  "$(best_ms "$MAGICK" "$work/small.mpc" -format '%[mean]' info:)" "-"
-echo "vips and magick include process start, mapping the input and writing the output;"
-echo "the last row shows what start-up alone costs them."
+  out="$work/$name.vips-threads.rgba"
+  ms=$(VIPS_CONCURRENCY=$threads "$work/vips_peer" "$input" "$w" "$h" "$out" "$ow" "$oh" 2 "$runs")
+  printf '%s\tlibvips-%s-threads-gap-2\t%s\t%s\n' "$name" "$threads" "$ms" "$out" >> "$work/results.tsv"
+done < "$work/cases.tsv"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+build/bin/scaling_peers --compare "$work" --runs "$runs" "$photo"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -37,42 +37,12 @@
 #include "coregraphics/cg_bitmap_context.h"
 #include "coregraphics/resample/resampler.h"
 #include "objc/autorelease_pool.h"
+#include "scaling_support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double medianMs(int runs, const std::function<void()>& work) {
-  work();  // warm caches and the scratch pool
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    auto start = Clock::now();
-    work();
-    t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
-
-// An opaque photograph-like picture: shading, texture, noise and hard edges.
-std::vector<uint8_t> makeInput(int w, int h) {
-  std::vector<uint8_t> px(size_t(w) * h * 4);
-  std::mt19937 random(1);
-  std::normal_distribution<float> noise(0, 10);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &px[(size_t(y) * w + x) * 4];
-      bool edge = ((x / 310) + (y / 190)) % 2 == 0;
-      for (int c = 0; c < 3; ++c) {
-        float v = 120 +
-                  70 * std::sin(x * 0.0031f * (c + 1) + y * 0.001f) * std::cos(y * 0.0023f + c) +
-                  25 * std::sin((x + 2 * y) * 0.05f + c) + noise(random) + (edge ? 18.f : -18.f);
-        p[c] = uint8_t(std::clamp(v, 0.f, 255.f));
-      }
-      p[3] = 255;
-    }
-  return px;
-}
+using scalingbench::makeInput;
+using scalingbench::medianMs;
 
 struct Lanczos {
   static double at(double x) {
@@ -235,6 +205,7 @@ int main(int argc, char** argv) {
     if (a == "--no-quality") quality = false;
     if (a == "--runs" && i + 1 < argc) runs = std::atoi(argv[++i]);
   }
+  cg::resample::setThreads(1);  // the figures are for one thread
   const int W = 4000, H = 3000;
   std::vector<uint8_t> big = makeInput(W, H);
   for (int i = 1; i < argc; ++i)

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "appkit/ns_image_failure.h"
 #include "host/api/host.h"
+#include "host/api/memory_blocks.h"
 #include "imageio/formats.h"
 
 namespace voqhost {
@@ -70,6 +72,13 @@ int usageError(const std::string& message) {
   return 64;
 }
 
+// Why the platform could not read or write the image, as ": why", or "" when it does
+// not know (the plug-in failed on its own).
+std::string platformReason() {
+  const std::string why = voq::appkit::imageFailureReason();
+  return why.empty() ? std::string() : ": " + why;
+}
+
 // The exception the last call raised, as " (Class: message)", or "".
 std::string raised(Host& host) {
   auto e = host.takeException();
@@ -96,13 +105,13 @@ bool readable(const std::string& path, std::string* why) {
   return true;
 }
 
-bool writeFile(const std::string& path, const std::string& bytes, std::string* why) {
+bool writeFile(const std::string& path, const void* bytes, size_t size, std::string* why) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     *why = std::strerror(errno);
     return false;
   }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  bool ok = size == 0 || std::fwrite(bytes, 1, size, f) == size;
   int writeError = errno;
   ok = std::fclose(f) == 0 && ok;
   if (!ok) {
@@ -162,8 +171,11 @@ int convert(const ConvertRequest& request, const Format& format, const std::stri
     loaded = host.callShared(kImageClass, loader, {request.input});
   }
   std::string exception = raised(host);
+  // An exception is the plug-in's own account of the failure; otherwise the
+  // platform's reason says why.
   if (loaded.isNil())
-    return fail("the plug-in could not load an image from " + request.input + exception);
+    return fail("the plug-in could not load an image from " + request.input +
+                (exception.empty() ? platformReason() : exception));
   HostObject picture = loaded.object();
 
   std::vector<Value> args;
@@ -172,12 +184,14 @@ int convert(const ConvertRequest& request, const Format& format, const std::stri
   exception = raised(host);
   if (encoded.isNil())
     return fail(std::string("the plug-in could not encode the image as ") + format.name +
-                exception);
+                (exception.empty() ? platformReason() : exception));
   if (!encoded.object().isA("MemoryBlock"))
     return fail(std::string("\"") + encoder + "\" gave a " + encoded.object().className() +
                 ", not a MemoryBlock");
-  std::string bytes = encoded.object().bytes();
-  if (!writeFile(request.output, bytes, &why))
+  // The block's bytes where they lie: a copy would cost as much as the encoding's output.
+  intptr_t length = 0;
+  const void* bytes = memoryBlockBytes(encoded.object(), &length);
+  if (!writeFile(request.output, bytes, size_t(length), &why))
     return fail("cannot write " + request.output + ": " + why);
 
   std::string size;
@@ -188,7 +202,7 @@ int convert(const ConvertRequest& request, const Format& format, const std::stri
     size = text;
   }
   std::printf("converted %s to %s (%s, %zu bytes%s)\n", request.input.c_str(),
-              request.output.c_str(), format.name, bytes.size(), size.c_str());
+              request.output.c_str(), format.name, size_t(length), size.c_str());
   return 0;
 }
 

@@ -100,6 +100,8 @@ class VOQ_EXPORT NSBitmapImageRep : public NSImageRep {
   NSBitmapImageRep* initWithData(NSData* data);
   // The image's pixels, copied; nil for a null image.
   NSBitmapImageRep* initWithCGImage(CGImageRef image);
+  // The platform's own: a decoded image taken over, as initWithData makes it.
+  NSBitmapImageRep* initWithDecodedImage(voq::imageio::DecodedImage&& image);
 
   // Autoreleased, or nil / an empty array.
   static NSBitmapImageRep* imageRepWithData(NSData* data);

@@ -3,6 +3,7 @@
 
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_bitmap_image_rep_support.h"
+#include "appkit/ns_image_failure.h"
 #include "foundation/ns_array.h"
 #include "foundation/ns_data.h"
 #include "foundation/ns_dictionary.h"
@@ -23,11 +24,23 @@ voq::imageio::Bytes bytesOf(NSData* data) {
   return {static_cast<const uint8_t*>(data->bytes()), data->length()};
 }
 
-// The encoder's block passes to the data as it is (both free it with free()).
+// The encoder's block passes to the data as it is (both free it with free()). A failed
+// encoding leaves its reason.
 NSData* dataOf(voq::imageio::EncodedData encoded) {
-  if (!encoded) return nullptr;
+  if (!encoded) {
+    const std::string why = voq::imageio::lastEncodeFailure();
+    voq::appkit::setImageFailureReason(why.empty() ? "the encoder failed" : why);
+    return nullptr;
+  }
+  voq::appkit::clearImageFailureReason();
   const size_t size = encoded->size();
   return NSData::dataWithBytesNoCopy_length_freeWhenDone(encoded->release(), size, true);
+}
+
+// Fails a representation for a reason of its own.
+NSData* refused(const char* why) {
+  voq::appkit::setImageFailureReason(why);
+  return nullptr;
 }
 
 // The TIFF compressions written (NSTIFFCompression values; Deflate as its tag).
@@ -70,9 +83,7 @@ bool NSBitmapImageRep::adoptDecoded(DecodedImage&& image) {
   const voq::imageio::ColorModel model = image.pixels.layout.model;
   if (!adoptPixels(std::move(image.pixels), voq::appkit::colorSpaceNameForModel(model)))
     return false;
-  // Points at the file's resolution: pixels * 72 / dpi.
-  const double dpiX = props.dpiX > 0 ? props.dpiX : 72, dpiY = props.dpiY > 0 ? props.dpiY : 72;
-  setSize(NSMakeSize(float(layout_.width * 72.0 / dpiX), float(layout_.height * 72.0 / dpiY)));
+  setSize(voq::appkit::pointSizeAtResolution(layout_.width, layout_.height, props));
   orientation_ = props.orientation;
   animation_ = std::move(image.animation);
   auto found = objc::Ref<NSMutableDictionary>::adopt(NSMutableDictionary::alloc()->init());
@@ -89,13 +100,24 @@ NSBitmapImageRep* NSBitmapImageRep::initWithData(NSData* data) {
   // pixels with it.
   try {
     auto image = voq::imageio::decodeImage(bytesOf(data));
+    if (!image) voq::appkit::setImageFailureFromDecoding();
     if (!image || !adoptDecoded(std::move(*image))) {
+      if (image) voq::appkit::setImageFailureReason("the decoded pixels cannot be held");
       release();
       return nullptr;
     }
+    voq::appkit::clearImageFailureReason();
   } catch (...) {
     release();
     throw;
+  }
+  return this;
+}
+
+NSBitmapImageRep* NSBitmapImageRep::initWithDecodedImage(DecodedImage&& image) {
+  if (!adoptDecoded(std::move(image))) {
+    release();
+    return nullptr;
   }
   return this;
 }
@@ -111,10 +133,18 @@ NSBitmapImageRep* NSBitmapImageRep::imageRepWithData(NSData* data) {
 
 NSArray* NSBitmapImageRep::imageRepsWithData(NSData* data) {
   NSMutableArray* out = NSMutableArray::array();
-  for (DecodedImage& image : voq::imageio::decodeAllImages(bytesOf(data))) {
+  std::vector<DecodedImage> images = voq::imageio::decodeAllImages(bytesOf(data));
+  if (images.empty()) voq::appkit::setImageFailureFromDecoding();
+  for (DecodedImage& image : images) {
     auto rep = objc::Ref<NSBitmapImageRep>::adopt(alloc());
     rep->NSImageRep::init();
     if (rep->adoptDecoded(std::move(image))) out->addObject(rep.get());
+  }
+  if (!images.empty()) {
+    if (out->count())
+      voq::appkit::clearImageFailureReason();
+    else
+      voq::appkit::setImageFailureReason("the decoded pixels cannot be held");
   }
   return out;
 }
@@ -141,7 +171,7 @@ voq::imageio::ImageProperties NSBitmapImageRep::encoderProperties(NSDictionary* 
 NSData* NSBitmapImageRep::representationUsingType_properties(NSBitmapImageFileType type,
                                                              NSDictionary* properties) {
   const Format* format = voq::imageio::formatWithFileType(type);
-  if (!format) return nullptr;
+  if (!format) return refused("no image format has that file type");
   auto props = encoderProperties(properties);
   // TIFF keeps its stored compression only where it can be written; the factor means
   // nothing to it except for JPEG.
@@ -149,10 +179,12 @@ NSData* NSBitmapImageRep::representationUsingType_properties(NSBitmapImageFileTy
       !voq::imageio::canWriteTIFFCompression(layout_, *props.tiffCompression))
     props.tiffCompression = NSTIFFCompressionNone;
   // An animation writes every frame, with its durations and loop count.
-  if (type == NSBitmapImageFileTypeGIF && animation_ && animation_->frameCount() > 1)
+  if (type == NSBitmapImageFileTypeGIF && animation_ && animation_->frameCount() > 1) {
+    voq::imageio::clearEncodeFailure();
     return dataOf(voq::imageio::encodeGIFAnimation(*animation_, props));
+  }
   voq::imageio::PixelBuffer view = pixelView();
-  if (!view) return nullptr;
+  if (!view) return refused("the bitmap holds no pixels");
   return dataOf(voq::imageio::encodeImage(*format, view, props));
 }
 
@@ -182,13 +214,13 @@ std::vector<NSBitmapImageRep*> bitmapsOf(NSArray* reps) {
 
 NSData* tiffOfReps(NSArray* reps, NSDictionary* overrides) {
   std::vector<NSBitmapImageRep*> bitmaps = bitmapsOf(reps);
-  if (bitmaps.empty()) return nullptr;
+  if (bitmaps.empty()) return refused("the image has no bitmap to write");
   std::vector<voq::imageio::PixelBuffer> views;
   std::vector<voq::imageio::TiffPage> pages;
   views.reserve(bitmaps.size());
   for (NSBitmapImageRep* rep : bitmaps) {
     views.push_back(rep->pixelView());
-    if (!views.back()) return nullptr;
+    if (!views.back()) return refused("a bitmap holds no pixels");
   }
   for (size_t i = 0; i < bitmaps.size(); ++i) {
     NSMutableDictionary* d = NSMutableDictionary::dictionary();
@@ -209,6 +241,7 @@ NSData* tiffOfReps(NSArray* reps, NSDictionary* overrides) {
       p.tiffCompression = NSTIFFCompressionNone;
     pages.push_back({&views[i], std::move(p)});
   }
+  voq::imageio::clearEncodeFailure();
   return dataOf(voq::imageio::encodeTIFF(pages));
 }
 
@@ -221,7 +254,7 @@ NSData* gifOfReps(const std::vector<NSBitmapImageRep*>& bitmaps,
   views.reserve(bitmaps.size());
   for (NSBitmapImageRep* rep : bitmaps) {
     views.push_back(rep->pixelView());
-    if (!views.back()) return nullptr;
+    if (!views.back()) return refused("a bitmap holds no pixels");
     id duration = rep->valueForProperty(NSImageCurrentFrameDuration);
     frames.push_back({&views.back(), duration && duration->isKindOfClass(NSNumber::classObject())
                                          ? static_cast<NSNumber*>(duration)->doubleValue()
@@ -231,6 +264,7 @@ NSData* gifOfReps(const std::vector<NSBitmapImageRep*>& bitmaps,
   id count = bitmaps.front()->valueForProperty(NSImageLoopCount);
   if (count && count->isKindOfClass(NSNumber::classObject()))
     loops = int(static_cast<NSNumber*>(count)->integerValue());
+  voq::imageio::clearEncodeFailure();
   return dataOf(voq::imageio::encodeGIFFrames(frames, loops, properties));
 }
 
@@ -240,7 +274,7 @@ NSData* NSBitmapImageRep::representationOfImageRepsInArray_usingType_properties(
     NSArray* reps, NSBitmapImageFileType type, NSDictionary* properties) {
   if (type == NSBitmapImageFileTypeTIFF) return tiffOfReps(reps, properties);
   std::vector<NSBitmapImageRep*> bitmaps = bitmapsOf(reps);
-  if (bitmaps.empty()) return nullptr;
+  if (bitmaps.empty()) return refused("the image has no bitmap to write");
   if (type == NSBitmapImageFileTypeGIF && bitmaps.size() > 1)
     return gifOfReps(bitmaps, bitmaps.front()->encoderProperties(properties));
   return bitmaps.front()->representationUsingType_properties(type, properties);

@@ -107,6 +107,11 @@ NSData* dataFor(NSDictionary* d, NSString* key) {
 }  // namespace
 
 // Only the TIFF decoder reports a compression and only the JPEG decoder a factor.
+NSSize pointSizeAtResolution(uint32_t w, uint32_t h, const imageio::ImageProperties& p) {
+  const double dpiX = p.dpiX > 0 ? p.dpiX : 72, dpiY = p.dpiY > 0 ? p.dpiY : 72;
+  return NSMakeSize(float(w * 72.0 / dpiX), float(h * 72.0 / dpiY));
+}
+
 void addDecodedProperties(const imageio::ImageProperties& p, NSMutableDictionary* dict) {
   if (p.tiffCompression)
     dict->setObject_forKey(NSNumber::numberWithInteger(NSInteger(*p.tiffCompression)),

@@ -7,6 +7,7 @@
 
 #include "coregraphics/cg_bitmap_info.h"
 #include "coregraphics/cg_color_space.h"
+#include "foundation/ns_geometry.h"
 #include "imageio/codec.h"
 
 class NSDictionary;
@@ -28,6 +29,9 @@ std::optional<CGBitmapInfo> bitmapInfoForLayout(const imageio::PixelLayout& layo
 // The space a bitmap's CGImage or context uses (the caller releases it): the device
 // spaces for the device colour-space names, the generic ones otherwise.
 CGColorSpaceRef createColorSpaceForBitmap(imageio::ColorModel model, NSString* colorSpaceName);
+
+// The size in points of w x h pixels at the decoded resolution (72 dpi when it has none).
+NSSize pointSizeAtResolution(uint32_t w, uint32_t h, const imageio::ImageProperties& p);
 
 // What a decoder found, as property keys and values, added to dict.
 void addDecodedProperties(const imageio::ImageProperties& p, NSMutableDictionary* dict);

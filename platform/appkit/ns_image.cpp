@@ -6,6 +6,8 @@
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_color.h"
 #include "appkit/ns_graphics_context.h"
+#include "appkit/ns_image_deferred_jpeg.h"
+#include "appkit/ns_image_failure.h"
 #include "appkit/ns_image_focus.h"
 #include "appkit/ns_image_named.h"
 #include "appkit/ns_image_orientation.h"
@@ -100,22 +102,21 @@ NSImage* NSImage::initWithDecodedData(NSData* data, bool applyOrientation) {
   // Failing by nil or by an exception, the initialiser releases the receiver.
   try {
     objc::AutoreleasePool pool;
-    NSArray* reps = data ? representationsOfData(data) : nullptr;
-    if (!reps || reps->count() == 0) {
+    voq::appkit::clearImageFailureReason();
+    if (data) deferred_ = voq::appkit::DeferredJpeg::of(data, applyOrientation);
+    if (deferred_) {
+      deferredOrientation_ = applyOrientation;
+      return this;
+    }
+    if (!data || !addDecodedRepresentations(data, applyOrientation)) {
+      // The bitmap's decoders said why; other representations do not.
+      if (voq::appkit::imageFailureReason().empty())
+        voq::appkit::setImageFailureReason(!data ? "no data"
+                                           : NSImageRep::canInitWithData(data)
+                                               ? "the data cannot be read"
+                                               : "not an image of a known format");
       release();
       return nullptr;
-    }
-    for (id object : *reps) {
-      auto* rep = static_cast<NSImageRep*>(object);
-      if (applyOrientation && rep->isKindOfClass(NSBitmapImageRep::classObject())) {
-        auto* bitmap = static_cast<NSBitmapImageRep*>(rep);
-        rep = voq::appkit::bitmapImageRepApplyingOrientation(bitmap, bitmap->fileOrientation());
-        if (!rep) {
-          release();
-          return nullptr;
-        }
-      }
-      addRepresentation(rep);
     }
   } catch (...) {
     release();
@@ -124,10 +125,42 @@ NSImage* NSImage::initWithDecodedData(NSData* data, bool applyOrientation) {
   return this;
 }
 
+bool NSImage::addDecodedRepresentations(NSData* data, bool applyOrientation) const {
+  NSArray* reps = representationsOfData(data);
+  if (!reps || reps->count() == 0) return false;
+  for (id object : *reps) {
+    auto* rep = static_cast<NSImageRep*>(object);
+    if (applyOrientation && rep->isKindOfClass(NSBitmapImageRep::classObject())) {
+      auto* bitmap = static_cast<NSBitmapImageRep*>(rep);
+      rep = voq::appkit::bitmapImageRepApplyingOrientation(bitmap, bitmap->fileOrientation());
+      if (!rep) {
+        voq::appkit::setImageFailureReason("the pixels cannot be turned as the file says");
+        return false;
+      }
+    }
+    const bool held = std::any_of(reps_.begin(), reps_.end(),
+                                  [rep](const objc::Ref<NSImageRep>& r) { return r.get() == rep; });
+    if (!held) reps_.push_back(objc::Ref<NSImageRep>::retain(rep));
+  }
+  return true;
+}
+
+void NSImage::decodeDeferred() const {
+  if (!deferred_) return;
+  std::call_once(deferredOnce_, [this] {
+    // Only memory running out can fail here (the file passed as far as decoding can
+    // fail); the image then has no representation, as one whose pixels were dropped.
+    objc::AutoreleasePool pool;
+    if (!addDecodedRepresentations(deferred_->data(), deferredOrientation_)) reps_.clear();
+    deferredDecoded_.store(true, std::memory_order_release);
+  });
+}
+
 NSImage* NSImage::initWithContentsOfFile(NSString* path) {
   objc::AutoreleasePool pool;
   NSData* data = path ? NSData::dataWithContentsOfFile(path) : nullptr;
   if (!data) {
+    voq::appkit::setImageFailureReason("the file cannot be read");
     release();
     return nullptr;
   }
@@ -140,6 +173,7 @@ NSImage* NSImage::initWithContentsOfURL(NSURL* url) {
   // http and https are fetched; every other scheme gives null there.
   NSData* data = url ? NSData::dataWithContentsOfURL(url) : nullptr;
   if (!data) {
+    voq::appkit::setImageFailureReason("the URL cannot be read");
     release();
     return nullptr;
   }
@@ -161,13 +195,16 @@ NSImage* NSImage::initWithCGImage_size(CGImageRef image, NSSize size) {
 }
 
 NSSize NSImage::size() const {
-  if (size_.width != 0 || size_.height != 0 || reps_.empty()) return size_;
+  if (size_.width != 0 || size_.height != 0) return size_;
+  if (awaitsDecoding()) return deferred_->size();
+  if (reps_.empty()) return size_;
   return reps_.front()->size();
 }
 
 void NSImage::setSize(NSSize size) { size_ = size; }
 
 NSArray* NSImage::representations() const {
+  decodeDeferred();
   NSMutableArray* array = NSMutableArray::arrayWithCapacity(reps_.size());
   for (const auto& rep : reps_) array->addObject(rep.get());
   return array;
@@ -175,6 +212,7 @@ NSArray* NSImage::representations() const {
 
 void NSImage::addRepresentation(NSImageRep* rep) {
   if (!rep) return;
+  decodeDeferred();
   for (const auto& held : reps_)
     if (held.get() == rep) return;
   reps_.push_back(objc::Ref<NSImageRep>::retain(rep));
@@ -186,10 +224,12 @@ void NSImage::addRepresentations(NSArray* reps) {
 }
 
 void NSImage::removeRepresentation(NSImageRep* rep) {
+  decodeDeferred();
   std::erase_if(reps_, [rep](const objc::Ref<NSImageRep>& held) { return held.get() == rep; });
 }
 
 BOOL NSImage::isValid() const {
+  if (awaitsDecoding()) return YES;  // its headers passed, and give it a size
   for (const auto& rep : reps_) {
     const NSSize s = rep->size();
     if ((rep->pixelsWide() > 0 && rep->pixelsHigh() > 0) || (s.width > 0 && s.height > 0))
@@ -226,8 +266,14 @@ void NSImage::setAccessibilityDescription(NSString* description) {
 id NSImage::copy() {
   NSImage* image = NSImage::alloc()->init();
   image->size_ = size_;
-  for (const auto& rep : reps_)
-    image->reps_.push_back(objc::Ref<NSImageRep>::adopt(static_cast<NSImageRep*>(rep->copy())));
+  if (awaitsDecoding()) {
+    image->deferred_ = deferred_;
+    image->deferredOrientation_ = deferredOrientation_;
+  } else {
+    decodeDeferred();
+    for (const auto& rep : reps_)
+      image->reps_.push_back(objc::Ref<NSImageRep>::adopt(static_cast<NSImageRep*>(rep->copy())));
+  }
   image->backgroundColor_ = backgroundColor_;
   image->setAccessibilityDescription(accessibilityDescription_);
   image->cacheMode_ = cacheMode_;
@@ -244,6 +290,7 @@ id NSImage::copy() {
 }
 
 std::string NSImage::descriptionText() const {
+  decodeDeferred();
   const NSSize s = size();
   char head[96];
   std::snprintf(head, sizeof head, "<NSImage %p", static_cast<const void*>(this));

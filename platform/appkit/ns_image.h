@@ -12,6 +12,9 @@
 // operation and the fraction (opacity). A flipped image draws upside down.
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "appkit/ns_bitmap_image_rep.h"
@@ -30,6 +33,10 @@ class NSPasteboard;
 class NSString;
 class NSURL;
 class OpaqueIconRef;
+
+namespace voq::appkit {
+class DeferredJpeg;
+}  // namespace voq::appkit
 using IconRef = OpaqueIconRef*;
 
 enum NSImageCacheMode : NSUInteger {
@@ -186,16 +193,32 @@ class VOQ_EXPORT NSImage : public NSObject {
   struct Focus;
 
   NSImage* initWithDecodedData(NSData* data, bool applyOrientation);
+  bool addDecodedRepresentations(NSData* data, bool applyOrientation) const;
+  // Makes the representations of a deferred JPEG, once; every use of reps_ but the
+  // reduced drawing comes here first.
+  void decodeDeferred() const;
+  bool awaitsDecoding() const {
+    return deferred_ && !deferredDecoded_.load(std::memory_order_acquire);
+  }
   // Draws the part source (image coordinates, already clipped) into destination of
   // context with the operation and fraction. asStored draws the pixels the way the
   // representation holds them, as if the image were not flipped.
   void drawPart(NSGraphicsContext* context, NSRect destination, NSRect source,
                 NSCompositingOperation op, CGFloat fraction, bool asStored = false) const;
+  // The deferred JPEG decoded at a reduced size for drawing src into dst (in context's
+  // device space), or null when the drawing needs the full decode.
+  objc::Ref<NSBitmapImageRep> reducedDecoding(NSGraphicsContext* context, NSRect dst,
+                                              NSRect src) const;
   void compositeInBaseSpace(NSPoint point, NSCompositingOperation op, CGFloat fraction) const;
 
   NSSize size_{};
-  std::vector<objc::Ref<NSImageRep>> reps_;
-  NSString* name_ = nullptr;  // one reference held
+  mutable std::vector<objc::Ref<NSImageRep>> reps_;
+  // Set by the initialiser only (and shared by copies made before the decoding).
+  std::shared_ptr<voq::appkit::DeferredJpeg> deferred_;
+  mutable std::once_flag deferredOnce_;
+  mutable std::atomic<bool> deferredDecoded_{false};
+  bool deferredOrientation_ = false;  // applyOrientation of the deferred decoding
+  NSString* name_ = nullptr;          // one reference held
   objc::Ref<NSColor> backgroundColor_;
   NSString* accessibilityDescription_ = nullptr;  // one reference held
   std::vector<Focus> focus_;

@@ -10,6 +10,7 @@
 #include "appkit/ns_graphics_context.h"
 #include "appkit/ns_image.h"
 #include "appkit/ns_image_bitmap_source.h"
+#include "appkit/ns_image_deferred_jpeg.h"
 #include "appkit/ns_image_rep.h"
 #include "appkit/ns_image_rep_selection.h"
 #include "coregraphics/cg_bitmap_context.h"
@@ -83,6 +84,7 @@ CGImageRef renderRepresentation(NSImageRep* rep, NSSize imageSize, NSRect source
 NSImageRep* NSImage::bestRepresentationForRect_context_hints(NSRect rect,
                                                              NSGraphicsContext* context,
                                                              NSDictionary*) const {
+  decodeDeferred();
   if (reps_.empty()) return nullptr;
   if (NSIsEmptyRect(rect)) rect = imageBounds(size());
   double w = 0, h = 0;
@@ -99,11 +101,32 @@ NSImageRep* NSImage::bestRepresentationForRect_context_hints(NSRect rect,
   return reps_[voq::appkit::bestRepresentationIndex(candidates, w, h)].get();
 }
 
+objc::Ref<NSBitmapImageRep> NSImage::reducedDecoding(NSGraphicsContext* context, NSRect dst,
+                                                     NSRect src) const {
+  if (!awaitsDecoding() || !context->CGContext()) return {};
+  // Only the high-quality reduction, whose filter the reduced decode stays within.
+  const NSImageInterpolation quality = context->imageInterpolation();
+  if (quality != NSImageInterpolationHigh && quality != NSImageInterpolationDefault) return {};
+  const NSSize points = size();  // src is in the image's points, which setSize may change
+  if (!(src.size.width > 0 && src.size.height > 0 && points.width > 0 && points.height > 0))
+    return {};
+  double dw = 0, dh = 0;
+  deviceSize(CGContextGetCTM(context->CGContext()), dst.size.width, dst.size.height, &dw, &dh);
+  // Device pixels per point of the image, over the image's pixels per point.
+  const double pixelsWide = double(deferred_->pixelsWide()),
+               pixelsHigh = double(deferred_->pixelsHigh());
+  return deferred_->reducedFor(dw / (src.size.width * pixelsWide / points.width),
+                               dh / (src.size.height * pixelsHigh / points.height));
+}
+
 void NSImage::drawPart(NSGraphicsContext* context, NSRect dst, NSRect src,
                        NSCompositingOperation op, CGFloat fraction, bool asStored) const {
   CGContextRef cg = context->CGContext();
   const NSSize imageSize = size();
-  NSImageRep* rep = bestRepresentationForRect_context_hints(dst, context, nullptr);
+  const objc::Ref<NSBitmapImageRep> reduced =
+      asStored ? objc::Ref<NSBitmapImageRep>() : reducedDecoding(context, dst, src);
+  NSImageRep* rep =
+      reduced ? reduced.get() : bestRepresentationForRect_context_hints(dst, context, nullptr);
   if (!rep || !cg) return;
   objc::AutoreleasePool pool;  // the pixels handed to Core Graphics go with it
 

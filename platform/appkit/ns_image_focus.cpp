@@ -69,6 +69,7 @@ void NSImage::lockFocusFlipped(BOOL flipped) {
     CGContextSetFillColorWithColor(port.get(), backgroundColor_->CGColor());
     CGContextFillRect(port.get(), NSRectToCGRect(bounds));
   }
+  decodeDeferred();
   if (!reps_.empty())
     drawPart(context.get(), bounds, bounds,
              backgroundColor_ ? NSCompositingOperationSourceOver : NSCompositingOperationCopy, 1,

@@ -4,6 +4,7 @@
 
 #include "appkit/ns_bitmap_image_rep.h"
 #include "appkit/ns_image.h"
+#include "appkit/ns_image_failure.h"
 #include "appkit/ns_image_rep.h"
 #include "foundation/ns_array.h"
 
@@ -51,12 +52,14 @@ NSArray* bitmapsOf(const NSImage* image) {
 
 NSData* NSImage::TIFFRepresentation() const {
   NSArray* bitmaps = bitmapsOf(this);
+  if (!bitmaps) voq::appkit::setImageFailureReason("the image has nothing to draw into a bitmap");
   return bitmaps ? NSBitmapImageRep::TIFFRepresentationOfImageRepsInArray(bitmaps) : nullptr;
 }
 
 NSData* NSImage::TIFFRepresentationUsingCompression_factor(NSTIFFCompression compression,
                                                            float factor) const {
   NSArray* bitmaps = bitmapsOf(this);
+  if (!bitmaps) voq::appkit::setImageFailureReason("the image has nothing to draw into a bitmap");
   return bitmaps ? NSBitmapImageRep::TIFFRepresentationOfImageRepsInArray_usingCompression_factor(
                        bitmaps, compression, factor)
                  : nullptr;

@@ -1,5 +1,8 @@
 #include "imageio/animation.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "imageio/decode_limits.h"
 
 namespace voq::imageio {
@@ -19,12 +22,14 @@ std::optional<DecodedImage> animationFrame(const std::shared_ptr<Animation>& ani
 
 std::vector<DecodedImage> animationFrames(const std::shared_ptr<Animation>& anim) {
   std::vector<DecodedImage> out;
-  // Every frame is a full screen: all of them together stay within one buffer's limit.
-  const uint64_t budget = decodeLimits().maxBytes;
-  uint64_t used = 0;
+  // Every frame is a full screen: all of them together fit one image's bytes, or the
+  // image is refused before any frame is drawn.
+  DecodeBudget budget;
+  const uint64_t frameBytes = anim->layout().totalBytes();
+  const uint64_t frames = uint64_t(std::max(anim->frameCount(), 0));
+  if (frameBytes && frames > UINT64_MAX / frameBytes) return out;
+  if (!budget.take(frames * frameBytes)) return out;
   for (int i = 0; i < anim->frameCount(); ++i) {
-    used += anim->layout().totalBytes();
-    if (used > budget) break;
     auto image = animationFrame(anim, i, false);
     if (!image) break;
     out.push_back(std::move(*image));

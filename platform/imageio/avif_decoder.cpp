@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
+#include "imageio/decode_failure.h"
 #include "imageio/decode_limits.h"
 #include "imageio/embedded_exif.h"
 #include "imageio/heif_codec.h"
@@ -28,6 +30,7 @@ void limitDecoder(avifDecoder* dec) {
   dec->imageSizeLimit =
       uint32_t(std::clamp<uint64_t>(limits.maxPixels, 1, AVIF_DEFAULT_IMAGE_SIZE_LIMIT));
   dec->imageCountLimit = std::max<uint32_t>(limits.maxFrames, 1);
+  dec->imageDimensionLimit = uint32_t(std::clamp<uint64_t>(limits.maxSide, 1, UINT32_MAX));
 }
 
 std::optional<PixelLayout> layoutWithinLimits(const avifDecoder& dec, const avifCropRect& keep) {
@@ -51,17 +54,25 @@ avifCropRect keptRect(const avifImage& im) {
 }
 
 void readMetadata(const avifImage& im, ImageProperties* p) {
-  const Bytes exif(im.exif.data, im.exif.size);
+  const Bytes exif(im.exif.data, fitsMetadataLimit(im.exif.size) ? im.exif.size : 0);
   // libavif hands over the TIFF structure; older writers left HEIF's offset before it.
   if (startsWith(exif, {'I', 'I', 0x2A, 0}) || startsWith(exif, {'M', 'M', 0, 0x2A}) ||
       startsWith(exif, {'E', 'x', 'i', 'f', 0, 0}))
     readExifBlock(exif, p);
   else if (!exif.empty())
     readHeifExif(exif, p);
-  if (im.icc.size) p->iccProfile.assign(im.icc.data, im.icc.data + im.icc.size);
+  if (im.icc.size && fitsMetadataLimit(im.icc.size))
+    p->iccProfile.assign(im.icc.data, im.icc.data + im.icc.size);
   const int rotation = im.transformFlags & AVIF_TRANSFORM_IROT ? im.irot.angle : 0;
   const int mirror = im.transformFlags & AVIF_TRANSFORM_IMIR ? im.imir.mode : -1;
   p->orientation = orientationOfTransforms(rotation, mirror);
+}
+
+// Notes libavif's reason; true when there was none.
+bool ok(avifResult result) {
+  if (result == AVIF_RESULT_OK) return true;
+  noteDamage(avifResultToString(result));
+  return false;
 }
 
 }  // namespace
@@ -77,13 +88,20 @@ std::optional<DecodedImage> decodeAVIF(Bytes bytes) {
   dec->ignoreXMP = AVIF_TRUE;
   // Files of older writers lack properties that strict reading demands; browsers read them.
   dec->strictFlags = AVIF_STRICT_DISABLED;
-  if (avifDecoderSetIOMemory(dec.get(), bytes.data(), bytes.size()) != AVIF_RESULT_OK ||
-      avifDecoderParse(dec.get()) != AVIF_RESULT_OK)
+  if (!ok(avifDecoderSetIOMemory(dec.get(), bytes.data(), bytes.size()))) return std::nullopt;
+  if (avifResult r = avifDecoderParse(dec.get()); r != AVIF_RESULT_OK) {
+    // libavif holds the extents to our limits while it parses, and says so.
+    const std::string diag = dec->diag.error;
+    if (diag.find("too large") != std::string::npos)
+      noteLimit(diag);
+    else
+      noteDamage(std::string(avifResultToString(r)) + (diag.empty() ? "" : ": " + diag));
     return std::nullopt;
+  }
   const avifCropRect keep = keptRect(*dec->image);
   auto layout = layoutWithinLimits(*dec, keep);
   if (!layout) return std::nullopt;
-  if (avifDecoderNextImage(dec.get()) != AVIF_RESULT_OK) return std::nullopt;
+  if (!ok(avifDecoderNextImage(dec.get()))) return std::nullopt;
 
   // The frame's size may differ from what the container announced.
   const avifImage& frame = *dec->image;

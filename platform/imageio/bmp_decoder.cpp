@@ -2,8 +2,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "imageio/bmp_codec.h"
+#include "imageio/decode_failure.h"
 #include "imageio/decode_limits.h"
 #include "imageio/jpeg_codec.h"
 #include "imageio/png_codec.h"
@@ -144,38 +146,57 @@ bool readHeader(const Input& in, Header* h) {
   return true;
 }
 
-// Pixel indices of a palette image, or -1 where RLE left a pixel undefined.
-struct IndexImage {
-  std::vector<int16_t> px;
-  bool undefined = false;
+// An RLE4, RLE8 or (bits 24) OS/2 RLE24 image, decoded straight into a blank buffer
+// with alpha: a pixel the runs never reach stays transparent and is never written, so
+// data that ends at once costs nothing. Alpha is dropped when every pixel was set.
+// Rows are bottom-up in the file; any run or jump outside the image, or an index past
+// the palette, fails.
+struct RlePalette {
+  const uint8_t (*colors)[3];
+  int size;
+  bool gray;
 };
 
-// Decodes RLE4, RLE8 or (bits 24) OS/2 RLE24 rows into out (bottom-up order as in the
-// file; RLE24 pixels go to rgb). Any run or jump outside the image fails.
-bool decodeRLE(const Input& in, size_t pos, size_t end, int bits, uint32_t w, uint32_t h,
-               IndexImage* out, std::vector<uint8_t>* rgb) {
-  out->px.assign(size_t(w) * h, -1);
-  if (bits == 24) rgb->assign(size_t(w) * h * 3, 0);
+std::optional<PixelBuffer> decodeRLE(const Input& in, size_t pos, size_t end, int bits, uint32_t w,
+                                     uint32_t h, const RlePalette& palette) {
+  const bool gray = bits != 24 && palette.gray;
+  auto layout = meshedLayout(w, h, gray ? ColorModel::Gray : ColorModel::RGB, true, 8);
+  if (!layout) return std::nullopt;
+  PixelBuffer px;
+  px.layout = *layout;
+  if (!px.allocate(true)) return std::nullopt;
+  const int spp = layout->samplesPerPixel;
+  uint64_t defined = 0;
   uint32_t x = 0, y = 0;
+  bool badIndex = false;
   auto put = [&](uint32_t v, const uint8_t* bgr) {
-    size_t i = size_t(y) * w + x;
-    out->px[i] = static_cast<int16_t>(v);
+    uint8_t* d = px.row(h - 1 - y) + size_t(x) * spp;
     if (bgr) {
-      (*rgb)[i * 3] = bgr[2];
-      (*rgb)[i * 3 + 1] = bgr[1];
-      (*rgb)[i * 3 + 2] = bgr[0];
+      d[0] = bgr[2], d[1] = bgr[1], d[2] = bgr[0];
+    } else if (int(v) >= palette.size) {
+      badIndex = true;
+    } else if (gray) {
+      d[0] = palette.colors[v][0];
+    } else {
+      d[0] = palette.colors[v][0], d[1] = palette.colors[v][1], d[2] = palette.colors[v][2];
     }
+    d[spp - 1] = 255;
+    ++defined;
     ++x;
   };
+  auto damaged = [&](const char* what) {
+    noteDamage(what, pos);
+    return std::nullopt;
+  };
   const size_t pixelBytes = bits == 24 ? 3 : 1;
-  while (pos + 2 <= end) {
+  while (pos + 2 <= end && !badIndex) {
     uint32_t count = in.d[pos], code = in.d[pos + 1];
     pos += 2;
     if (count > 0) {
-      if (y >= h || x + count > w) return false;
+      if (y >= h || x + count > w) return damaged("a run outside the image");
       if (bits == 24) {
         // RLE24 runs: count, then three bytes B G R; the pair read the first of them.
-        if (pos + 2 > end) return false;
+        if (pos + 2 > end) return damaged("a run cut short");
         uint8_t bgr[3] = {uint8_t(code), in.d[pos], in.d[pos + 1]};
         pos += 2;
         for (uint32_t i = 0; i < count; ++i) put(1, bgr);
@@ -192,15 +213,15 @@ bool decodeRLE(const Input& in, size_t pos, size_t end, int bits, uint32_t w, ui
     } else if (code == 1) {  // end of bitmap
       break;
     } else if (code == 2) {  // jump
-      if (pos + 2 > end) return false;
+      if (pos + 2 > end) return damaged("a jump cut short");
       x += in.d[pos];
       y += in.d[pos + 1];
       pos += 2;
-      if (x > w || y > h || (y == h && x > 0)) return false;
+      if (x > w || y > h || (y == h && x > 0)) return damaged("a jump outside the image");
     } else {  // literal pixels, padded to 16 bits
-      if (y >= h || x + code > w) return false;
+      if (y >= h || x + code > w) return damaged("pixels outside the image");
       size_t bytes = bits == 4 ? (code + 1) / 2 : code * pixelBytes;
-      if (pos + bytes > end) return false;
+      if (pos + bytes > end) return damaged("literal pixels cut short");
       for (uint32_t i = 0; i < code; ++i) {
         if (bits == 24)
           put(1, in.d + pos + i * 3);
@@ -212,8 +233,21 @@ bool decodeRLE(const Input& in, size_t pos, size_t end, int bits, uint32_t w, ui
       pos += (bytes + 1) & ~size_t(1);
     }
   }
-  out->undefined = std::find(out->px.begin(), out->px.end(), -1) != out->px.end();
-  return true;
+  if (badIndex) return damaged("a colour index past the palette");
+  if (defined == uint64_t(w) * h) {
+    // Every pixel is set: the same image without alpha, packed in place.
+    auto opaque = meshedLayout(w, h, layout->model, false, 8);
+    if (!opaque) return std::nullopt;
+    const int outSpp = opaque->samplesPerPixel;
+    for (uint32_t row = 0; row < h; ++row) {
+      const uint8_t* s = px.bytes.data() + size_t(row) * layout->bytesPerRow;
+      uint8_t* d = px.bytes.data() + size_t(row) * opaque->bytesPerRow;
+      for (uint32_t i = 0; i < w; ++i, s += spp, d += outSpp) std::memmove(d, s, outSpp);
+    }
+    px.layout = *opaque;
+    px.bytes.shrink(opaque->totalBytes());
+  }
+  return px;
 }
 
 uint32_t bitsAt(const uint8_t* row, uint64_t x, int bits) {
@@ -250,8 +284,17 @@ std::optional<DecodedImage> decodeBMP(Bytes bytes) {
   Header h;
   if (!readHeader(in, &h)) return std::nullopt;
   const size_t off = in.u32(10);
-  if (off < h.paletteStart || off >= in.n) return std::nullopt;
-  if (!h.os2v1 && h.sizeImage && !in.has(off, h.sizeImage)) return std::nullopt;
+  if (off < h.paletteStart || off >= in.n) {
+    noteDamage("the pixel data offset " + std::to_string(off) +
+               " lies outside the header and file");
+    return std::nullopt;
+  }
+  if (!h.os2v1 && h.sizeImage && !in.has(off, h.sizeImage)) {
+    noteDamage(
+        "the declared pixel data of " + std::to_string(h.sizeImage) + " bytes ends after the file",
+        in.n);
+    return std::nullopt;
+  }
   const uint32_t w = static_cast<uint32_t>(h.width), ht = static_cast<uint32_t>(h.height);
   if (!fitsLimits(w, ht, 32)) return std::nullopt;
 
@@ -306,26 +349,30 @@ std::optional<DecodedImage> decodeBMP(Bytes bytes) {
   if (embedded) {
     image = std::move(*embedded);
   } else {
-    // Source pixels: an index image (palette), a BGR image (RLE24) or rows as stored.
-    IndexImage indices;
-    std::vector<uint8_t> rle24;
+    // Source pixels: rows as stored, checked against the data before anything is
+    // allocated; RLE decodes on its own.
     const size_t rowBytes = ((uint64_t(w) * h.bpp + 31) / 32) * 4;
-    if (rle) {
-      size_t end = h.sizeImage && in.has(off, h.sizeImage) ? off + h.sizeImage : in.n;
-      int bits = h.compression == kRLE8 ? 8 : h.compression == kRLE4 ? 4 : 24;
-      if (!decodeRLE(in, off, end, bits, w, ht, &indices, &rle24)) return std::nullopt;
-    } else if (!in.has(off, uint64_t(rowBytes) * ht)) {
+    if (!rle && !in.has(off, uint64_t(rowBytes) * ht)) {
+      noteDamage("the pixel rows end early", in.n);
       return std::nullopt;
     }
     auto srcRow = [&](uint32_t y) {
       return in.d + off + size_t(h.topDown ? y : ht - 1 - y) * rowBytes;
     };
     auto indexAt = [&](uint32_t x, uint32_t y) -> int {
-      if (rle) return indices.px[size_t(ht - 1 - y) * w + x];
       return static_cast<int>(bitsAt(srcRow(y), x, h.bpp));
     };
 
-    if (indexed || (rle && h.bpp <= 8)) {
+    if (rle) {
+      bool gray = true;
+      for (int i = 0; i < paletteSize; ++i)
+        gray = gray && palette[i][0] == palette[i][1] && palette[i][1] == palette[i][2];
+      size_t end = h.sizeImage && in.has(off, h.sizeImage) ? off + h.sizeImage : in.n;
+      int bits = h.compression == kRLE8 ? 8 : h.compression == kRLE4 ? 4 : 24;
+      auto px = decodeRLE(in, off, end, bits, w, ht, {palette, paletteSize, gray});
+      if (!px) return std::nullopt;
+      image.pixels = std::move(*px);
+    } else if (indexed) {
       // A 1-bit file with a one-colour palette is a known writer quirk; its missing
       // entry shows as black, as Windows shows it. Elsewhere an index past the
       // palette means a damaged file.
@@ -333,11 +380,10 @@ std::optional<DecodedImage> decodeBMP(Bytes bytes) {
       bool gray = true;
       for (int i = 0; i < paletteSize; ++i)
         gray = gray && palette[i][0] == palette[i][1] && palette[i][1] == palette[i][2];
-      const bool alpha = indices.undefined;
-      const bool blackWhite1 = h.bpp == 1 && !alpha && paletteSize == 2 && gray &&
+      const bool blackWhite1 = h.bpp == 1 && paletteSize == 2 && gray &&
                                ((palette[0][0] == 0 && palette[1][0] == 255) ||
                                 (palette[0][0] == 255 && palette[1][0] == 0));
-      auto layout = meshedLayout(w, ht, gray ? ColorModel::Gray : ColorModel::RGB, alpha,
+      auto layout = meshedLayout(w, ht, gray ? ColorModel::Gray : ColorModel::RGB, false,
                                  blackWhite1 ? 1 : 8);
       if (!layout) return std::nullopt;
       image.pixels.layout = *layout;
@@ -356,36 +402,17 @@ std::optional<DecodedImage> decodeBMP(Bytes bytes) {
           uint8_t* d = image.pixels.row(y);
           for (uint32_t x = 0; x < w; ++x, d += spp) {
             int i = indexAt(x, y);
-            if (i < 0) {
-              std::memset(d, 0, spp);
-              continue;
+            if (i >= usable) {
+              noteDamage("a colour index past the palette");
+              return std::nullopt;
             }
-            if (i >= usable) return std::nullopt;
             const uint8_t* c = palette[i];  // entries past a short 1-bit palette are zero
             if (gray) {
               d[0] = c[0];
             } else {
               d[0] = c[0], d[1] = c[1], d[2] = c[2];
             }
-            if (alpha) d[spp - 1] = 255;
           }
-        }
-      }
-    } else if (rle) {  // RLE24
-      const bool alpha = indices.undefined;
-      auto layout = meshedLayout(w, ht, ColorModel::RGB, alpha, 8);
-      if (!layout) return std::nullopt;
-      image.pixels.layout = *layout;
-      if (!image.pixels.allocate(false)) return std::nullopt;
-      for (uint32_t y = 0; y < ht; ++y) {
-        uint8_t* d = image.pixels.row(y);
-        size_t srcIndex = size_t(ht - 1 - y) * w;
-        for (uint32_t x = 0; x < w; ++x) {
-          const uint8_t* c = &rle24[(srcIndex + x) * 3];
-          bool defined = indices.px[srcIndex + x] >= 0;
-          uint8_t* p = d + x * layout->samplesPerPixel;
-          p[0] = c[0], p[1] = c[1], p[2] = c[2];
-          if (alpha) p[3] = defined ? 255 : 0;
         }
       }
     } else if (h.bpp == 24) {
@@ -445,7 +472,7 @@ std::optional<DecodedImage> decodeBMP(Bytes bytes) {
     p.dpiX = dpiFromPixelsPerMetre(h.xppm);
     p.dpiY = dpiFromPixelsPerMetre(h.yppm);
   }
-  if (h.csType == kProfileEmbedded && h.profileSize &&
+  if (h.csType == kProfileEmbedded && h.profileSize && fitsMetadataLimit(h.profileSize) &&
       in.has(14 + uint64_t(h.profileOffset), h.profileSize))
     p.iccProfile.assign(in.d + 14 + h.profileOffset, in.d + 14 + h.profileOffset + h.profileSize);
   return image;

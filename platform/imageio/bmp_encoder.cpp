@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "imageio/bmp_codec.h"
+#include "imageio/decode_failure.h"
 #include "imageio/pixel_convert.h"
 
 namespace voq::imageio {
@@ -47,11 +48,16 @@ EncodedData encodeBMP(const PixelBuffer& pixels, const ImageProperties& properti
   const uint64_t dataOffset = kFileHeader + headerSize + paletteEntries * 4;
   const uint64_t imageBytes = rowBytes * s.height;
   const uint64_t fileSize = dataOffset + imageBytes;
-  if (fileSize > UINT32_MAX) return std::nullopt;
+  if (fileSize > UINT32_MAX) {
+    noteEncodeFailure("a BMP file holds at most 4 GB");
+    return std::nullopt;
+  }
 
   OutputBuffer out;
-  if (!out.resize(fileSize)) return std::nullopt;
+  // Every byte is written below: the headers' zero fields here, row padding per row.
+  if (!out.resizeForOverwrite(fileSize)) return std::nullopt;
   uint8_t* f = out.data();
+  std::memset(f, 0, dataOffset);
   f[0] = 'B';
   f[1] = 'M';
   put32(f + 2, uint32_t(fileSize));
@@ -83,6 +89,8 @@ EncodedData encodeBMP(const PixelBuffer& pixels, const ImageProperties& properti
   for (uint32_t y = 0; y < s.height; ++y) {
     const uint8_t* src = px.row(y);
     uint8_t* dst = data + size_t(s.height - 1 - y) * rowBytes;
+    const size_t used = (size_t(s.width) * bpp + 7) / 8;
+    std::memset(dst + used, 0, rowBytes - used);
     if (bpp <= 8) {
       std::memcpy(dst, src, px.layout.bytesPerRow);
     } else if (bpp == 24) {

@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "imageio/decode_failure.h"
 #include "imageio/image_properties.h"
 #include "imageio/output_buffer.h"
 #include "imageio/pixel_buffer.h"
@@ -32,11 +33,13 @@ struct DecodedImage {
 };
 
 // The first image of the data (first TIFF page, first GIF frame); nullopt when no
-// format of the table recognises the data or it cannot be decoded.
-VOQ_IMAGEIO_API std::optional<DecodedImage> decodeImage(Bytes bytes);
+// format of the table recognises the data or it cannot be decoded, and then why is
+// told why (it is also lastDecodeFailure() until the next decoding on this thread).
+VOQ_IMAGEIO_API std::optional<DecodedImage> decodeImage(Bytes bytes, DecodeFailure* why = nullptr);
 // Every image: each page or frame of the formats that have several, the one image of
-// the others. Empty when nothing can be decoded.
-VOQ_IMAGEIO_API std::vector<DecodedImage> decodeAllImages(Bytes bytes);
+// the others. Empty when nothing can be decoded, and then why is told why.
+VOQ_IMAGEIO_API std::vector<DecodedImage> decodeAllImages(Bytes bytes,
+                                                          DecodeFailure* why = nullptr);
 
 // Encodes one image with the properties that the format honours. nullopt when the
 // format is only read, the buffer holds no image, the format cannot hold it or the

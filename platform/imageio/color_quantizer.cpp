@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "imageio/row_progress.h"
+
 namespace voq::imageio {
 namespace {
 
@@ -163,45 +165,90 @@ std::vector<uint8_t> medianCutPalette(const RgbImage& im, int maxColors) {
 
 namespace {
 
+// The palette entry nearest to the middle of each cache cell (6 bits a channel), for
+// every cell, ties to the lowest index; the transparent entry is never chosen. Cells
+// are filled a block of 8 x 8 x 8 at a time from the entries that can be nearest to
+// some cell of the block: an entry whose least distance to the block exceeds the
+// smallest greatest distance of any entry is farther from every cell than that entry.
 class NearestColor {
  public:
-  explicit NearestColor(const std::vector<uint8_t>& palette, int skip)
-      : palette_(palette), skip_(skip), cache_(size_t(1) << (3 * kCacheBits), -1) {}
+  NearestColor(const std::vector<uint8_t>& palette, int skip)
+      : cache_(size_t(1) << (3 * kCacheBits)) {
+    const int n = static_cast<int>(palette.size() / 3);
+    for (int i = 0; i < n; ++i)
+      if (i != skip)
+        entries_.push_back({palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2], i});
+    if (entries_.empty()) entries_.push_back({0, 0, 0, 0});
+    for (int br = 0; br < kCells; br += kBlock)
+      for (int bg = 0; bg < kCells; bg += kBlock)
+        for (int bb = 0; bb < kCells; bb += kBlock) fillBlock(br, bg, bb);
+  }
 
-  int operator()(int r, int g, int b) {
+  int operator()(int r, int g, int b) const {
     constexpr int s = 8 - kCacheBits;
-    size_t key = size_t(r >> s) << (2 * kCacheBits) | size_t(g >> s) << kCacheBits | size_t(b >> s);
-    int16_t& hit = cache_[key];
-    if (hit >= 0) return hit;
-    // Nearest to the middle of the cache cell.
-    int cr = (r >> s << s) | (1 << (s - 1)), cg = (g >> s << s) | (1 << (s - 1)),
-        cb = (b >> s << s) | (1 << (s - 1));
-    int best = 0, bestD = 1 << 30;
-    const int n = static_cast<int>(palette_.size() / 3);
-    for (int i = 0; i < n; ++i) {
-      if (i == skip_) continue;
-      int dr = palette_[i * 3] - cr, dg = palette_[i * 3 + 1] - cg, db = palette_[i * 3 + 2] - cb;
-      int d = 2 * dr * dr + 4 * dg * dg + 3 * db * db;
-      if (d < bestD) {
-        bestD = d;
-        best = i;
-      }
-    }
-    hit = static_cast<int16_t>(best);
-    return best;
+    return cache_[size_t(r >> s) << (2 * kCacheBits) | size_t(g >> s) << kCacheBits |
+                  size_t(b >> s)];
   }
 
  private:
-  const std::vector<uint8_t>& palette_;
-  int skip_;
-  std::vector<int16_t> cache_;
+  static constexpr int kCells = 1 << kCacheBits, kBlock = 8, kShift = 8 - kCacheBits;
+  static constexpr int kWeights[3] = {2, 4, 3};
+  struct Entry {
+    int c[3];
+    int index;
+  };
+
+  // The middle of cell v along a channel.
+  static int middle(int v) { return (v << kShift) | (1 << (kShift - 1)); }
+
+  void fillBlock(int br, int bg, int bb) {
+    const int lo[3] = {middle(br), middle(bg), middle(bb)};
+    const int hi[3] = {middle(br + kBlock - 1), middle(bg + kBlock - 1), middle(bb + kBlock - 1)};
+    int bound = 1 << 30;
+    for (const Entry& e : entries_) {
+      int far = 0;
+      for (int k = 0; k < 3; ++k) {
+        const int d = std::max(e.c[k] - lo[k], hi[k] - e.c[k]);
+        far += kWeights[k] * d * d;
+      }
+      bound = std::min(bound, far);
+    }
+    candidates_.clear();
+    for (const Entry& e : entries_) {
+      int near = 0;
+      for (int k = 0; k < 3; ++k) {
+        const int d = e.c[k] < lo[k] ? lo[k] - e.c[k] : e.c[k] > hi[k] ? e.c[k] - hi[k] : 0;
+        near += kWeights[k] * d * d;
+      }
+      if (near <= bound) candidates_.push_back(e);
+    }
+    for (int r = br; r < br + kBlock; ++r)
+      for (int g = bg; g < bg + kBlock; ++g)
+        for (int b = bb; b < bb + kBlock; ++b) {
+          const int cr = middle(r), cg = middle(g), cb = middle(b);
+          int best = 0, bestD = 1 << 30;
+          for (const Entry& e : candidates_) {
+            const int dr = e.c[0] - cr, dg = e.c[1] - cg, db = e.c[2] - cb;
+            const int d = 2 * dr * dr + 4 * dg * dg + 3 * db * db;
+            if (d < bestD) {
+              bestD = d;
+              best = e.index;
+            }
+          }
+          cache_[size_t(r) << (2 * kCacheBits) | size_t(g) << kCacheBits | size_t(b)] =
+              static_cast<uint8_t>(best);
+        }
+  }
+
+  std::vector<Entry> entries_, candidates_;
+  std::vector<uint8_t> cache_;
 };
 
 }  // namespace
 
 void mapToPalette(const RgbImage& im, const std::vector<uint8_t>& palette, int transparentIndex,
-                  bool dither, bool ditherAlpha, uint8_t* indices) {
-  NearestColor nearest(palette, transparentIndex);
+                  bool dither, bool ditherAlpha, uint8_t* indices, RowProgress* progress) {
+  const NearestColor nearest(palette, transparentIndex);
   const uint32_t w = im.width;
   std::vector<int> err(dither ? size_t(w + 2) * 8 : 0, 0);  // this row and next, 4 channels
   int* cur = dither ? err.data() : nullptr;
@@ -249,6 +296,8 @@ void mapToPalette(const RgbImage& im, const std::vector<uint8_t>& palette, int t
       }
     }
     if (dither) std::swap(cur, nxt);
+    // Reported in groups of rows: each report wakes the taker.
+    if (progress && ((y + 1) % 16 == 0 || y + 1 == im.height)) progress->done(y + 1);
   }
 }
 

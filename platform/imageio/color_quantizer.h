@@ -12,6 +12,8 @@
 
 namespace voq::imageio {
 
+class RowProgress;
+
 // Pixels to quantise: 8-bit RGB or RGBA rows, not premultiplied. Pixels with an alpha
 // below 128 are left out of the palette.
 struct RgbImage {
@@ -30,8 +32,9 @@ VOQ_IMAGEIO_API std::vector<uint8_t> medianCutPalette(const RgbImage& image, int
 // Maps each pixel to a palette index; a pixel that comes out transparent gets
 // transparentIndex (when >= 0). With dither, colour errors are diffused, and with
 // ditherAlpha so is coverage (else alpha below 128 is transparent).
+// With progress, the rows done are reported as they are finished.
 VOQ_IMAGEIO_API void mapToPalette(const RgbImage& image, const std::vector<uint8_t>& palette,
                                   int transparentIndex, bool dither, bool ditherAlpha,
-                                  uint8_t* indices);
+                                  uint8_t* indices, RowProgress* progress = nullptr);
 
 }  // namespace voq::imageio

@@ -17,8 +17,11 @@ namespace voq::imageio {
 
 class VOQ_IMAGEIO_API GifAnimation : public Animation {
  public:
-  // Reads every frame; nullptr when the data is not a GIF or holds no decodable row.
-  // Frames are clipped to the logical screen; a frame cut short keeps its rows.
+  // Reads every frame; nullptr (with the failure noted) when the data is not a GIF,
+  // holds no decodable row or needs more than the limits allow: the screen, the
+  // drawing canvas, one frame drawn and every frame's pixels count against one image's
+  // bytes. Frames are clipped to the logical screen; a frame cut short keeps its rows
+  // (the others stay blank, never written). Frames past the frame limit are not read.
   static std::shared_ptr<GifAnimation> decode(Bytes bytes);
 
   uint32_t width() const { return width_; }
@@ -38,8 +41,8 @@ class VOQ_IMAGEIO_API GifAnimation : public Animation {
  private:
   struct Frame {
     uint32_t left = 0, top = 0, width = 0, height = 0;  // clipped to the screen
-    std::vector<uint8_t> indices;                       // width * rows
-    std::vector<uint8_t> rowDecoded;                    // per row, 0 or 1
+    ByteBuffer indices;               // width * rows, blank until the first row arrives
+    std::vector<uint8_t> rowDecoded;  // per row, 0 or 1
     uint8_t palette[256 * 3] = {};
     int paletteSize = 0;
     int transparent = -1;
@@ -72,8 +75,8 @@ class VOQ_IMAGEIO_API GifAnimation : public Animation {
 
   // The screen before frame next_ is drawn, RGBA, and the copy that "restore to
   // previous" needs.
-  std::vector<uint8_t> canvas_;
-  std::vector<uint8_t> saved_;
+  ByteBuffer canvas_;
+  ByteBuffer saved_;
   int next_ = 0;
 };
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 
+#include "imageio/decode_failure.h"
 #include "imageio/decode_limits.h"
 #include "imageio/gif_animation.h"
 
@@ -43,6 +46,11 @@ void copyPalette(const ColorMapObject* map, uint8_t* out, int* size) {
   *size = n;
 }
 
+std::string gifError(int code) {
+  const char* text = code ? GifErrorString(code) : nullptr;
+  return text ? text : "unreadable GIF records";
+}
+
 }  // namespace
 
 // Reads the records of a GIF into a GifAnimation.
@@ -51,7 +59,8 @@ struct GifReader {
   GifFileType* gif;
   GraphicsControlBlock pending{};
   bool havePending = false;
-  uint64_t storedBytes = 0;
+  DecodeBudget& budget;
+  bool refused = false;  // over the budget: the whole image is refused
 
   bool readExtension() {
     int code;
@@ -96,8 +105,10 @@ struct GifReader {
       havePending = false;
     }
     const uint64_t clipped = uint64_t(f.width) * f.height;
-    if (storedBytes + clipped > decodeLimits().maxBytes) return false;
-    storedBytes += clipped;
+    if (!budget.take(clipped)) {
+      refused = true;
+      return false;
+    }
     f.rowDecoded.assign(f.height, 0);
     std::vector<GifPixelType> line(static_cast<size_t>(d.Width));
 
@@ -115,7 +126,14 @@ struct GifReader {
         uint64_t screenY = top + static_cast<uint64_t>(y);
         if (screenY >= anim.height_ || left >= anim.width_) continue;
         uint32_t row = static_cast<uint32_t>(screenY - f.top);
-        if (f.indices.empty()) f.indices.resize(clipped);
+        if (!f.indices) {
+          f.indices = ByteBuffer::allocate(size_t(clipped), true);
+          if (!f.indices) {
+            noteOutOfMemory(clipped);
+            refused = true;
+            return false;
+          }
+        }
         std::memcpy(f.indices.data() + size_t(row) * f.width, line.data(), f.width);
         f.rowDecoded[row] = 1;
       }
@@ -135,10 +153,21 @@ std::shared_ptr<GifAnimation> GifAnimation::decode(Bytes bytes) {
   int err = 0;
   GifCloser closer{DGifOpen(&input, gifRead, &err)};
   GifFileType* gif = closer.gif;
-  if (!gif) return nullptr;
-  if (gif->SWidth <= 0 || gif->SHeight <= 0) return nullptr;
-  if (!fitsLimits(static_cast<uint64_t>(gif->SWidth), static_cast<uint64_t>(gif->SHeight), 32))
+  if (!gif) {
+    noteDamage(gifError(err), input.pos);
     return nullptr;
+  }
+  if (gif->SWidth <= 0 || gif->SHeight <= 0) {
+    noteDamage("an empty logical screen");
+    return nullptr;
+  }
+  size_t screenBytes = 0;
+  if (!fitsLimits(static_cast<uint64_t>(gif->SWidth), static_cast<uint64_t>(gif->SHeight), 32,
+                  nullptr, &screenBytes))
+    return nullptr;
+  // The canvas that frames are drawn on and the frame drawn from it.
+  DecodeBudget budget;
+  if (!budget.take(screenBytes) || !budget.take(screenBytes)) return nullptr;
   auto anim = std::make_shared<GifAnimation>();
   anim->width_ = static_cast<uint32_t>(gif->SWidth);
   anim->height_ = static_cast<uint32_t>(gif->SHeight);
@@ -148,7 +177,7 @@ std::shared_ptr<GifAnimation> GifAnimation::decode(Bytes bytes) {
     copyPalette(gif->SColorMap, table, &n);
     anim->colorTable_.assign(table, table + n * 3);
   }
-  GifReader reader{*anim, gif};
+  GifReader reader{*anim, gif, {}, false, budget};
   bool done = false;
   while (!done) {
     GifRecordType type;
@@ -165,7 +194,11 @@ std::shared_ptr<GifAnimation> GifAnimation::decode(Bytes bytes) {
         done = true;
     }
   }
-  if (anim->frames_.empty()) return nullptr;
+  if (reader.refused) return nullptr;
+  if (anim->frames_.empty()) {
+    noteDamage(gif->Error ? gifError(gif->Error) : "no frame with pixels", input.pos);
+    return nullptr;
+  }
   if (anim->colorTable_.empty()) {
     const Frame& f = anim->frames_.front();
     anim->colorTable_.assign(f.palette, f.palette + f.paletteSize * 3);
@@ -216,7 +249,7 @@ GifAnimation::FrameView GifAnimation::view(const Frame& f) {
           f.top,
           f.width,
           f.height,
-          f.indices.empty() ? nullptr : f.indices.data(),
+          f.indices ? f.indices.data() : nullptr,
           f.rowDecoded.data(),
           f.palette,
           f.paletteSize,
@@ -232,41 +265,43 @@ void GifAnimation::dispose(const Frame& f) {
     for (uint32_t y = 0; y < f.height; ++y)
       std::memset(canvas_.data() + (size_t(f.top + y) * width_ + f.left) * 4, 0,
                   size_t(f.width) * 4);
-  } else if (f.disposal == DISPOSE_PREVIOUS && !saved_.empty()) {
-    canvas_.swap(saved_);
+  } else if (f.disposal == DISPOSE_PREVIOUS && saved_) {
+    std::swap(canvas_, saved_);
   }
 }
 
 bool GifAnimation::renderFrame(int frame, PixelBuffer* out) {
   if (frame < 0 || frame >= frameCount()) return false;
   const PixelLayout l = layout();
+  bool blank = false;
   if (!out->bytes || out->bytes.size() < l.totalBytes()) {
     out->layout = l;
-    if (!out->allocate(false)) return false;
+    if (!out->allocate(true)) return false;
+    blank = true;
   }
   out->layout = l;
   if (frameCount() == 1) {
     // A still image needs no screen of its own: draw straight into the output.
-    std::memset(out->bytes.data(), 0, l.totalBytes());
+    if (!blank) std::memset(out->bytes.data(), 0, l.totalBytes());
     drawOver(view(frames_[0]), out->bytes.data(), l.bytesPerRow, l.samplesPerPixel);
     return true;
   }
   const size_t pixels = size_t(width_) * height_;
-  if (canvas_.empty() || next_ > frame) {
-    try {
-      canvas_.assign(pixels * 4, 0);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
+  if (!canvas_ || next_ > frame) {
+    canvas_ = ByteBuffer::allocate(pixels * 4, true);
+    if (!canvas_) return false;
     next_ = 0;
   }
   // Replay up to the frame; each frame's disposal applies before the next is drawn.
   for (; next_ <= frame; ++next_) {
     const Frame& f = frames_[next_];
     if (f.disposal == DISPOSE_PREVIOUS) {
-      saved_ = canvas_;
+      if (!saved_ || saved_.size() != canvas_.size())
+        saved_ = ByteBuffer::allocate(canvas_.size(), false);
+      if (!saved_) return false;
+      std::memcpy(saved_.data(), canvas_.data(), canvas_.size());
     } else {
-      saved_.clear();
+      saved_ = ByteBuffer();
     }
     drawFrame(f);
     if (next_ == frame) break;

@@ -5,11 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "imageio/color_quantizer.h"
+#include "imageio/decode_failure.h"
 #include "imageio/pixel_convert.h"
+#include "imageio/row_progress.h"
 
 namespace voq::imageio {
 namespace {
@@ -93,23 +99,39 @@ struct IndexedFrame {
   ByteBuffer indices;            // width * height
   std::vector<uint8_t> palette;  // packed RGB, the transparent entry included
   int transparentIndex = -1;
+  // Set while another thread makes the indices: the writer waits for each row.
+  RowProgress* progress = nullptr;
 };
 
+// What a frame's indices are made from, once its palette is chosen.
+struct FramePlan {
+  std::optional<LayoutView> view;
+  RgbImage image{};
+  bool exact = false, ditherAlpha = false;
+};
+
+// Chooses the frame's palette and allocates its indices.
 // With tableAsHint, the colour table of the properties is used only when it holds
 // every colour of the frame: an animation read from a file carries its global table,
 // which later frames with tables of their own need not fit.
-bool indexFrame(const PixelBuffer& pixels, const ImageProperties& properties, bool tableAsHint,
-                IndexedFrame* out) {
+bool planFrame(const PixelBuffer& pixels, const ImageProperties& properties, bool tableAsHint,
+               IndexedFrame* out, FramePlan* plan) {
   const PixelLayout& s = pixels.layout;
-  if (s.width > 65535 || s.height > 65535) return false;
+  if (s.width > 65535 || s.height > 65535) {
+    noteEncodeFailure(std::to_string(s.width) + " x " + std::to_string(s.height) +
+                      " pixels: GIF holds at most 65535 pixels a side");
+    return false;
+  }
   auto wanted = meshedLayout(s.width, s.height, ColorModel::RGB, s.hasAlpha, 8, false);
   if (!wanted) return false;
-  LayoutView view(pixels, *wanted);
+  const LayoutView& view = plan->view.emplace(pixels, *wanted);
   if (!view.ok()) return false;
   const PixelBuffer& px = view.buffer();
-  RgbImage im{px.bytes.data(), px.layout.bytesPerRow, s.width, s.height, s.hasAlpha ? 4 : 3};
+  const RgbImage im{px.bytes.data(), px.layout.bytesPerRow, s.width, s.height, s.hasAlpha ? 4 : 3};
+  plan->image = im;
 
   const bool ditherAlpha = properties.ditherTransparency.value_or(false);
+  plan->ditherAlpha = ditherAlpha;
   const bool transparency = hasTransparentPixel(im, ditherAlpha);
   const int maxColors = transparency ? 255 : 256;
 
@@ -125,6 +147,7 @@ bool indexFrame(const PixelBuffer& pixels, const ImageProperties& properties, bo
     exact = !palette.empty();
     if (!exact) palette = medianCutPalette(im, maxColors);
   }
+  plan->exact = exact;
   if (palette.empty()) palette = {0, 0, 0};
   if (transparency) {
     out->transparentIndex = static_cast<int>(palette.size() / 3);
@@ -134,11 +157,24 @@ bool indexFrame(const PixelBuffer& pixels, const ImageProperties& properties, bo
   out->width = s.width;
   out->height = s.height;
   out->indices = ByteBuffer::allocate(size_t(s.width) * s.height, false);
-  if (!out->indices) return false;
-  if (exact && !(transparency && ditherAlpha))
-    mapExactly(im, palette, out->transparentIndex, out->indices.data());
-  else
-    mapToPalette(im, palette, out->transparentIndex, !exact, ditherAlpha, out->indices.data());
+  return static_cast<bool>(out->indices);
+}
+
+void mapFrame(const FramePlan& plan, IndexedFrame* out, RowProgress* progress) {
+  if (plan.exact && !(out->transparentIndex >= 0 && plan.ditherAlpha)) {
+    mapExactly(plan.image, out->palette, out->transparentIndex, out->indices.data());
+    if (progress) progress->done(out->height);
+  } else {
+    mapToPalette(plan.image, out->palette, out->transparentIndex, !plan.exact, plan.ditherAlpha,
+                 out->indices.data(), progress);
+  }
+}
+
+bool indexFrame(const PixelBuffer& pixels, const ImageProperties& properties, bool tableAsHint,
+                IndexedFrame* out) {
+  FramePlan plan;
+  if (!planFrame(pixels, properties, tableAsHint, out, &plan)) return false;
+  mapFrame(plan, out, nullptr);
   return true;
 }
 
@@ -222,14 +258,22 @@ EncodedData writeGif(const std::vector<FrameToWrite>& frames, bool animated,
       return std::nullopt;
     // giflib takes the rows as mutable but only reads them.
     auto* rows = const_cast<GifPixelType*>(f.indices.data());
-    for (uint32_t y = 0; y < f.height; ++y)
+    for (uint32_t y = 0; y < f.height; ++y) {
+      if (f.progress && !f.progress->waitFor(y + 1)) {
+        noteEncodeFailure("out of memory while mapping the picture to its palette");
+        return std::nullopt;
+      }
       if (EGifPutLine(writer.gif, rows + size_t(y) * f.width, static_cast<int>(f.width)) ==
           GIF_ERROR)
         return std::nullopt;
+    }
   }
   if (!writer.close()) return std::nullopt;
   return out;
 }
+
+// Below this many pixels a second thread costs more than it saves.
+constexpr size_t kPipelinedPixels = 256 * 1024;
 
 int delayOf(double seconds) {
   if (!std::isfinite(seconds) || seconds <= 0) return 0;
@@ -240,7 +284,23 @@ int delayOf(double seconds) {
 
 EncodedData encodeGIF(const PixelBuffer& pixels, const ImageProperties& properties) {
   IndexedFrame frame;
-  if (!indexFrame(pixels, properties, false, &frame)) return std::nullopt;
+  FramePlan plan;
+  if (!planFrame(pixels, properties, false, &frame, &plan)) return std::nullopt;
+  if (size_t(frame.width) * frame.height < kPipelinedPixels) {
+    mapFrame(plan, &frame, nullptr);
+    return writeGif({{&frame, 0}}, false, std::nullopt);
+  }
+  // A large picture's rows are compressed while the next ones are still being mapped to
+  // the palette: the same rows in the same order, on two threads.
+  RowProgress progress;
+  frame.progress = &progress;
+  std::jthread mapper([&] {
+    try {
+      mapFrame(plan, &frame, &progress);
+    } catch (const std::bad_alloc&) {
+      progress.fail();
+    }
+  });
   return writeGif({{&frame, 0}}, false, std::nullopt);
 }
 

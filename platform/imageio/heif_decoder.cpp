@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "imageio/decode_failure.h"
 #include "imageio/decode_limits.h"
 #include "imageio/embedded_exif.h"
 #include "imageio/heif_codec.h"
@@ -29,13 +30,25 @@ struct Header {
   int bits;  // of the decoded layout
 };
 
+// Notes libheif's reason; true when there was none.
+bool ok(const heif_error& e) {
+  if (e.code == heif_error_Ok) return true;
+  const char* text = e.message ? e.message : "libheif cannot read the data";
+  // libheif holds the extents to our limits while it reads, and says so.
+  if (e.subcode == heif_suberror_Security_limit_exceeded)
+    noteLimit(text);
+  else
+    noteDamage(text);
+  return false;
+}
+
 // The decode limits, in two steps: libheif's own while it reads the file (on each
 // side; ours on the area follows), and from the header alone, before libheif
 // decodes, its planes of the whole stored image (YCbCr and alpha, and the RGBA made
 // of them, at the stored depth).
 void limitContext(heif_context* ctx) {
   heif_context_set_maximum_image_size_limit(
-      ctx, int(std::min<uint64_t>(decodeLimits().maxPixels, INT32_MAX)));
+      ctx, int(std::min<uint64_t>(decodeLimits().maxSide, INT32_MAX)));
 }
 
 // libheif gives the extent turned as the image is shown; the area is the same.
@@ -80,13 +93,15 @@ bool copyPixels(const heif_image* image, const CropRect& k, PixelBuffer* px) {
 void readMetadata(const heif_image_handle* h, ImageProperties* p) {
   heif_item_id exif;
   if (heif_image_handle_get_list_of_metadata_block_IDs(h, "Exif", &exif, 1) == 1) {
-    std::vector<uint8_t> block(heif_image_handle_get_metadata_size(h, exif));
+    const size_t size = heif_image_handle_get_metadata_size(h, exif);
+    std::vector<uint8_t> block(fitsMetadataLimit(size) ? size : 0);
     if (!block.empty() && heif_image_handle_get_metadata(h, exif, block.data()).code == 0)
       readHeifExif(block, p);
   }
   const heif_color_profile_type type = heif_image_handle_get_color_profile_type(h);
   if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
-    p->iccProfile.resize(heif_image_handle_get_raw_color_profile_size(h));
+    const size_t size = heif_image_handle_get_raw_color_profile_size(h);
+    p->iccProfile.resize(fitsMetadataLimit(size) ? size : 0);
     if (p->iccProfile.empty() ||
         heif_image_handle_get_raw_color_profile(h, p->iccProfile.data()).code != 0)
       p->iccProfile.clear();
@@ -102,13 +117,13 @@ std::optional<DecodedImage> decodeHEIF(Bytes bytes) {
   HeifPtr<heif_context> ctx(heif_context_alloc());
   if (!ctx) return std::nullopt;
   limitContext(ctx.get());
-  if (heif_context_read_from_memory_without_copy(ctx.get(), bytes.data(), bytes.size(), nullptr)
-          .code != heif_error_Ok)
+  if (!ok(heif_context_read_from_memory_without_copy(ctx.get(), bytes.data(), bytes.size(),
+                                                     nullptr)))
     return std::nullopt;
   heif_item_id id;
   heif_image_handle* raw = nullptr;
-  if (heif_context_get_primary_image_ID(ctx.get(), &id).code != heif_error_Ok ||
-      heif_context_get_primary_image_handle(ctx.get(), &raw).code != heif_error_Ok)
+  if (!ok(heif_context_get_primary_image_ID(ctx.get(), &id)) ||
+      !ok(heif_context_get_primary_image_handle(ctx.get(), &raw)))
     return std::nullopt;
   HeifPtr<heif_image_handle> handle(raw);
   auto header = headerWithinLimits(handle.get());
@@ -127,8 +142,7 @@ std::optional<DecodedImage> decodeHEIF(Bytes bytes) {
       deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
            : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
   heif_image* decoded = nullptr;
-  if (heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB, chroma, options.get()).code !=
-      heif_error_Ok) {
+  if (!ok(heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB, chroma, options.get()))) {
     heif_image_release(decoded);
     return std::nullopt;
   }

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "imageio/decode_failure.h"
 #include "imageio/decode_limits.h"
 #include "imageio/jp2_codec.h"
 #include "imageio/jp2_streams.h"
@@ -67,10 +69,21 @@ constexpr uint64_t kMaxTileComponents = uint64_t(1) << 16;
 // The decode limits, from the header alone, before OpenJPEG allocates anything of the
 // image's size.
 bool fitsDecodeLimits(const Siz& siz) {
-  return siz.components >= 1 && siz.components <= kMaxComponents &&
-         siz.tiles <= kMaxTileComponents / siz.components &&
-         fitsLimits(siz.width, siz.height, 32 * uint64_t(siz.components));
+  if (siz.components < 1 || siz.components > kMaxComponents) {
+    noteUnsupported(std::to_string(siz.components) + " components");
+    return false;
+  }
+  if (siz.tiles > kMaxTileComponents / siz.components) {
+    noteLimit(std::to_string(siz.tiles) + " tiles of " + std::to_string(siz.components) +
+              " components exceed the limit of " + std::to_string(kMaxTileComponents) +
+              " tile-components");
+    return false;
+  }
+  return fitsLimits(siz.width, siz.height, 32 * uint64_t(siz.components));
 }
+
+// OpenJPEG's first error is the reason a decoding fails.
+void noteJp2Error(const char* message, void*) { noteDamage(message ? message : "OpenJPEG error"); }
 
 // Which components make the picture, and how they are shown.
 struct Plan {
@@ -214,11 +227,16 @@ std::optional<DecodedImage> decodeJP2(Bytes bytes) {
   const bool file = isJp2File(bytes);
   if (!file && !isCodestream(bytes)) return std::nullopt;
   auto siz = readSiz(codestreamOf(bytes));
-  if (!siz || !fitsDecodeLimits(*siz)) return std::nullopt;
+  if (!siz) {
+    noteDamage("no readable SIZ marker");
+    return std::nullopt;
+  }
+  if (!fitsDecodeLimits(*siz)) return std::nullopt;
 
   Jp2Codec codec(opj_create_decompress(file ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
   if (!codec) return std::nullopt;
   silenceJp2(codec.get());
+  opj_set_error_handler(codec.get(), noteJp2Error, nullptr);
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
   // Strict: a codestream cut short is an error, not an image with holes.
@@ -249,7 +267,7 @@ std::optional<DecodedImage> decodeJP2(Bytes bytes) {
   out.pixels.layout = *layout;
   if (!out.pixels.allocate(plan->bits < 8) || !fillPixels(*image, *plan, &out.pixels))
     return std::nullopt;
-  if (image->icc_profile_buf && image->icc_profile_len)
+  if (image->icc_profile_buf && image->icc_profile_len && fitsMetadataLimit(image->icc_profile_len))
     out.properties.iccProfile.assign(image->icc_profile_buf,
                                      image->icc_profile_buf + image->icc_profile_len);
   return out;

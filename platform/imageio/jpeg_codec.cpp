@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+// After jpeglib.h: the message codes.
+#include <jerror.h>
 
 #include <algorithm>
 #include <climits>
@@ -12,7 +14,9 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "imageio/decode_failure.h"
 #include "imageio/decode_limits.h"
 #include "imageio/exif.h"
 #include "imageio/pixel_convert.h"
@@ -27,25 +31,73 @@ bool plausibleDpi(double x, double y) { return x > 0.5 && y > 0.5 && x < 1e6 && 
 struct JpegError {
   jpeg_error_mgr mgr;
   jmp_buf jump;
+  char text[JMSG_LENGTH_MAX];  // what libjpeg said when it gave up
+  uint32_t maxScans;
 };
 
 void jpegErrorExit(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+  err->mgr.format_message(cinfo, err->text);
+  std::longjmp(err->jump, 1);
 }
 void jpegOutputMessage(j_common_ptr) {}
 void jpegEmitMessage(j_common_ptr, int) {}
 
-// Fuzzed progressive files can hold thousands of tiny scans, each a pass over the
-// whole coefficient buffer; real files have a dozen or so.
-constexpr int kMaxScans = 1000;
-
+// Hostile progressive files can hold thousands of tiny scans, each a pass over the
+// whole coefficient buffer; real files have a dozen or so. libjpeg reports progress
+// while it reads them.
 void jpegProgress(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
   if (cinfo->is_decompressor &&
-      reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
-    jpegErrorExit(cinfo);
+      uint32_t(reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number) > err->maxScans) {
+    noteLimit("more than the limit of " + std::to_string(err->maxScans) + " progressive scans");
+    std::longjmp(err->jump, 1);
+  }
+}
+
+// How many scans (SOS markers) the data holds, counted up to one past limit by walking
+// the marker segments and skipping entropy-coded data: refusing a file of too many
+// scans before libjpeg reads any costs a pass over the bytes, where reading them
+// costs a pass over the whole coefficient buffer per scan.
+uint32_t countScans(const uint8_t* d, size_t n, uint32_t limit) {
+  uint32_t scans = 0;
+  size_t pos = 2;
+  while (pos + 4 <= n && scans <= limit) {
+    if (d[pos] != 0xFF) break;
+    const uint8_t marker = d[pos + 1];
+    if (marker == 0xFF) {
+      ++pos;
+      continue;
+    }
+    if (marker == 0xD9) break;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      pos += 2;
+      continue;
+    }
+    pos += 2 + (size_t(d[pos + 2]) << 8 | d[pos + 3]);
+    if (marker != 0xDA) continue;
+    ++scans;
+    while (pos + 1 < n &&
+           !(d[pos] == 0xFF && d[pos + 1] != 0 && !(d[pos + 1] >= 0xD0 && d[pos + 1] <= 0xD7)))
+      ++pos;
+  }
+  return scans;
+}
+
+// The bytes of the ICC profile the APP2 markers hold together, before libjpeg joins them.
+uint64_t iccMarkerBytes(const jpeg_decompress_struct& cinfo) {
+  static constexpr char kIccTag[] = "ICC_PROFILE";  // with its terminating zero, then 2 bytes
+  uint64_t total = 0;
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+    if (m->marker == JPEG_APP0 + 2 && m->data_length >= sizeof(kIccTag) + 2 &&
+        std::memcmp(m->data, kIccTag, sizeof(kIccTag)) == 0)
+      total += m->data_length - sizeof(kIccTag) - 2;
+  return total;
 }
 
 void installErrorHandler(JpegError* err) {
+  err->text[0] = 0;
+  err->maxScans = decodeLimits().maxScans;
   jpeg_std_error(&err->mgr);
   err->mgr.error_exit = jpegErrorExit;
   err->mgr.output_message = jpegOutputMessage;
@@ -84,6 +136,11 @@ struct JpegDecodeState {
   JOCTET* icc;  // from jpeg_read_icc_profile, freed by the caller
   unsigned iccLength;
   jpeg_progress_mgr* progress;
+  uint64_t failedAt;               // how far libjpeg had read when it failed
+  int denominator = 1;             // decode at 1/denominator of the size (1, 2, 4, 8)
+  bool headersOnly = false;        // stop once libjpeg has started, before any scan data
+  bool singleScan = false;         // headersOnly: one interleaved sequential scan of grey or colour
+  uint32_t width = 0, height = 0;  // headersOnly: the picture's size
 };
 
 // Resolution and EXIF from the saved markers, after the header.
@@ -129,9 +186,27 @@ void readJpegMetadata(jpeg_decompress_struct* cinfo, JpegDecodeState* st) {
   p.progressive = cinfo->progressive_mode != 0;
 }
 
+// Called where readJpeg would start decompressing: a file of one interleaved
+// sequential scan has then been checked as far as a decode can fail (what follows,
+// scan data, only ever gives warnings), so it is started at the smallest size and left.
+// Other files would be read whole by jpeg_start_decompress; they are not started.
+bool startWithoutScans(jpeg_decompress_struct* cinfo, ColorModel model, JpegDecodeState* st) {
+  st->width = cinfo->image_width;
+  st->height = cinfo->image_height;
+  if (jpeg_has_multiple_scans(cinfo) || model == ColorModel::CMYK) return true;
+  cinfo->scale_num = 1;
+  cinfo->scale_denom = 8;
+  jpeg_start_decompress(cinfo);
+  st->singleScan = true;
+  return true;
+}
+
 // The only frame libjpeg may longjmp to while decoding.
 bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, JpegDecodeState* st) {
-  if (setjmp(err->jump)) return false;
+  if (setjmp(err->jump)) {
+    if (st->started && cinfo->src) st->failedAt = st->size - cinfo->src->bytes_in_buffer;
+    return false;
+  }
   jpeg_create_decompress(cinfo);
   st->started = true;
   cinfo->mem->max_memory_to_use =
@@ -164,15 +239,25 @@ bool readJpeg(jpeg_decompress_struct* cinfo, JpegError* err, JpegDecodeState* st
   auto layout = meshedLayout(cinfo->image_width, cinfo->image_height, model, false, 8);
   if (!layout) return false;
   readJpegMetadata(cinfo, st);
-  if (!jpeg_read_icc_profile(cinfo, &st->icc, &st->iccLength)) st->icc = nullptr;
+  if (!fitsMetadataLimit(iccMarkerBytes(*cinfo)) ||
+      !jpeg_read_icc_profile(cinfo, &st->icc, &st->iccLength))
+    st->icc = nullptr;
+  if (st->headersOnly) return startWithoutScans(cinfo, model, st);
 
+  if (st->denominator > 1) {
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = unsigned(st->denominator);
+    jpeg_calc_output_dimensions(cinfo);
+    layout = meshedLayout(cinfo->output_width, cinfo->output_height, model, false, 8);
+    if (!layout) return false;
+  }
   jpeg_start_decompress(cinfo);
   if (cinfo->output_width != layout->width || cinfo->output_height != layout->height ||
       cinfo->output_components != colorSamplesOf(model))
     return false;
   PixelBuffer& px = st->image->pixels;
   px.layout = *layout;
-  if (!px.allocate(false)) return false;
+  if (!px.allocate(true)) return false;
   while (cinfo->output_scanline < cinfo->output_height) {
     JSAMPROW row = px.row(cinfo->output_scanline);
     if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return false;
@@ -287,12 +372,21 @@ bool writeJpeg(jpeg_compress_struct* cinfo, JpegError* err, JpegEncodeState* st)
 
 bool matchesJPEG(Bytes bytes) { return startsWith(bytes, {0xFF, 0xD8, 0xFF}); }
 
-std::optional<DecodedImage> decodeJPEG(Bytes bytes) {
+namespace {
+
+std::optional<DecodedImage> decodeJPEGWith(Bytes bytes, int denominator, JpegOutline* outline) {
   if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8) return std::nullopt;
+  const uint32_t maxScans = decodeLimits().maxScans;
+  if (countScans(bytes.data(), bytes.size(), maxScans) > maxScans) {
+    noteLimit("more than the limit of " + std::to_string(maxScans) + " progressive scans");
+    return std::nullopt;
+  }
   DecodedImage image;
   jpeg_progress_mgr progress{};
   progress.progress_monitor = jpegProgress;
-  JpegDecodeState st{bytes.data(), bytes.size(), &image, 0, false, nullptr, 0, &progress};
+  JpegDecodeState st{bytes.data(), bytes.size(), &image, 0, false, nullptr, 0, &progress, 0};
+  st.denominator = denominator;
+  st.headersOnly = outline != nullptr;
   jpeg_decompress_struct cinfo;
   JpegError err;
   installErrorHandler(&err);
@@ -303,18 +397,54 @@ std::optional<DecodedImage> decodeJPEG(Bytes bytes) {
     image.properties.iccProfile.assign(st.icc, st.icc + st.iccLength);
     std::free(st.icc);
   }
+  if (outline) {
+    if (!ok) return std::nullopt;
+    outline->width = st.width;
+    outline->height = st.height;
+    outline->singleScan = st.singleScan;
+    outline->properties = std::move(image.properties);
+    return DecodedImage{};
+  }
   if (!ok) {
     // Rows libjpeg already gave back are kept only when it got to all of them; a
     // fatal error before that means the data is not what it claims.
-    if (!image.pixels || st.rowsRead < image.pixels.layout.height) return std::nullopt;
+    if (!image.pixels || st.rowsRead < image.pixels.layout.height) {
+      if (err.mgr.msg_code == JERR_SOF_UNSUPPORTED || err.mgr.msg_code == JERR_NOT_COMPILED)
+        noteUnsupported(err.text);
+      else if (err.text[0])
+        noteDamage(err.text, st.failedAt);
+      return std::nullopt;
+    }
   }
   return image;
+}
+
+}  // namespace
+
+std::optional<DecodedImage> decodeJPEG(Bytes bytes) { return decodeJPEGWith(bytes, 1, nullptr); }
+
+std::optional<DecodedImage> decodeJPEGReduced(Bytes bytes, int denominator) {
+  if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8)
+    return std::nullopt;
+  return decodeJPEGWith(bytes, denominator, nullptr);
+}
+
+std::optional<JpegOutline> outlineJPEG(Bytes bytes) {
+  JpegOutline outline;
+  if (!decodeJPEGWith(bytes, 1, &outline)) return std::nullopt;
+  return outline;
 }
 
 EncodedData encodeJPEG(const PixelBuffer& pixels, const ImageProperties& properties) {
   const PixelLayout& s = pixels.layout;
   auto wanted = meshedLayout(s.width, s.height, s.model, false, 8, false);
-  if (!wanted || s.width > JPEG_MAX_DIMENSION || s.height > JPEG_MAX_DIMENSION) return std::nullopt;
+  if (!wanted) return std::nullopt;
+  if (s.width > JPEG_MAX_DIMENSION || s.height > JPEG_MAX_DIMENSION) {
+    noteEncodeFailure(std::to_string(s.width) + " x " + std::to_string(s.height) +
+                      " pixels: JPEG holds at most " + std::to_string(JPEG_MAX_DIMENSION) +
+                      " pixels a side");
+    return std::nullopt;
+  }
   LayoutView view(pixels, *wanted);
   if (!view.ok()) return std::nullopt;
   const JfifDensity density = jfifDensity(s, properties.dpiX, properties.dpiY);

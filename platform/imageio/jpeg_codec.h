@@ -15,6 +15,22 @@ VOQ_IMAGEIO_API bool matchesJPEG(Bytes bytes);
 // resolution (JFIF, else EXIF). A file cut short gives the rows libjpeg could
 // rebuild; a structurally broken one gives nullopt.
 VOQ_IMAGEIO_API std::optional<DecodedImage> decodeJPEG(Bytes bytes);
+// decodeJPEG at 1/denominator of the size on each side (1, 2, 4 or 8, rounded up), by
+// libjpeg's reduced inverse DCT: much less work and memory for an image shown small.
+// The properties are those of the full-size decode.
+VOQ_IMAGEIO_API std::optional<DecodedImage> decodeJPEGReduced(Bytes bytes, int denominator);
+
+// What a JPEG's headers say, read without its scan data: the size in pixels, the
+// properties decodeJPEG gives, and whether it is one interleaved sequential scan of grey
+// or colour. Such a file decodes (at any size) whenever its headers pass, so a decode
+// of it can wait. nullopt when decodeJPEG refuses the file at its headers.
+struct JpegOutline {
+  uint32_t width = 0, height = 0;
+  ImageProperties properties;
+  bool singleScan = false;
+};
+VOQ_IMAGEIO_API std::optional<JpegOutline> outlineJPEG(Bytes bytes);
+
 // Honours compressionFactor (default 0.75), progressive, exif, iccProfile and the
 // resolution; alpha is blended onto white.
 VOQ_IMAGEIO_API EncodedData encodeJPEG(const PixelBuffer& pixels,

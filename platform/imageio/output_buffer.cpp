@@ -52,6 +52,12 @@ bool OutputBuffer::resize(size_t n) {
   return true;
 }
 
+bool OutputBuffer::resizeForOverwrite(size_t n) {
+  if (!reserve(n)) return false;
+  size_ = n;
+  return true;
+}
+
 uint8_t* OutputBuffer::release() {
   size_ = capacity_ = 0;
   return std::exchange(data_, nullptr);

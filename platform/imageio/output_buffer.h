@@ -29,6 +29,8 @@ class VOQ_IMAGEIO_API OutputBuffer {
   // False when memory runs out (the buffer is unchanged then).
   bool append(const void* bytes, size_t n);
   bool resize(size_t n);  // new bytes are zero
+  // New bytes are left as they are, for a caller that writes every one of them.
+  bool resizeForOverwrite(size_t n);
 
   uint8_t* data() { return data_; }
   const uint8_t* data() const { return data_; }

@@ -1,9 +1,11 @@
 #include "imageio/pixel_buffer.h"
 
-#include <cstring>
-#include <new>
+#include <atomic>
+#include <cstdlib>
 
+#include "imageio/decode_failure.h"
 #include "imageio/decode_limits.h"
+#include "imageio/pixel_memory.h"
 
 namespace voq::imageio {
 
@@ -29,17 +31,32 @@ std::optional<PixelLayout> meshedLayout(uint32_t w, uint32_t h, ColorModel model
   return l;
 }
 
+namespace {
+
+std::atomic<uint64_t> g_inUse{0}, g_peak{0};
+
+void account(int64_t delta) {
+  const uint64_t now = g_inUse.fetch_add(uint64_t(delta)) + uint64_t(delta);
+  uint64_t peak = g_peak.load();
+  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+  }
+}
+
+}  // namespace
+
+PixelMemory pixelMemory() { return {g_inUse.load(), g_peak.load()}; }
+
+void resetPixelMemoryPeak() { g_peak.store(g_inUse.load()); }
+
 ByteBuffer ByteBuffer::allocate(size_t size, bool zeroed) {
   ByteBuffer b;
   if (size == 0) return b;
-  try {
-    b.owned_ = std::make_unique_for_overwrite<uint8_t[]>(size);
-  } catch (const std::bad_alloc&) {
-    return b;
-  }
-  b.data_ = b.owned_.get();
+  uint8_t* p = allocatePixelMemory(size, zeroed, &b.mapped_);
+  if (!p) return b;
+  b.owned_ = true;
+  b.data_ = p;
   b.size_ = size;
-  if (zeroed) std::memset(b.data_, 0, size);
+  account(int64_t(size));
   return b;
 }
 
@@ -50,8 +67,29 @@ ByteBuffer ByteBuffer::borrow(uint8_t* bytes, size_t size) {
   return b;
 }
 
+void ByteBuffer::shrink(size_t size) {
+  if (!owned_ || size == 0 || size >= size_) return;
+  if (uint8_t* p = shrinkPixelMemory(data_, mapped_, size, &mapped_)) {
+    account(-int64_t(size_ - size));
+    data_ = p;
+    size_ = size;
+  }
+}
+
+void ByteBuffer::reset() {
+  if (owned_) {
+    freePixelMemory(data_, mapped_);
+    account(-int64_t(size_));
+  }
+  owned_ = false;
+  data_ = nullptr;
+  size_ = 0;
+  mapped_ = 0;
+}
+
 bool PixelBuffer::allocate(bool zeroed) {
   bytes = ByteBuffer::allocate(layout.totalBytes(), zeroed);
+  if (!bytes) noteOutOfMemory(layout.totalBytes());
   return static_cast<bool>(bytes);
 }
 

@@ -50,37 +50,59 @@ VOQ_IMAGEIO_API std::optional<PixelLayout> meshedLayout(uint32_t w, uint32_t h, 
                                                         bool enforceLimits = true);
 
 // Bytes, owned (uninitialised unless asked) or borrowed from memory the caller keeps
-// alive; moves but does not copy.
+// alive; moves but does not copy. Owned bytes come from pixel_memory.h: small blocks
+// from malloc (zeroed ones from calloc), large ones fresh mappings; either way zeroed
+// large blocks are fresh pages that cost nothing until they are written, so the blank
+// rest of an image whose data ends early is never written.
 class VOQ_IMAGEIO_API ByteBuffer {
  public:
   ByteBuffer() = default;
   ByteBuffer(ByteBuffer&& other) noexcept { *this = std::move(other); }
   ByteBuffer& operator=(ByteBuffer&& other) noexcept {
-    owned_ = std::move(other.owned_);
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
+    if (this != &other) {
+      reset();
+      owned_ = std::exchange(other.owned_, false);
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      mapped_ = std::exchange(other.mapped_, 0);
+    }
     return *this;
   }
+  ~ByteBuffer() { reset(); }
   // An empty buffer when the allocation fails.
   static ByteBuffer allocate(size_t size, bool zeroed);
   static ByteBuffer borrow(uint8_t* bytes, size_t size);
   uint8_t* data() { return data_; }
   const uint8_t* data() const { return data_; }
   size_t size() const { return size_; }
-  bool owned() const { return owned_ != nullptr; }
+  bool owned() const { return owned_; }
   explicit operator bool() const { return data_ != nullptr; }
+  // Gives back owned bytes past size (no-op for borrowed ones or a larger size).
+  void shrink(size_t size);
 
  private:
-  std::unique_ptr<uint8_t[]> owned_;
+  void reset();
+  bool owned_ = false;
   uint8_t* data_ = nullptr;
   size_t size_ = 0;
+  size_t mapped_ = 0;  // the mapping's length for owned large blocks (pixel_memory.h)
 };
+
+// What owned ByteBuffers hold: now, and the most at once since the last reset. Tests
+// and benchmarks read it to see that a hostile file did not get the memory it declares.
+struct PixelMemory {
+  uint64_t inUse = 0;
+  uint64_t peak = 0;
+};
+VOQ_IMAGEIO_API PixelMemory pixelMemory();
+VOQ_IMAGEIO_API void resetPixelMemoryPeak();
 
 struct VOQ_IMAGEIO_API PixelBuffer {
   PixelLayout layout;
   ByteBuffer bytes;
 
-  // Allocates bytes for the layout; false when that fails.
+  // Allocates bytes for the layout (blank ones when zeroed); false, with the failure
+  // noted, when that fails.
   bool allocate(bool zeroed = false);
   uint8_t* row(uint32_t y, int plane = 0) {
     return bytes.data() + static_cast<size_t>(plane) * layout.bytesPerPlane() +

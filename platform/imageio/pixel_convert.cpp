@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imageio/row_convert.h"
+
 namespace voq::imageio {
 namespace {
 
@@ -228,18 +230,35 @@ std::optional<PixelBuffer> convertPixels(const PixelBuffer& src, const PixelLayo
   PixelBuffer dst;
   dst.layout = target;
   if (src.layout.width != target.width || src.layout.height != target.height) return std::nullopt;
-  if (!dst.allocate(true)) return std::nullopt;
   const uint32_t w = target.width;
+  const bool flatten = options.flattenOnWhite && src.layout.hasAlpha && !target.hasAlpha;
+  // Rows written whole need no zeroed buffer: only the padding after their pixels is
+  // cleared, so that the bytes are those of a fresh buffer.
+  auto clearPadding = [&](uint8_t* row, size_t written) {
+    if (written < target.bytesPerRow) std::memset(row + written, 0, target.bytesPerRow - written);
+  };
   if (sameSampleLayout(src.layout, target)) {
+    if (!dst.allocate(false)) return std::nullopt;
     size_t rowBytes = std::min(src.layout.bytesPerRow, target.bytesPerRow);
     for (int p = 0; p < target.planes(); ++p)
-      for (uint32_t y = 0; y < target.height; ++y)
+      for (uint32_t y = 0; y < target.height; ++y) {
         std::memcpy(dst.row(y, p), src.row(y, p), rowBytes);
+        clearPadding(dst.row(y, p), rowBytes);
+      }
     return dst;
   }
+  if (RowConverter direct = directRowConverter(src.layout, target, flatten)) {
+    if (!dst.allocate(false)) return std::nullopt;
+    const size_t written = pixelBytesOfRow(target);
+    for (uint32_t y = 0; y < target.height; ++y) {
+      direct(src.row(y), dst.row(y), w);
+      clearPadding(dst.row(y), written);
+    }
+    return dst;
+  }
+  if (!dst.allocate(true)) return std::nullopt;
   std::vector<uint16_t> in(size_t(w) * wideChannels(src.layout.model));
   std::vector<uint16_t> out(size_t(w) * wideChannels(target.model));
-  const bool flatten = options.flattenOnWhite && src.layout.hasAlpha && !target.hasAlpha;
   for (uint32_t y = 0; y < target.height; ++y) {
     readWideRow(src, y, in.data());
     convertWideRow(in.data(), src.layout.model, out.data(), target.model, w);

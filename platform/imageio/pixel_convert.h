@@ -1,10 +1,11 @@
 // Conversions between pixel layouts: any bits per sample and pixel, meshed or planar,
 // alpha first or last, premultiplied or not, grey, RGB or CMYK.
 //
-// Every conversion goes through rows of 16-bit samples ("wide rows"): the colour
-// samples of the buffer's colour model followed by alpha (65535 when the buffer has
-// none), not premultiplied. Scaling between bit depths is exact in both directions
-// for 1, 2, 4, 8 and 16 bits, so lossless formats keep their pixels.
+// Conversions are defined by rows of 16-bit samples ("wide rows"): the colour samples
+// of the buffer's colour model followed by alpha (65535 when the buffer has none), not
+// premultiplied. Scaling between bit depths is exact in both directions for 1, 2, 4, 8
+// and 16 bits, so lossless formats keep their pixels. Layouts of byte samples take
+// direct row loops (row_convert.h) that give the same bytes.
 #pragma once
 
 #include "imageio/imageio_api.h"

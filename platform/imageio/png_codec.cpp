@@ -2,23 +2,35 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
+#include "imageio/decode_failure.h"
+#include "imageio/decode_limits.h"
 #include "imageio/pixel_convert.h"
 
 namespace voq::imageio {
 namespace {
 
 constexpr double kMetersPerInch = 0.0254;
-constexpr png_alloc_size_t kMaxChunkBytes = 16 << 20;
 constexpr png_byte kIgnoredChunks[] =
     "bKGD\0cHRM\0eXIf\0hIST\0iTXt\0oFFs\0pCAL\0sCAL\0sBIT\0sPLT\0sTER\0tEXt\0tIME\0zTXt";
 constexpr int kIgnoredChunkCount = 14;
 constexpr double kMinGamma = 16 / 100000.0, kMaxGamma = 6250;
 
-void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+// What libpng said last before it gave up, kept for the failure's note.
+struct PngErrorText {
+  char text[160];
+};
+
+void pngError(png_structp png, png_const_charp message) {
+  if (auto* out = static_cast<PngErrorText*>(png_get_error_ptr(png)); out && message)
+    std::snprintf(out->text, sizeof out->text, "%s", message);
+  png_longjmp(png, 1);
+}
 void pngWarning(png_structp, png_const_charp) {}
 
 struct PngInput {
@@ -29,7 +41,7 @@ struct PngInput {
 
 void pngRead(png_structp png, png_bytep out, size_t n) {
   auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
-  if (n > in->size - in->pos) png_error(png, "truncated");
+  if (n > in->size - in->pos) png_error(png, "the data ends early");
   std::memcpy(out, in->data + in->pos, n);
   in->pos += n;
 }
@@ -103,7 +115,8 @@ bool preparePngLayout(png_structp png, png_infop info, PngDecodeState* st) {
   if (!layout || png_get_rowbytes(png, info) != layout->bytesPerRow) return false;
   PixelBuffer& px = st->image->pixels;
   px.layout = *layout;
-  if (!px.allocate(false)) return false;
+  // Blank from the allocator: the rows a truncated image lacks are never written.
+  if (!px.allocate(true)) return false;
   st->rows->resize(h);
   for (uint32_t y = 0; y < h; ++y) (*st->rows)[y] = px.row(y);
 
@@ -115,7 +128,8 @@ bool preparePngLayout(png_structp png, png_infop info, PngDecodeState* st) {
   int compression;
   png_bytep profile;
   png_uint_32 profileLength;
-  if (png_get_iCCP(png, info, &name, &compression, &profile, &profileLength) && profileLength)
+  if (png_get_iCCP(png, info, &name, &compression, &profile, &profileLength) && profileLength &&
+      fitsMetadataLimit(profileLength))
     p.iccProfile.assign(profile, profile + profileLength);
   png_uint_32 xres, yres;
   int unit;
@@ -133,8 +147,11 @@ bool readPng(png_structp png, png_infop info, PngDecodeState* st) {
   png_set_read_fn(png, &st->input, pngRead);
   png_set_user_limits(png, 0x7fffffff, 0x7fffffff);  // decodeLimits() decides
   // Chunks we do not use are skipped unread: libpng would buffer (and clear) a text
-  // chunk of whatever length a file declares, gigabytes included.
-  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  // chunk of whatever length a file declares, gigabytes included. The ones we keep
+  // (an ICC profile) are held to the metadata limit: libpng drops a larger profile
+  // after reading its header.
+  png_set_chunk_malloc_max(png, static_cast<png_alloc_size_t>(std::min<uint64_t>(
+                                    decodeLimits().maxMetadataBytes, PNG_SIZE_MAX)));
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, kIgnoredChunkCount);
   png_read_info(png, info);
   if (!preparePngLayout(png, info, st)) return false;
@@ -226,22 +243,39 @@ bool matchesPNG(Bytes bytes) {
   return startsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
 }
 
+// The image header, checked against the limits before libpng reads on (it would read
+// and buffer the chunks up to the first IDAT first). Palettes count as RGBA, as they
+// may decode.
+bool headerFitsLimits(Bytes bytes) {
+  if (bytes.size() < 33 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return true;
+  auto be32 = [&](size_t at) {
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+           uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+  };
+  const int depth = bytes[24], colorType = bytes[25];
+  const int channels = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
+  const uint64_t bits = colorType == 3 ? 32 : uint64_t(channels) * std::max(depth, 1);
+  return fitsLimits(be32(16), be32(20), bits);
+}
+
 std::optional<DecodedImage> decodePNG(Bytes bytes) {
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return std::nullopt;
+  if (!headerFitsLimits(bytes)) return std::nullopt;
   DecodedImage image;
   std::vector<png_bytep> rows;
   PngDecodeState st{{bytes.data(), bytes.size(), 0}, &image, &rows, 0, false};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+  PngErrorText error{};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, pngError, pngWarning);
   if (!png) return std::nullopt;
   png_infop info = png_create_info_struct(png);
   bool ok = info && readPng(png, info, &st);
   png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
   if (!ok) {
-    // A truncated non-interlaced image keeps the rows it has; the rest is blank.
-    if (!image.pixels || st.interlaced || st.rowsRead == 0) return std::nullopt;
-    const PixelLayout& l = image.pixels.layout;
-    for (uint32_t y = st.rowsRead; y < l.height; ++y)
-      std::memset(image.pixels.row(y), 0, l.bytesPerRow);
+    // A truncated non-interlaced image keeps the rows it has; the rest stays blank.
+    if (!image.pixels || st.interlaced || st.rowsRead == 0) {
+      if (error.text[0]) noteDamage(error.text, st.input.pos);
+      return std::nullopt;
+    }
   }
   return image;
 }

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
+#include "imageio/decode_failure.h"
 #include "imageio/decode_limits.h"
 #include "imageio/exif.h"
 #include "imageio/tiff_codec.h"
@@ -206,7 +208,7 @@ struct RawImage {
   }
 };
 
-// Decodes every strip or tile into raw; false when none could be read.
+// Decodes every strip or tile into raw, which is blank; false when none could be read.
 bool readRaw(TIFF* tif, const Page& p, RawImage* raw) {
   const uint64_t pixelBits = uint64_t(p.bps) * (p.planar == PLANARCONFIG_CONTIG ? p.spp : 1);
   bool any = false;
@@ -214,12 +216,27 @@ bool readRaw(TIFF* tif, const Page& p, RawImage* raw) {
     uint32_t tw = 0, th = 0;
     TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
     TIFFGetField(tif, TIFFTAG_TILELENGTH, &th);
-    if (!tw || !th || (uint64_t(tw) * pixelBits) % 8) return false;
+    if (!tw || !th || (uint64_t(tw) * pixelBits) % 8) {
+      noteDamage("tiles of " + std::to_string(tw) + " x " + std::to_string(th) + " pixels");
+      return false;
+    }
+    // A tile may be larger than the image (it is cut at the edges), but no larger than
+    // a page may be.
+    const DecodeLimits limits = decodeLimits();
+    if (tw > limits.maxSide || th > limits.maxSide || uint64_t(tw) * th > limits.maxPixels) {
+      noteLimit("tiles of " + std::to_string(tw) + " x " + std::to_string(th) +
+                " pixels exceed the limits of a page");
+      return false;
+    }
+    if (!fitsLimits(tw, th, pixelBits)) return false;
     const tmsize_t tileSize = TIFFTileSize(tif);
     const uint64_t tileRow = (uint64_t(tw) * pixelBits + 7) / 8;
     if (tileSize <= 0 || uint64_t(tileSize) < tileRow * th) return false;
     ByteBuffer tile = ByteBuffer::allocate(static_cast<size_t>(tileSize), false);
-    if (!tile) return false;
+    if (!tile) {
+      noteOutOfMemory(uint64_t(tileSize));
+      return false;
+    }
     for (int plane = 0; plane < raw->planes; ++plane)
       for (uint32_t ty = 0; ty < p.h; ty += th)
         for (uint32_t tx = 0; tx < p.w; tx += tw) {
@@ -227,15 +244,11 @@ bool readRaw(TIFF* tif, const Page& p, RawImage* raw) {
           uint64_t colBytes = (uint64_t(cols) * pixelBits + 7) / 8;
           uint64_t start = uint64_t(tx) * pixelBits / 8;
           ttile_t index = TIFFComputeTile(tif, tx, ty, 0, static_cast<uint16_t>(plane));
-          bool ok = TIFFReadEncodedTile(tif, index, tile.data(), tileSize) >= 0;
-          any = any || ok;
-          for (uint32_t r = 0; r < rows; ++r) {
-            uint8_t* dst = raw->row(ty + r, plane) + start;
-            if (ok)
-              std::memcpy(dst, tile.data() + r * tileRow, colBytes);
-            else
-              std::memset(dst, 0, colBytes);
-          }
+          // A tile that cannot be read stays blank.
+          if (TIFFReadEncodedTile(tif, index, tile.data(), tileSize) < 0) continue;
+          any = true;
+          for (uint32_t r = 0; r < rows; ++r)
+            std::memcpy(raw->row(ty + r, plane) + start, tile.data() + r * tileRow, colBytes);
         }
     return any;
   }
@@ -251,13 +264,8 @@ bool readRaw(TIFF* tif, const Page& p, RawImage* raw) {
       uint8_t* dst = raw->row(y, plane);
       tstrip_t index = static_cast<tstrip_t>(uint64_t(plane) * stripsPerPlane + s);
       tmsize_t want = static_cast<tmsize_t>(raw->rowBytes * rows);
-      tmsize_t got = TIFFReadEncodedStrip(tif, index, dst, want);
-      if (got < 0) {
-        std::memset(dst, 0, static_cast<size_t>(want));
-      } else {
-        any = true;
-        if (got < want) std::memset(dst + got, 0, static_cast<size_t>(want - got));
-      }
+      // What a strip lacks stays blank: the buffer came zeroed.
+      if (TIFFReadEncodedStrip(tif, index, dst, want) >= 0) any = true;
     }
   return any;
 }
@@ -280,24 +288,24 @@ std::optional<DecodedImage> decodeWithTags(TIFF* tif, Page& p) {
   if (!fitsLimits(p.w, p.h, uint64_t(p.bps) * p.spp)) return std::nullopt;
   raw.planeBytes = raw.rowBytes * p.h;
   const bool asIs = storedAsIs(p);
-  // Codecs other than the common ones may report a strip complete without writing
-  // all of it (ThunderScan does on short data), so their output starts blank.
-  const bool common = p.compression == COMPRESSION_NONE || p.compression == COMPRESSION_LZW ||
-                      p.compression == COMPRESSION_ADOBE_DEFLATE ||
-                      p.compression == COMPRESSION_DEFLATE ||
-                      p.compression == COMPRESSION_PACKBITS || p.compression == COMPRESSION_JPEG;
+  // Blank from the allocator: strips and tiles that cannot be read, or that a codec
+  // reports complete without writing all of them (ThunderScan does on short data),
+  // stay blank without being written.
   if (asIs) {
-    if (raw.rowBytes != layout->bytesPerRow || !image.pixels.allocate(!common)) return std::nullopt;
+    if (raw.rowBytes != layout->bytesPerRow || !image.pixels.allocate(true)) return std::nullopt;
     raw.data = image.pixels.bytes.data();
   } else {
-    raw.owned = ByteBuffer::allocate(raw.planeBytes * raw.planes, !common);
-    if (!raw.owned) return std::nullopt;
+    raw.owned = ByteBuffer::allocate(raw.planeBytes * raw.planes, true);
+    if (!raw.owned) {
+      noteOutOfMemory(raw.planeBytes * raw.planes);
+      return std::nullopt;
+    }
     raw.data = raw.owned.data();
   }
   if (!readRaw(tif, p, &raw)) return std::nullopt;
   if (asIs) return image;
 
-  if (!image.pixels.allocate(true)) return std::nullopt;
+  if (!image.pixels.allocate(false)) return std::nullopt;
   const int outSamples = layout->samplesPerPixel;
   const bool separate = raw.planes > 1;
   for (uint32_t y = 0; y < p.h; ++y) {
@@ -386,7 +394,8 @@ void readPageProperties(TIFF* tif, Bytes bytes, ImageProperties* p) {
   }
   uint32_t iccLength = 0;
   void* icc = nullptr;
-  if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &iccLength, &icc) && icc && iccLength)
+  if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &iccLength, &icc) && icc && iccLength &&
+      fitsMetadataLimit(iccLength))
     p->iccProfile.assign(static_cast<uint8_t*>(icc), static_cast<uint8_t*>(icc) + iccLength);
   uint64_t exifOffset = 0;
   if (TIFFGetField(tif, TIFFTAG_EXIFIFD, &exifOffset) && exifOffset) {
@@ -404,6 +413,21 @@ std::optional<DecodedImage> decodePage(TIFF* tif, Bytes bytes) {
     image = decodeWithRGBA(tif);
   if (image) readPageProperties(tif, bytes, &image->properties);
   return image;
+}
+
+// What the current page will decode into, from its tags alone; 0 for a page that
+// will not decode (too large for a page, or unreadable), which costs nothing.
+uint64_t declaredPageBytes(TIFF* tif) {
+  Page p;
+  if (describePage(tif, &p)) {
+    auto layout = meshedLayout(p.w, p.h, p.model, p.alpha, p.targetBits);
+    return layout ? layout->totalBytes() : 0;
+  }
+  uint32_t w = 0, h = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+  size_t total = 0;
+  return fitsLimits(w, h, 32, nullptr, &total) ? total : 0;
 }
 
 bool isTiff(Bytes bytes) {
@@ -432,16 +456,20 @@ std::vector<DecodedImage> decodeTIFFPages(Bytes bytes) {
   TiffMemory memory{bytes.data(), bytes.size()};
   TiffCloser tif{openTiffMemory(&memory, "r")};
   if (!tif.tif) return pages;
-  // All pages together stay within one buffer's limit.
-  const DecodeLimits limits = decodeLimits();
-  uint64_t used = 0;
-  for (uint32_t i = 0; i < limits.maxFrames; ++i) {
-    if (auto page = decodePage(tif.tif, bytes)) {
-      used += page->pixels.layout.totalBytes();
-      if (used > limits.maxBytes) break;
-      pages.push_back(std::move(*page));
-    }
-    if (!TIFFReadDirectory(tif.tif)) break;
+  // All pages together fit one image's bytes, by what their tags declare, or the file
+  // is refused before any page is decoded. Pages past the page limit are not read.
+  const uint32_t maxPages = decodeLimits().maxFrames;
+  DecodeBudget budget;
+  uint32_t count = 0;
+  do {
+    if (!budget.take(declaredPageBytes(tif.tif))) return pages;
+    ++count;
+  } while (count < maxPages && TIFFReadDirectory(tif.tif));
+  if (!TIFFSetDirectory(tif.tif, 0)) return pages;
+  for (uint32_t i = 0; i < count; ++i) {
+    // A page that fails is dropped before the next is decoded.
+    if (auto page = decodePage(tif.tif, bytes)) pages.push_back(std::move(*page));
+    if (i + 1 < count && !TIFFReadDirectory(tif.tif)) break;
   }
   return pages;
 }

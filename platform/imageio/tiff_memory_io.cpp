@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "imageio/decode_failure.h"
 #include "imageio/decode_limits.h"
 
 namespace voq::imageio {
@@ -28,9 +31,14 @@ tsize_t writeProc(thandle_t h, tdata_t buf, tsize_t n) {
   TiffMemory* m = mem(h);
   if (!m->output || n < 0) return -1;
   uint64_t end = m->pos + static_cast<uint64_t>(n);
-  if (end > m->output->size() && !m->output->resize(end)) {
-    m->failed = true;
-    return -1;
+  if (end > m->output->size()) {
+    // Only a gap left by a seek past the end is zeroed; the rest is written at once.
+    const bool grown = (m->pos <= m->output->size() || m->output->resize(m->pos)) &&
+                       m->output->resizeForOverwrite(end);
+    if (!grown) {
+      m->failed = true;
+      return -1;
+    }
   }
   std::memcpy(m->output->data() + m->pos, buf, static_cast<size_t>(n));
   m->pos = end;
@@ -60,6 +68,14 @@ void unmapProc(thandle_t, tdata_t, toff_t) {}
 
 int silent(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
+// libtiff's errors are not printed; the first is the reason a decoding fails.
+int noteError(TIFF*, void*, const char* module, const char* format, va_list args) {
+  char text[256];
+  std::vsnprintf(text, sizeof text, format, args);
+  noteDamage(module && *module ? std::string(module) + ": " + text : std::string(text));
+  return 1;
+}
+
 }  // namespace
 
 TIFF* openTiffMemory(TiffMemory* memory, const char* mode) {
@@ -67,7 +83,7 @@ TIFF* openTiffMemory(TiffMemory* memory, const char* mode) {
   if (!options) return nullptr;
   TIFFOpenOptionsSetMaxSingleMemAlloc(
       options, static_cast<tmsize_t>(std::min<uint64_t>(decodeLimits().maxBytes, INT64_MAX)));
-  TIFFOpenOptionsSetErrorHandlerExtR(options, silent, nullptr);
+  TIFFOpenOptionsSetErrorHandlerExtR(options, noteError, nullptr);
   TIFFOpenOptionsSetWarningHandlerExtR(options, silent, nullptr);
   TIFF* tif = TIFFClientOpenExt("memory", mode, memory, readProc, writeProc, seekProc, closeProc,
                                 sizeProc, mapProc, unmapProc, options);

@@ -3,9 +3,11 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "imageio/animation.h"
+#include "imageio/decode_failure.h"
 #include "imageio/decode_limits.h"
 #include "imageio/embedded_exif.h"
 #include "imageio/webp_codec.h"
@@ -24,6 +26,23 @@ struct FrameInfo {
   int duration;  // milliseconds
 };
 
+const char* statusText(VP8StatusCode status) {
+  switch (status) {
+    case VP8_STATUS_OUT_OF_MEMORY:
+      return "out of memory";
+    case VP8_STATUS_INVALID_PARAM:
+      return "invalid parameter";
+    case VP8_STATUS_BITSTREAM_ERROR:
+      return "bitstream error";
+    case VP8_STATUS_UNSUPPORTED_FEATURE:
+      return "unsupported feature";
+    case VP8_STATUS_NOT_ENOUGH_DATA:
+      return "the data ends early";
+    default:
+      return "cannot be decoded";
+  }
+}
+
 // What the container says, read before any pixel is decoded.
 struct Container {
   uint32_t width = 0, height = 0;
@@ -37,7 +56,10 @@ struct Container {
 std::optional<Container> readContainer(Bytes bytes) {
   WebPData data{bytes.data(), bytes.size()};
   Demuxer demux(WebPDemux(&data));
-  if (!demux) return std::nullopt;
+  if (!demux) {
+    noteDamage("the RIFF container cannot be read");
+    return std::nullopt;
+  }
   Container c;
   c.width = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH);
   c.height = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT);
@@ -45,7 +67,10 @@ std::optional<Container> readContainer(Bytes bytes) {
   c.animated = flags & ANIMATION_FLAG;
   c.loopCount = int(WebPDemuxGetI(demux.get(), WEBP_FF_LOOP_COUNT));
   WebPIterator frame;
-  if (!WebPDemuxGetFrame(demux.get(), 1, &frame)) return std::nullopt;
+  if (!WebPDemuxGetFrame(demux.get(), 1, &frame)) {
+    noteDamage("no frame");
+    return std::nullopt;
+  }
   do {
     if (c.frames.size() >= decodeLimits().maxFrames) break;
     c.frames.push_back({frame.duration});
@@ -59,13 +84,16 @@ std::optional<Container> readContainer(Bytes bytes) {
   WebPDemuxReleaseIterator(&frame);
 
   WebPChunkIterator chunk;
+  // Metadata past the limit is left out.
   if (WebPDemuxGetChunk(demux.get(), "EXIF", 1, &chunk)) {
-    if (int o = readExifBlock({chunk.chunk.bytes, chunk.chunk.size}, &c.properties))
+    if (!fitsMetadataLimit(chunk.chunk.size)) {
+    } else if (int o = readExifBlock({chunk.chunk.bytes, chunk.chunk.size}, &c.properties))
       c.properties.orientation = o;
     WebPDemuxReleaseChunkIterator(&chunk);
   }
   if (WebPDemuxGetChunk(demux.get(), "ICCP", 1, &chunk)) {
-    c.properties.iccProfile.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+    if (fitsMetadataLimit(chunk.chunk.size))
+      c.properties.iccProfile.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
     WebPDemuxReleaseChunkIterator(&chunk);
   }
   return c;
@@ -80,9 +108,12 @@ std::optional<PixelLayout> layoutWithinLimits(const Container& c) {
 
 std::optional<DecodedImage> decodeStill(Bytes bytes, const Container& c) {
   WebPDecoderConfig config;
-  if (!WebPInitDecoderConfig(&config) ||
-      WebPGetFeatures(bytes.data(), bytes.size(), &config.input) != VP8_STATUS_OK)
+  if (!WebPInitDecoderConfig(&config)) return std::nullopt;
+  if (VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &config.input);
+      status != VP8_STATUS_OK) {
+    noteDamage(statusText(status));
     return std::nullopt;
+  }
   // The bitstream's own size and alpha, which a VP8X header may contradict.
   Container still = c;
   still.width = uint32_t(config.input.width);
@@ -101,7 +132,10 @@ std::optional<DecodedImage> decodeStill(Bytes bytes, const Container& c) {
   out.u.RGBA.size = layout->totalBytes();
   const VP8StatusCode status = WebPDecode(bytes.data(), bytes.size(), &config);
   WebPFreeDecBuffer(&out);
-  if (status != VP8_STATUS_OK) return std::nullopt;
+  if (status != VP8_STATUS_OK) {
+    noteDamage(statusText(status));
+    return std::nullopt;
+  }
   image.properties = c.properties;
   return image;
 }
@@ -120,7 +154,10 @@ class WebPAnimation : public Animation {
     options.use_threads = 0;
     WebPData data{anim->file_.data(), anim->file_.size()};
     anim->decoder_.reset(WebPAnimDecoderNew(&data, &options));
-    if (!anim->decoder_) return nullptr;
+    if (!anim->decoder_) {
+      noteDamage("the animation cannot be read");
+      return nullptr;
+    }
     return anim;
   }
 
@@ -147,7 +184,10 @@ class WebPAnimation : public Animation {
     }
     uint8_t* canvas = nullptr;
     for (int timestamp; next_ <= frame; ++next_)
-      if (!WebPAnimDecoderGetNext(decoder_.get(), &canvas, &timestamp)) return false;
+      if (!WebPAnimDecoderGetNext(decoder_.get(), &canvas, &timestamp)) {
+        noteDamage("frame " + std::to_string(next_ + 1) + " cannot be decoded");
+        return false;
+      }
     for (uint32_t y = 0; y < l.height; ++y) {
       const uint8_t* src = canvas + size_t(y) * l.width * 4;
       uint8_t* row = out->row(y);

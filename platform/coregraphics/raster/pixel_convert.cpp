@@ -15,6 +15,74 @@ uint32_t pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
+// An AVX2 clone beside the default loop, chosen by an ifunc resolver while the library is
+// relocated; ThreadSanitizer's builds keep the default loop (the resolver would run
+// before the sanitizer's run time is up).
+#if defined(__SANITIZE_THREAD__) || !defined(__x86_64__)
+#define VOQ_CG_CLONES
+#else
+#define VOQ_CG_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
+// read8 with the pixel size and byte offsets known when compiled (-1: no alpha), for
+// the layouts images commonly have; the same arithmetic, in loops the compiler widens.
+template <int Bpp, int Oa, int Or, int Og, int Ob, bool Premultiply, bool ClampToAlpha>
+VOQ_CG_CLONES void read8Fixed(const uint8_t* __restrict px, size_t count,
+                              uint32_t* __restrict out) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* q = px + i * Bpp;
+    uint32_t a = Oa >= 0 ? q[Oa] : 255, r = q[Or], g = q[Og], b = q[Ob];
+    if constexpr (Premultiply) {
+      r = mul255(r, a);
+      g = Og == Or ? r : mul255(g, a);
+      b = Ob == Or ? r : mul255(b, a);
+    } else if constexpr (ClampToAlpha) {
+      r = std::min(r, a);
+      g = Og == Or ? r : std::min(g, a);
+      b = Ob == Or ? r : std::min(b, a);
+    }
+    out[i] = pack(a, r, g, b);
+  }
+}
+
+using Read8 = void (*)(const uint8_t*, size_t, uint32_t*);
+
+template <int Bpp, int Oa, int Or, int Og, int Ob>
+Read8 read8Of(bool premultiply, bool clampToAlpha) {
+  if (premultiply) return &read8Fixed<Bpp, Oa, Or, Og, Ob, true, false>;
+  if (clampToAlpha) return &read8Fixed<Bpp, Oa, Or, Og, Ob, false, true>;
+  return &read8Fixed<Bpp, Oa, Or, Og, Ob, false, false>;
+}
+
+// Null for layouts without a fixed loop.
+Read8 fixedRead8(int bpp, int components, int oa, int orr, int og, int ob, bool premultiply,
+                 bool clampToAlpha) {
+  if (components == 1) {
+    if (bpp == 1 && oa < 0 && orr == 0) return read8Of<1, -1, 0, 0, 0>(false, false);
+    if (bpp == 2 && oa == 1 && orr == 0) return read8Of<2, 1, 0, 0, 0>(premultiply, clampToAlpha);
+    if (bpp == 2 && oa == 0 && orr == 1) return read8Of<2, 0, 1, 1, 1>(premultiply, clampToAlpha);
+    return nullptr;
+  }
+  if (components != 3) return nullptr;
+  if (bpp == 3 && oa < 0 && orr == 0 && og == 1 && ob == 2)
+    return read8Of<3, -1, 0, 1, 2>(false, false);
+  if (bpp == 3 && oa < 0 && orr == 2 && og == 1 && ob == 0)
+    return read8Of<3, -1, 2, 1, 0>(false, false);
+  if (bpp == 4 && og == orr + 1 && ob == orr + 2) {
+    if (oa == 3 && orr == 0) return read8Of<4, 3, 0, 1, 2>(premultiply, clampToAlpha);
+    if (oa == 0 && orr == 1) return read8Of<4, 0, 1, 2, 3>(premultiply, clampToAlpha);
+    if (oa < 0 && orr == 0) return read8Of<4, -1, 0, 1, 2>(false, false);
+    if (oa < 0 && orr == 1) return read8Of<4, -1, 1, 2, 3>(false, false);
+  }
+  if (bpp == 4 && og == orr - 1 && ob == orr - 2) {
+    if (oa == 3 && orr == 2) return read8Of<4, 3, 2, 1, 0>(premultiply, clampToAlpha);
+    if (oa == 0 && orr == 3) return read8Of<4, 0, 3, 2, 1>(premultiply, clampToAlpha);
+    if (oa < 0 && orr == 2) return read8Of<4, -1, 2, 1, 0>(false, false);
+    if (oa < 0 && orr == 3) return read8Of<4, -1, 3, 2, 1>(false, false);
+  }
+  return nullptr;
+}
+
 void read8(const PixelLayout& p, const uint8_t* row, size_t x, size_t count, uint32_t* out) {
   const int bpp = p.bitsPerPixel / 8;
   const int as = p.alphaSlot();
@@ -26,6 +94,14 @@ void read8(const PixelLayout& p, const uint8_t* row, size_t x, size_t count, uin
   }
   const bool premultiply = p.hasAlpha() && !p.premultiplied();
   const bool clampToAlpha = p.hasAlpha() && p.premultiplied();
+  {
+    const int c0 = p.byteOfSlot(p.colorSlot(0));
+    const bool rgb = p.colorComponents == 3;
+    if (Read8 fixed = fixedRead8(
+            bpp, p.colorComponents, as >= 0 ? oa : -1, c0, rgb ? p.byteOfSlot(p.colorSlot(1)) : c0,
+            rgb ? p.byteOfSlot(p.colorSlot(2)) : c0, premultiply, clampToAlpha))
+      return fixed(px, count, out);
+  }
   if (p.colorComponents == 1) {
     const int og = p.byteOfSlot(p.colorSlot(0));
     for (size_t i = 0; i < count; ++i, px += bpp) {
@@ -59,8 +135,68 @@ void read8(const PixelLayout& p, const uint8_t* row, size_t x, size_t count, uin
 uint32_t to8(uint32_t v16) { return (v16 * 255 + 32767) / 65535; }
 uint32_t mul65535(uint32_t a, uint32_t b) { return uint32_t((uint64_t(a) * b + 32767) / 65535); }
 
+// read16 for components stored in slot order (colour, then alpha last or first) with
+// both bytes of a slot in one of the two orders, known when compiled: the same
+// arithmetic as the general loop.
+template <int Slots, int Colors, int AlphaSlot, bool Little>
+VOQ_CG_CLONES void read16Fixed(const uint8_t* __restrict px, size_t count, bool premultiply,
+                               uint32_t* __restrict out) {
+  constexpr int bpp = Slots * 2, base = AlphaSlot == 0 ? 1 : 0;
+  auto value = [](const uint8_t* q, int slot) -> uint32_t {
+    return Little ? (uint32_t(q[2 * slot + 1]) << 8) | q[2 * slot]
+                  : (uint32_t(q[2 * slot]) << 8) | q[2 * slot + 1];
+  };
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* q = px + i * bpp;
+    const uint32_t a = AlphaSlot >= 0 ? value(q, AlphaSlot) : 65535;
+    uint32_t c[3];
+    for (int k = 0; k < 3; ++k) c[k] = value(q, base + (Colors == 1 ? 0 : k));
+    for (uint32_t& v : c) v = premultiply ? mul65535(v, a) : std::min(v, a);
+    out[i] = pack(to8(a), to8(c[0]), to8(c[1]), to8(c[2]));
+  }
+}
+
+using Read16 = void (*)(const uint8_t*, size_t, bool, uint32_t*);
+
+template <int Slots, int Colors, int AlphaSlot>
+Read16 read16Of(bool little) {
+  return little ? &read16Fixed<Slots, Colors, AlphaSlot, true>
+                : &read16Fixed<Slots, Colors, AlphaSlot, false>;
+}
+
+Read16 fixedRead16(const PixelLayout& p) {
+  if (p.colorComponents != 1 && p.colorComponents != 3) return nullptr;
+  const int slots = p.slots(), as = p.alphaSlot();
+  if (p.skipSlot() >= 0 || slots != p.colorComponents + (as >= 0 ? 1 : 0)) return nullptr;
+  if (as > 0 && as != slots - 1) return nullptr;
+  const int base = as == 0 ? 1 : 0;
+  for (int k = 0; k < p.colorComponents; ++k)
+    if (p.colorSlot(k) != base + k) return nullptr;
+  // Both bytes of every slot in the same order, big- or little-endian.
+  const bool little = p.physicalByte(0) == 1;
+  for (int s = 0; s < slots; ++s)
+    if (p.physicalByte(2 * s) != 2 * s + (little ? 1 : 0) ||
+        p.physicalByte(2 * s + 1) != 2 * s + (little ? 0 : 1))
+      return nullptr;
+  const bool last = as == slots - 1;
+  switch (slots * 10 + p.colorComponents) {
+    case 11:
+      return read16Of<1, 1, -1>(little);
+    case 21:
+      return last ? read16Of<2, 1, 1>(little) : read16Of<2, 1, 0>(little);
+    case 33:
+      return read16Of<3, 3, -1>(little);
+    case 43:
+      return last ? read16Of<4, 3, 3>(little) : read16Of<4, 3, 0>(little);
+    default:
+      return nullptr;
+  }
+}
+
 void read16(const PixelLayout& p, const uint8_t* row, size_t x, size_t count, uint32_t* out) {
   const int bpp = p.bitsPerPixel / 8;
+  if (Read16 fixed = fixedRead16(p))
+    return fixed(row + x * bpp, count, p.hasAlpha() && !p.premultiplied(), out);
   int hi[4], lo[4];
   for (int s = 0; s < p.slots(); ++s) {
     hi[s] = p.physicalByte(2 * s);

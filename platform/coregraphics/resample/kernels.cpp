@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "coregraphics/resample/kernels_avx2.h"
+
 namespace cg::resample {
 namespace {
 
@@ -54,12 +56,12 @@ int32_t pairAt(const int16_t* w) {
   return v;
 }
 
-void filterRow4(const uint8_t* src, int offset, const Taps& t, int16_t* out) {
+void filterRow4(const uint8_t* src, int offset, const Taps& t, int16_t* out, size_t from) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i round = _mm_set1_epi32(1 << (kHorizontalShift - 1));
   const size_t count = t.start.size();
   const int n = t.n;
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = from; i < count; ++i) {
     const uint8_t* p = src + 4 * size_t(t.start[i] - offset);
     const int16_t* w = &t.weights[i * size_t(n)];
     __m128i acc = zero;
@@ -88,13 +90,13 @@ void filterRow4(const uint8_t* src, int offset, const Taps& t, int16_t* out) {
   }
 }
 
-int combineSimd(const int16_t* const* rows, const int16_t* w, int n, int values, uint8_t* out,
-                int alphaLane) {
+int combineSimd(const int16_t* const* rows, const int16_t* w, int n, int from, int values,
+                uint8_t* out, int alphaLane) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i round = _mm_set1_epi32(1 << (kVerticalShift - 1));
   const __m128i low = _mm_set1_epi32(0xFF);
   const __m128i laneShift = _mm_cvtsi32_si128(8 * std::max(alphaLane, 0));
-  int x = 0;
+  int x = from;
   for (; x + 16 <= values; x += 16) {
     __m128i acc0 = zero, acc1 = zero, acc2 = zero, acc3 = zero;
     int k = 0;
@@ -142,17 +144,20 @@ int combineSimd(const int16_t* const* rows, const int16_t* w, int n, int values,
 }  // namespace
 
 void filterRow(const uint8_t* src, int offset, int channels, const Taps& taps, int16_t* out) {
+  size_t done = 0;
+  if (channels == 4 && avx2::available()) done = avx2::filterRow4(src, offset, taps, out);
 #if defined(__SSE2__)
-  if (channels == 4) return filterRow4(src, offset, taps, out);
+  if (channels == 4) return filterRow4(src, offset, taps, out, done);
 #endif
-  filterRowScalar(src, offset, channels, taps, out, 0);
+  filterRowScalar(src, offset, channels, taps, out, done);
 }
 
 void combineRows(const int16_t* const* rows, const int16_t* weights, int n, int values,
                  uint8_t* out, int alphaLane) {
   int done = 0;
+  if (avx2::available()) done = avx2::combine(rows, weights, n, values, out, alphaLane);
 #if defined(__SSE2__)
-  done = combineSimd(rows, weights, n, values, out, alphaLane);
+  done = combineSimd(rows, weights, n, done, values, out, alphaLane);
 #endif
   combineScalar(rows, weights, n, done, values, out);
   if (alphaLane >= 0) clampToAlpha(out, done, values, alphaLane);

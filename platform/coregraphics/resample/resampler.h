@@ -42,6 +42,13 @@ struct Options {
 // The box pre-reduction leaves at least this much reduction to the filter.
 constexpr double kBoxRemainder = 3.0;
 
+// How many threads one resampling may use (at least 1; by default the processors, up
+// to 4). Large
+// resamplings split their output rows into bands, one a thread; every output row is
+// computed the same way whatever the split, so the result does not depend on it.
+void setThreads(unsigned count);
+unsigned threads();
+
 // False only when working memory cannot be had or the arguments make no sense.
 bool resample(const Plane& src, const Target& dst, AxisMap x, AxisMap y, Filter filter,
               const Options& options);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "hostile_files.h"
 #include "support/fixtures.h"
 #include "tool_run.h"
 
@@ -198,6 +200,51 @@ TEST_F(Convert, WithTheRealPlugInConvertsOrSaysWhatIsMissing) {
                                        HasSubstr("NSImageVOQ has no method"),
                                        HasSubstr("NSImageVOQ has neither the shared method")))
       << r.output;
+}
+
+// A refusal says why in one line: the limit a file exceeds, where its data is damaged,
+// that it is no image, or what the output format cannot hold.
+TEST_F(Convert, RefusalsSayWhyInOneLine) {
+  using voq::testing::ByteVector;
+  ByteVector damaged = voq::testing::pngDeclaring(4, 4, 0, ByteVector(20, 1));
+  damaged[8 + 25 + 8] ^= 0xFF;  // the first byte of IDAT's data: its CRC fails
+  const struct {
+    const char* name;
+    ByteVector bytes;
+    const char* output;
+    const char* says;
+  } cases[] = {
+      {"wide.png", voq::testing::pngDeclaring(70000, 8, 0), "out.png",
+       "could not load an image from %s: PNG image refused: 70000 x 8 pixels exceed the limit of "
+       "65535 pixels a side\n"},
+      {"scans.jpg", voq::testing::progressiveJpeg(150, 16, 16), "out.png",
+       "could not load an image from %s: JPEG image refused: more than the limit of 100 "
+       "progressive scans\n"},
+      {"pages.tif",
+       voq::testing::tiffPages(
+           std::vector<voq::testing::TiffPageSpec>(20, {10000, 10000, 8, ByteVector(128, 0x55)})),
+       "out.png", "could not load an image from %s: TIFF image refused: its frames or pages"},
+      {"damaged.png", damaged, "out.png",
+       "could not load an image from %s: damaged PNG data at byte "},
+      {"text.png", ByteVector{'j', 'u', 's', 't'}, "out.png",
+       "could not load an image from %s: not an image of a known format\n"},
+      {"long.png", voq::testing::pngDeclaring(65501, 1, 0, ByteVector(65502, 0)), "out.jpg",
+       "could not encode the image as JPEG: 65501 x 1 pixels: JPEG holds at most 65500 pixels a "
+       "side\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = path(c.name);
+    std::ofstream(input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+    ToolRun r = run({"convert", input, path(c.output)});
+    EXPECT_EQ(r.status, 1) << r.output;
+    char says[512];
+    std::snprintf(says, sizeof says, c.says, input.c_str());
+    EXPECT_THAT(r.output, HasSubstr(says));
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(path(c.output)));
+  }
 }
 
 // Each later format the platform reads (JPEG 2000, WebP, HEIF, AVIF) converts into

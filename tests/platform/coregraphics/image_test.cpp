@@ -394,4 +394,46 @@ TEST_F(ImageTest, ConvertedImagesDrawLikeImagesReadInPlace) {
   }
 }
 
+// Grey with alpha, which the compositor reads through a conversion, for every grey level
+// under every alpha: straight grey is premultiplied exactly, premultiplied grey is kept
+// at most its alpha.
+TEST_F(ImageTest, GreyWithAlphaDrawsExactlyAtEveryLevel) {
+  struct Layout {
+    const char* what;
+    CGBitmapInfo info;
+    int alphaByte;
+    bool premultiplied;
+  } layouts[] = {
+      {"straight, alpha last", kCGImageAlphaLast, 1, false},
+      {"premultiplied, alpha last", kCGImageAlphaPremultipliedLast, 1, true},
+      {"straight, alpha first", kCGImageAlphaFirst, 0, false},
+      {"straight, alpha first, little-endian", kCGImageAlphaFirst | kCGBitmapByteOrder16Little, 1,
+       false},
+  };
+  auto space = gray();
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.what);
+    std::vector<uint8_t> bytes(256 * 256 * 2);
+    for (size_t y = 0; y < 256; ++y)
+      for (size_t x = 0; x < 256; ++x) {
+        bytes[(y * 256 + x) * 2 + size_t(l.alphaByte)] = uint8_t(y);
+        bytes[(y * 256 + x) * 2 + size_t(1 - l.alphaByte)] = uint8_t(x);
+      }
+    auto image = imageFromBytes(bytes, 256, 256, 8, 16, 512, space.get(), l.info);
+    ASSERT_TRUE(image);
+    auto c = rgbaContext(256, 256);
+    CGContextSetBlendMode(c.get(), kCGBlendModeCopy);
+    CGContextDrawImage(c.get(), CGRectMake(0, 0, 256, 256), image.get());
+    int wrong = 0;
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        const int t = x * y + 128;
+        const int g = l.premultiplied ? std::min(x, y) : (t + (t >> 8)) >> 8;
+        const RGBA want{g, g, g, y}, got = rgbaAt(c.get(), size_t(x), size_t(y));
+        if (got != want && wrong++ < 5) ADD_FAILURE() << x << "," << y << ": " << got;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 }  // namespace

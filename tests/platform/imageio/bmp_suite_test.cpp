@@ -3,10 +3,15 @@
 // it these tests skip.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "imageio/codec.h"
 #include "oracle.h"
+#include "test_images.h"
 #include "testdata.h"
 
 namespace voq::testing {
@@ -162,6 +167,44 @@ TEST(BmpSuite, BlackAndWhiteStaysOneBit) {
   EXPECT_EQ(compare(toRgba(image->pixels, 8, false), toRgba(wb->pixels, 8, false)).maxDiff, 0u);
   // A coloured two-entry palette is expanded.
   EXPECT_EQ(decode("bmp/g/pal1bg.bmp")->pixels.layout.model, imageio::ColorModel::RGB);
+}
+
+// The writer fills its file without zeroing it first: the bytes it leaves (header
+// fields it does not set, the padding after each row) must still be zero. The heap is
+// dirtied with blocks of the file's size first, which the writer's block then reuses.
+TEST(BmpSuite, WrittenFilesHaveZeroPaddingAndUnusedFields) {
+  const LayoutCase layouts[] = {{"RGB8", imageio::ColorModel::RGB, false, 8},
+                                {"Gray8", imageio::ColorModel::Gray, false, 8},
+                                {"RGBA8", imageio::ColorModel::RGB, true, 8}};
+  for (const LayoutCase& c : layouts)
+    for (uint32_t width : {1u, 2u, 3u, 5u}) {
+      SCOPED_TRACE(std::string(c.name) + " width " + std::to_string(width));
+      const imageio::PixelBuffer px = makeImage(c, width, 3, width);
+      const auto first = imageio::encodeImage(format("BMP"), px, {});
+      ASSERT_TRUE(first);
+      for (int i = 0; i < 4; ++i) {
+        std::vector<uint8_t*> dirty;
+        for (int k = 0; k < 8; ++k) {
+          dirty.push_back(static_cast<uint8_t*>(std::malloc(first->size())));
+          std::memset(dirty.back(), 0xA5, first->size());
+        }
+        for (uint8_t* d : dirty) std::free(d);
+        const auto again = imageio::encodeImage(format("BMP"), px, {});
+        ASSERT_TRUE(again);
+        ASSERT_TRUE(std::equal(first->begin(), first->end(), again->begin(), again->end()));
+      }
+      const uint8_t* f = first->data();
+      auto u32 = [&](size_t at) {
+        return uint32_t(f[at]) | uint32_t(f[at + 1]) << 8 | uint32_t(f[at + 2]) << 16 |
+               uint32_t(f[at + 3]) << 24;
+      };
+      EXPECT_EQ(u32(6), 0u) << "reserved";
+      const uint32_t dataOffset = u32(10), bpp = f[28];
+      const size_t used = (size_t(width) * bpp + 7) / 8, rowBytes = (used + 3) / 4 * 4;
+      for (uint32_t y = 0; y < 3; ++y)
+        for (size_t i = used; i < rowBytes; ++i)
+          EXPECT_EQ(f[dataOffset + y * rowBytes + i], 0) << "row " << y << " byte " << i;
+    }
 }
 
 }  // namespace

@@ -425,7 +425,7 @@ namespace voq::testing {
 namespace {
 
 // Limits on what data may ask for: a larger image is refused before anything is
-// allocated, and frames and pages together stay within one buffer's budget.
+// allocated, and so is a file whose pages together need more than one image's bytes.
 TEST(DecodeLimits, CapPixelsAndTotals) {
   const LayoutCase rgb{"RGB8", ColorModel::RGB, false, 8};
   const imageio::PixelBuffer large = makeImage(rgb, 128, 128, 1),
@@ -443,9 +443,15 @@ TEST(DecodeLimits, CapPixelsAndTotals) {
   auto all = imageio::decodeAllImages(*tiff);
   ASSERT_EQ(all.size(), 14u);
   small = saved;
-  small.maxBytes = all[0].pixels.layout.totalBytes() * 3;  // room for three pages
+  small.maxBytes = all[0].pixels.layout.totalBytes() * 3;  // room for three pages of 14
   imageio::setDecodeLimits(small);
-  EXPECT_EQ(imageio::decodeAllImages(*tiff).size(), 3u);
+  imageio::DecodeFailure why;
+  EXPECT_TRUE(imageio::decodeAllImages(*tiff, &why).empty());
+  EXPECT_EQ(why.kind, imageio::DecodeFailureKind::Limit) << why.message();
+  EXPECT_TRUE(imageio::decodeImage(*tiff)) << "the first page alone fits";
+  small.maxBytes = all[0].pixels.layout.totalBytes() * 14;
+  imageio::setDecodeLimits(small);
+  EXPECT_EQ(imageio::decodeAllImages(*tiff).size(), 14u);
   imageio::setDecodeLimits(saved);
   EXPECT_FALSE(imageio::fitsLimits(uint64_t(1) << 20, uint64_t(1) << 20, 32));
   EXPECT_FALSE(imageio::fitsLimits(0, 10, 8));

@@ -130,3 +130,35 @@ TEST(GifWriting, AWebPAnimationIsWrittenFrameByFrame) {
 
 }  // namespace
 }  // namespace voq::testing
+
+namespace voq::testing {
+namespace {
+
+// A picture large enough to be mapped to its palette on a second thread while its rows
+// are compressed comes out as the one-thread path makes it (a frame of an animation),
+// with and without alpha, dithered: the same pixels, every time.
+TEST(GifWriting, APipelinedPictureEqualsTheOneThreadPath) {
+  for (const LayoutCase& c : {kRGB8, kRGBA8}) {
+    SCOPED_TRACE(c.name);
+    const imageio::PixelBuffer picture = makeImage(c, 640, 480, 5);
+    imageio::ImageProperties dithered;
+    dithered.ditherTransparency = true;
+    for (const imageio::ImageProperties& properties : {imageio::ImageProperties{}, dithered}) {
+      auto single = imageio::encodeGIF(picture, properties);
+      const imageio::GifFrame frame{&picture, 0};
+      auto framed = imageio::encodeGIFFrames({&frame, 1}, std::nullopt, properties);
+      ASSERT_TRUE(single && framed);
+      auto a = imageio::decodeImage(*single), b = imageio::decodeImage(*framed);
+      ASSERT_TRUE(a && b);
+      Diff d = compare(toRgba(a->pixels, 8, false), toRgba(b->pixels, 8, false));
+      ASSERT_TRUE(d.sameSize);
+      EXPECT_EQ(d.maxDiff, 0u) << d.describe();
+      auto again = imageio::encodeGIF(picture, properties);
+      ASSERT_TRUE(again);
+      EXPECT_TRUE(std::equal(again->begin(), again->end(), single->begin(), single->end()));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace voq::testing

@@ -9,6 +9,8 @@
 #include <libheif/heif.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "exif_block.h"
 #include "heif_writers.h"
@@ -261,6 +263,33 @@ TEST(HeifBroken, CutOrDamagedFilesGiveNothing) {
     std::vector<uint8_t> damaged = file;
     for (size_t i = damaged.size() * 3 / 4; i < damaged.size(); ++i) damaged[i] ^= 0x5A;
     imageio::decodeImage(damaged);  // a picture or nothing, never a crash
+  }
+}
+
+// The image extent ('ispe') of a file patched to declare w x h.
+std::vector<uint8_t> declaring(std::vector<uint8_t> file, uint32_t w, uint32_t h) {
+  for (size_t i = 0; i + 16 <= file.size(); ++i)
+    if (std::memcmp(&file[i], "ispe", 4) == 0) {
+      for (int b = 0; b < 4; ++b) {
+        file[i + 8 + b] = uint8_t(w >> (24 - 8 * b));
+        file[i + 12 + b] = uint8_t(h >> (24 - 8 * b));
+      }
+    }
+  return file;
+}
+
+// Headers declaring more than the limits allow are refused before the coded picture is
+// decoded, by the libraries' own limits and ours.
+TEST(HeifLimits, HugeExtentsAreRefused) {
+  const imageio::PixelBuffer source = gradient(kRGB8, 16, 12);
+  for (bool avif : {false, true}) {
+    const std::vector<uint8_t> file = avif ? avifWrite(source, {}) : heifWrite(source, {false});
+    ASSERT_TRUE(imageio::decodeImage(file));
+    for (auto [w, h] : {std::pair{70000u, 8u}, std::pair{10001u, 10000u}}) {
+      imageio::DecodeFailure why;
+      EXPECT_FALSE(imageio::decodeImage(declaring(file, w, h), &why)) << avif << " " << w;
+      EXPECT_EQ(why.kind, imageio::DecodeFailureKind::Limit) << avif << " " << why.message();
+    }
   }
 }
 

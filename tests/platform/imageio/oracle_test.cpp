@@ -32,6 +32,8 @@ const std::map<std::string, std::string>& deliberateDifferences() {
        "without DC scans libjpeg shows grey, stb_image leaves the coefficients at zero"},
       {"tiff/image-tiff/cmyk-4c-8b.tiff",
        "libtiff's RGBA reader drops the alpha of CMYK; we keep it"},
+      {"tiff/image-tiff/big_g4.tif",
+       "65537 pixels high: past the decode limit of 65535 pixels a side, we refuse it"},
       {"tiff/libtiffpic/text.tif",
        "libtiff's ThunderScan decoder leaves some pixels at row ends unwritten; the RGBA reader "
        "shows "

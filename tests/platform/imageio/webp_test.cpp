@@ -173,13 +173,16 @@ TEST(WebPLimits, FramesAndMemory) {
     EXPECT_EQ(imageio::decodeImage(file)->properties.frameCount, 2);
     EXPECT_EQ(imageio::decodeAllImages(file).size(), 2u);
   }
-  // The RGBA canvas fits, and two RGB frames of 2304 bytes.
+  // The RGBA canvas fits, and two RGB frames of 2304 bytes, not the three all
+  // frames need: the first frame decodes, all frames are refused.
   limits = {};
   limits.maxBytes = 5000;
   {
     ScopedDecodeLimits small(limits);
     EXPECT_TRUE(imageio::decodeImage(file));
-    EXPECT_EQ(imageio::decodeAllImages(file).size(), 2u);
+    imageio::DecodeFailure why;
+    EXPECT_TRUE(imageio::decodeAllImages(file, &why).empty());
+    EXPECT_EQ(why.kind, imageio::DecodeFailureKind::Limit) << why.message();
   }
   limits.maxBytes = 3000;  // not even the canvas
   ScopedDecodeLimits tiny(limits);

@@ -1,0 +1,252 @@
+// The layout conversions as they were written first, every one through rows of 16-bit
+// samples: the reference the faster conversions must equal byte for byte.
+#include "reference_convert.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace voq::testing::reference {
+
+using imageio::ColorModel;
+using imageio::colorSamplesOf;
+using imageio::ConvertOptions;
+using imageio::PixelBuffer;
+using imageio::PixelLayout;
+using imageio::sameSampleLayout;
+using imageio::wideChannels;
+
+namespace {
+
+constexpr uint32_t maxOf(int bits) { return bits >= 16 ? 65535u : (1u << bits) - 1; }
+
+// Sample values scale to 16 bits by an integer factor for every depth we store.
+inline uint32_t to16(uint32_t v, int bits) { return v * (65535u / maxOf(bits)); }
+inline uint32_t from16(uint32_t v, int bits) {
+  if (bits == 16) return v;
+  if (bits == 8) return (v * 255u + 32767u) / 65535u;
+  uint32_t m = maxOf(bits);
+  return (v * m + 32767u) / 65535u;
+}
+
+// Samples are packed most significant bit first, as in every format we read.
+inline uint32_t getBits(const uint8_t* row, size_t bit, int bits) {
+  const uint8_t* p = row + (bit >> 3);
+  if (bits == 8) return *p;
+  if (bits == 16) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+  }
+  unsigned shift = static_cast<unsigned>(bit & 7);
+  if (shift + bits <= 8) return (*p >> (8 - shift - bits)) & maxOf(bits);
+  uint32_t two = (uint32_t(p[0]) << 8) | p[1];
+  return (two >> (16 - shift - bits)) & maxOf(bits);
+}
+
+inline void putBits(uint8_t* row, size_t bit, int bits, uint32_t v) {
+  uint8_t* p = row + (bit >> 3);
+  if (bits == 8) {
+    *p = static_cast<uint8_t>(v);
+    return;
+  }
+  if (bits == 16) {
+    uint16_t w = static_cast<uint16_t>(v);
+    std::memcpy(p, &w, 2);
+    return;
+  }
+  unsigned shift = static_cast<unsigned>(bit & 7);
+  uint32_t m = maxOf(bits);
+  if (shift + bits <= 8) {
+    unsigned s = 8 - shift - bits;
+    *p = static_cast<uint8_t>((*p & ~(m << s)) | ((v & m) << s));
+    return;
+  }
+  unsigned s = 16 - shift - bits;
+  uint32_t two = (uint32_t(p[0]) << 8) | p[1];
+  two = (two & ~(m << s)) | ((v & m) << s);
+  p[0] = static_cast<uint8_t>(two >> 8);
+  p[1] = static_cast<uint8_t>(two);
+}
+
+inline uint16_t unpremultiply(uint32_t c, uint32_t a) {
+  if (a == 0) return 0;
+  if (a == 65535) return static_cast<uint16_t>(c);
+  return static_cast<uint16_t>(std::min<uint32_t>(65535u, (c * 65535u + a / 2) / a));
+}
+inline uint32_t premultiply(uint32_t c, uint32_t a) { return (c * a + 32767u) / 65535u; }
+
+void oldReadWideRow(const PixelBuffer& src, uint32_t y, uint16_t* out) {
+  const PixelLayout& l = src.layout;
+  const int cs = l.colorSamples();
+  const int wc = cs + 1;
+  const int bps = l.bitsPerSample;
+  const int alphaIndex = l.alphaFirst ? 0 : cs;
+  const int colorBase = (l.hasAlpha && l.alphaFirst) ? 1 : 0;
+  const uint32_t w = l.width;
+
+  if (!l.planar && bps == 8 && l.bitsPerPixel % 8 == 0) {
+    const uint8_t* p = src.row(y);
+    const size_t step = l.bitsPerPixel / 8;
+    for (uint32_t x = 0; x < w; ++x, p += step) {
+      uint16_t* o = out + x * wc;
+      for (int c = 0; c < cs; ++c) o[c] = static_cast<uint16_t>(p[colorBase + c] * 257u);
+      o[cs] = l.hasAlpha ? static_cast<uint16_t>(p[alphaIndex] * 257u) : 65535;
+    }
+  } else {
+    for (uint32_t x = 0; x < w; ++x) {
+      uint16_t* o = out + x * wc;
+      auto sample = [&](int s) -> uint32_t {
+        if (l.planar) return to16(getBits(src.row(y, s), size_t(x) * bps, bps), bps);
+        return to16(getBits(src.row(y), size_t(x) * l.bitsPerPixel + size_t(s) * bps, bps), bps);
+      };
+      for (int c = 0; c < cs; ++c) o[c] = static_cast<uint16_t>(sample(colorBase + c));
+      // Planar alpha is always the last plane.
+      o[cs] = l.hasAlpha ? static_cast<uint16_t>(sample(l.planar ? cs : alphaIndex)) : 65535;
+    }
+  }
+  if (l.hasAlpha && l.premultiplied) {
+    for (uint32_t x = 0; x < w; ++x) {
+      uint16_t* o = out + x * wc;
+      if (o[cs] == 65535) continue;
+      for (int c = 0; c < cs; ++c) o[c] = unpremultiply(o[c], o[cs]);
+    }
+  }
+}
+
+void oldWriteWideRow(PixelBuffer& dst, uint32_t y, const uint16_t* in) {
+  const PixelLayout& l = dst.layout;
+  const int cs = l.colorSamples();
+  const int wc = cs + 1;
+  const int bps = l.bitsPerSample;
+  const int alphaIndex = l.alphaFirst ? 0 : cs;
+  const int colorBase = (l.hasAlpha && l.alphaFirst) ? 1 : 0;
+  const bool premul = l.hasAlpha && l.premultiplied;
+  const uint32_t w = l.width;
+
+  auto colour = [&](const uint16_t* px, int c) -> uint32_t {
+    return premul ? premultiply(px[c], px[cs]) : px[c];
+  };
+  if (!l.planar && bps == 8 && l.bitsPerPixel % 8 == 0) {
+    uint8_t* p = dst.row(y);
+    const size_t step = l.bitsPerPixel / 8;
+    for (uint32_t x = 0; x < w; ++x, p += step) {
+      const uint16_t* px = in + x * wc;
+      for (int c = 0; c < cs; ++c)
+        p[colorBase + c] = static_cast<uint8_t>(from16(colour(px, c), 8));
+      if (l.hasAlpha) p[alphaIndex] = static_cast<uint8_t>(from16(px[cs], 8));
+    }
+    return;
+  }
+  for (uint32_t x = 0; x < w; ++x) {
+    const uint16_t* px = in + x * wc;
+    auto put = [&](int s, uint32_t v) {
+      if (l.planar)
+        putBits(dst.row(y, s), size_t(x) * bps, bps, from16(v, bps));
+      else
+        putBits(dst.row(y), size_t(x) * l.bitsPerPixel + size_t(s) * bps, bps, from16(v, bps));
+    };
+    for (int c = 0; c < cs; ++c) put(colorBase + c, colour(px, c));
+    if (l.hasAlpha) put(l.planar ? cs : alphaIndex, px[cs]);
+  }
+}
+
+void oldConvertWideRow(const uint16_t* in, ColorModel from, uint16_t* out, ColorModel to,
+                       uint32_t width) {
+  const int wi = wideChannels(from), wo = wideChannels(to);
+  if (from == to) {
+    std::memmove(out, in, size_t(width) * wi * sizeof(uint16_t));
+    return;
+  }
+  for (uint32_t x = 0; x < width; ++x) {
+    const uint16_t* i = in + x * wi;
+    uint16_t* o = out + x * wo;
+    uint32_t r, g, b;
+    switch (from) {
+      case ColorModel::Gray:
+        r = g = b = i[0];
+        break;
+      case ColorModel::RGB:
+        r = i[0];
+        g = i[1];
+        b = i[2];
+        break;
+      default: {
+        uint32_t k = 65535u - i[3];
+        r = (65535u - i[0]) * k / 65535u;
+        g = (65535u - i[1]) * k / 65535u;
+        b = (65535u - i[2]) * k / 65535u;
+      }
+    }
+    uint16_t alpha = i[wi - 1];
+    switch (to) {
+      case ColorModel::Gray:
+        // Rec. 601 luma with weights summing to 65536.
+        o[0] = from == ColorModel::RGB || from == ColorModel::CMYK
+                   ? static_cast<uint16_t>((r * 19595u + g * 38470u + b * 7471u + 32768u) >> 16)
+                   : static_cast<uint16_t>(r);
+        break;
+      case ColorModel::RGB:
+        o[0] = static_cast<uint16_t>(r);
+        o[1] = static_cast<uint16_t>(g);
+        o[2] = static_cast<uint16_t>(b);
+        break;
+      default: {
+        uint32_t mx = std::max({r, g, b});
+        o[3] = static_cast<uint16_t>(65535u - mx);
+        if (mx == 0) {
+          o[0] = o[1] = o[2] = 0;
+        } else {
+          o[0] = static_cast<uint16_t>(((mx - r) * 65535u + mx / 2) / mx);
+          o[1] = static_cast<uint16_t>(((mx - g) * 65535u + mx / 2) / mx);
+          o[2] = static_cast<uint16_t>(((mx - b) * 65535u + mx / 2) / mx);
+        }
+      }
+    }
+    o[wo - 1] = alpha;
+  }
+}
+
+void oldFlattenWideRowOnWhite(uint16_t* row, ColorModel model, uint32_t width) {
+  const int cs = colorSamplesOf(model), wc = cs + 1;
+  const bool inkModel = model == ColorModel::CMYK;  // white is no ink
+  for (uint32_t x = 0; x < width; ++x) {
+    uint16_t* p = row + x * wc;
+    uint32_t a = p[cs];
+    if (a == 65535) continue;
+    for (int c = 0; c < cs; ++c) {
+      uint32_t v = premultiply(p[c], a);
+      p[c] = static_cast<uint16_t>(inkModel ? v : v + (65535u - a));
+    }
+    p[cs] = 65535;
+  }
+}
+}  // namespace
+
+std::optional<PixelBuffer> convertPixels(const PixelBuffer& src, const PixelLayout& target,
+                                         ConvertOptions options) {
+  PixelBuffer dst;
+  dst.layout = target;
+  if (src.layout.width != target.width || src.layout.height != target.height) return std::nullopt;
+  if (!dst.allocate(true)) return std::nullopt;
+  const uint32_t w = target.width;
+  if (sameSampleLayout(src.layout, target)) {
+    size_t rowBytes = std::min(src.layout.bytesPerRow, target.bytesPerRow);
+    for (int p = 0; p < target.planes(); ++p)
+      for (uint32_t y = 0; y < target.height; ++y)
+        std::memcpy(dst.row(y, p), src.row(y, p), rowBytes);
+    return dst;
+  }
+  std::vector<uint16_t> in(size_t(w) * wideChannels(src.layout.model));
+  std::vector<uint16_t> out(size_t(w) * wideChannels(target.model));
+  const bool flatten = options.flattenOnWhite && src.layout.hasAlpha && !target.hasAlpha;
+  for (uint32_t y = 0; y < target.height; ++y) {
+    oldReadWideRow(src, y, in.data());
+    oldConvertWideRow(in.data(), src.layout.model, out.data(), target.model, w);
+    if (flatten) oldFlattenWideRowOnWhite(out.data(), target.model, w);
+    oldWriteWideRow(dst, y, out.data());
+  }
+  return dst;
+}
+
+}  // namespace voq::testing::reference
