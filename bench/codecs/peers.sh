@@ -22,18 +22,7 @@ cd "$(dirname "$0")/../.."
 build=${1:-build}
 runs=${2:-5}
 
-packages=(libvips-tools graphicsmagick imagemagick python3-pil time)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bench/install_peers.sh libvips-tools graphicsmagick imagemagick python3-pil time
 
 # Debian's tools by full path: another `convert` may come first on PATH.
 VIPS=/usr/bin/vips

@@ -18,14 +18,7 @@ while [ $# -gt 0 ]; do
     *) photo=$1; shift ;;
   esac
 done
-missing=()
-/usr/bin/python3 -c "import PIL" 2>/dev/null || missing+=(python3-pil)
-command -v vipsthumbnail >/dev/null || missing+=(libvips-tools)
-command -v gm >/dev/null || missing+=(graphicsmagick)
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get install -y "${missing[@]}" >/dev/null
-fi
+bench/install_peers.sh python3-pil libvips-tools graphicsmagick
 [ -x build/bin/voq-host ] || { echo "build first: scripts/build" >&2; exit 1; }
 [ -f "$photo" ] || { echo "no photograph at $photo" >&2; exit 1; }
 work=$(mktemp -d)

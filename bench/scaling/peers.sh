@@ -20,13 +20,7 @@ while [ $# -gt 0 ]; do
     *) photo=$1; shift ;;
   esac
 done
-missing=()
-/usr/bin/python3 -c "import PIL" 2>/dev/null || missing+=(python3-pil)
-pkg-config --exists vips 2>/dev/null || missing+=(libvips-dev)
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get install -y "${missing[@]}" >/dev/null
-fi
+bench/install_peers.sh python3-pil libvips-dev
 [ -x build/bin/scaling_peers ] || { echo "build first: scripts/build" >&2; exit 1; }
 
 work=$(mktemp -d)
