@@ -18,8 +18,9 @@ namespace {
 
 // An AVX2 clone beside the default loop, chosen by an ifunc resolver while the library is
 // relocated. Under ThreadSanitizer that resolver runs before the sanitizer's run time is
-// up, so that build keeps the default (SSE2) loop only.
-#if defined(__SANITIZE_THREAD__) || !defined(__x86_64__)
+// up, so that build keeps the default (SSE2) loop only; clang does not clone function
+// templates.
+#if defined(__SANITIZE_THREAD__) || defined(__clang__) || !defined(__x86_64__)
 #define VOQ_ROW_CLONES
 #else
 #define VOQ_ROW_CLONES __attribute__((target_clones("avx2", "default")))

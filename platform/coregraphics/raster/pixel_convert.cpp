@@ -17,8 +17,8 @@ uint32_t pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
 
 // An AVX2 clone beside the default loop, chosen by an ifunc resolver while the library is
 // relocated; ThreadSanitizer's builds keep the default loop (the resolver would run
-// before the sanitizer's run time is up).
-#if defined(__SANITIZE_THREAD__) || !defined(__x86_64__)
+// before the sanitizer's run time is up), as do clang's, which does not clone templates.
+#if defined(__SANITIZE_THREAD__) || defined(__clang__) || !defined(__x86_64__)
 #define VOQ_CG_CLONES
 #else
 #define VOQ_CG_CLONES __attribute__((target_clones("avx2", "default")))
